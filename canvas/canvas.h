@@ -1,0 +1,38 @@
+// The canvas: image pixels shown as cells of zoom x zoom screen pixels on a dotted grid.
+#pragma once
+#include <cstdint>
+
+#include "device/screen.h"
+
+constexpr uint8_t INK_COLOUR = 15;
+constexpr uint8_t GRID_COLOUR = 25;
+constexpr uint8_t BLANK_COLOUR = 0;
+constexpr uint8_t BAR_FIRST_COLOUR = 100;
+
+// The canvas covers rows 0..185 and columns 0..317; the status bar rows 186..199.
+constexpr int16_t CANVAS_RIGHT = 318;   // exclusive
+constexpr int16_t CANVAS_BOTTOM = 186;  // exclusive
+constexpr int16_t STATUS_BAR_TOP = 186;
+
+struct ImageSize {
+    int16_t width;
+    int16_t height;
+};
+
+// One byte per image pixel, row-major: GRID_COLOUR for a clear pixel, any other value set.
+using CellBuffer = uint8_t*;
+
+extern int16_t zoom;
+extern ImageSize canvas_size;
+
+// A buffer of width x height bytes from the heap, or nullptr when none can be had.
+CellBuffer take_cell_buffer(ImageSize size);
+void release_cell_buffer(CellBuffer buffer);
+
+void draw_cell(int16_t x, int16_t y, uint8_t colour, int16_t mode);
+void draw_grid();
+void clear_canvas();
+void clear_cells(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+void capture_cells(int16_t x0, int16_t y0, ImageSize size, CellBuffer buffer);
+void paste_cells(int16_t x0, int16_t y0, ImageSize size, const uint8_t* buffer);
+void draw_status_bar();

@@ -1,0 +1,20 @@
+// The coordinate readout in the status bar and its 3 x 5 digit font.
+#pragma once
+#include <cstdint>
+
+constexpr int16_t FONT_COLOUR = 15;
+
+// Set to 1 to force the next update_readout to redraw.
+extern int16_t readout_refresh;
+// The cell the readout shows now.
+extern int16_t readout_last_column;
+extern int16_t readout_last_row;
+
+// Polls the mouse and redraws the readout when the cell under the pointer changed.
+void update_readout();
+
+// Draws up to 200 characters, 4 pixels apart, wrapping past x 316 to column 0, 6 rows down.
+void draw_text(int16_t x, int16_t y, const char* text);
+
+// Draws the glyph of ch in the 3 x 5 cell at (x, y); nothing when ch has none.
+void draw_glyph(int16_t x, int16_t y, char ch);

@@ -1,0 +1,79 @@
+// Console and keyboard operations over the DOS services of the virtual PC.
+#include "device/console.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/regs.h"
+#include "platform/vga.h"
+
+bool key_waiting() {
+    Regs r;
+    r.set_ah(0x0B);
+    int21(r);
+    return r.al() != 0;
+}
+
+uint8_t read_key() {
+    Regs r;
+    r.set_ah(0x07);
+    int21(r);
+    return r.al();
+}
+
+void text_mode() {
+    Regs r;
+    r.ax = 0x0003;
+    int10(r);
+}
+
+void set_text_attribute(uint8_t attribute) { console_set_attribute(attribute); }
+
+// Formats into a buffer that grows to whatever the text needs.
+static std::vector<char> format_text(const char* format, va_list args) {
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
+    std::vector<char> text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return text;
+}
+
+void console_print(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vector<char> text = format_text(format, args);
+    va_end(args);
+    console_write(text.data(), text.size());
+}
+
+void std_print(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vector<char> text = format_text(format, args);
+    va_end(args);
+    console_std_out(text.data(), text.size());
+}
+
+void read_text_line(char* buffer, int size) { console_read_line(buffer, size); }
+
+bool read_number_line(int16_t* number) {
+    char line[128];
+    console_read_line(line, sizeof line);
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(line, &end, 10);
+    if (end == line) return false;
+    // "%d" into a 16-bit number keeps its low bits; an out-of-range value is no number at all.
+    if (errno == ERANGE || value > INT_MAX || value < INT_MIN) return false;
+    *number = static_cast<int16_t>(value > INT16_MAX ? INT16_MAX : value < INT16_MIN ? INT16_MIN : value);
+    return true;
+}

@@ -1,0 +1,27 @@
+// The text console and the keyboard, as the editor uses them.
+#pragma once
+#include <cstdint>
+
+// True when a keystroke waits to be read; never waits.
+bool key_waiting();
+
+// Waits for one keystroke: its character code, or 0 and then the scan code on the next call.
+uint8_t read_key();
+
+// The 80 x 25 colour text mode, cleared, cursor at the top-left corner.
+void text_mode();
+
+void set_text_attribute(uint8_t attribute);
+
+// Formatted output at the cursor, in the current attribute.
+void console_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Formatted output to the standard output.
+void std_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Reads one echoed line into buffer (at most size - 1 characters), without its line end.
+void read_text_line(char* buffer, int size);
+
+// Reads one echoed line and converts its leading decimal integer as "%d" does; the whole
+// line is consumed. Returns false when the line holds no number.
+bool read_number_line(int16_t* number);

@@ -1,0 +1,47 @@
+// The mouse over the INT 33h driver, its one instance the_mouse, and the pointer shapes.
+#pragma once
+#include <cstdint>
+
+// A graphics pointer: screen mask rows 0..15, then cursor mask rows 0..15; bit 15 leftmost.
+struct PointerShape {
+    uint16_t masks[32];
+};
+
+// The five shapes, kept one after the other in this order.
+extern const PointerShape POINTER_SHAPES[5];
+extern const PointerShape& ArrowPointer;
+extern const PointerShape& SelectPointer;
+extern const PointerShape& FillPointer;
+extern const PointerShape& LinePointer;
+extern const PointerShape& BoxPointer;
+
+class Mouse {
+public:
+    // Resets the driver and records whether it answered.
+    Mouse();
+
+    void show();
+    void hide();
+    // Reads the buttons and the position.
+    void poll();
+    void move_to(int16_t x, int16_t y);
+    void set_x_range(int16_t min, int16_t max);
+    void set_y_range(int16_t min, int16_t max);
+    void set_pointer(const PointerShape& shape, int16_t hot_x, int16_t hot_y);
+
+    int16_t present() const { return present_; }
+    void use_pixel_units() { units_flag_ = 1; }
+    int16_t buttons() const { return buttons_; }
+    int16_t x() const { return x_; }
+    int16_t y() const { return y_; }
+
+private:
+    int16_t units_flag_;
+    int16_t present_;
+    int16_t button_count_;
+    int16_t buttons_;
+    int16_t x_;
+    int16_t y_;
+};
+
+extern Mouse the_mouse;

@@ -1,0 +1,145 @@
+// The text-screen dialogs of save and load, the listing, and the command-line open.
+#include "grobfile/grob_dialogs.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "device/console.h"
+#include "grobfile/grob_format.h"
+#include "platform/dos_files.h"
+#include "shell/shell.h"
+#include "tools/region.h"
+
+namespace {
+
+constexpr uint8_t TITLE_ATTRIBUTE = 14;
+constexpr uint8_t LISTING_ATTRIBUTE = 11;
+constexpr uint8_t TEXT_ATTRIBUTE = 7;
+constexpr int LISTED_NAME_SIZE = 512;
+
+// Copies a name into the buffer and adds ".GRO" when it has no dot; false when it does not fit.
+bool complete_name(const char* typed, char name[FILE_NAME_SIZE]) {
+    size_t length = std::strlen(typed);
+    bool needs_extension = std::strchr(typed, '.') == nullptr;
+    if (length + (needs_extension ? 4 : 0) > FILE_NAME_SIZE - 1) return false;
+    std::memcpy(name, typed, length + 1);
+    if (needs_extension) std::strcat(name, ".GRO");
+    return true;
+}
+
+// The message of a failed command, then a key to go on.
+void wait_after_error(const char* message) {
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("%s", message);
+    console_print("\r\n Press any key to return. ");
+    while (key_waiting()) read_key();
+    read_key();
+    while (key_waiting()) read_key();
+}
+
+}  // namespace
+
+bool ask_file_name(char name[FILE_NAME_SIZE]) {
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n\r\n Name of file: ");
+    char typed[FILE_NAME_SIZE];
+    read_text_line(typed, FILE_NAME_SIZE);
+    if (complete_name(typed, name)) return true;
+    name[0] = '\0';
+    return false;
+}
+
+void list_grob_files() {
+    set_text_attribute(LISTING_ATTRIBUTE);
+    console_print("\r\n\r\n Directory listing of *.GRO \r\n");
+    set_text_attribute(TEXT_ATTRIBUTE);
+    char found[LISTED_NAME_SIZE];
+    int entries = 0;
+    for (int more = dos_find_first("*.GRO", found, sizeof found); more == 0;
+         more = dos_find_next(found, sizeof found)) {
+        ImageSize size = {0, 0};
+        bool readable = probe_grob_size(found, &size) == 0;
+        size_t length = std::strlen(found);
+        if (length >= 4 && strcasecmp(found + length - 4, ".gro") == 0) found[length - 4] = '\0';
+        if (readable) {
+            std_print("%8s %3d x%3d  ", found, size.width, size.height);
+        } else {
+            std_print("%8s   ? x  ?  ", found);
+        }
+        if (++entries % 4 == 0) std_print("\n");
+    }
+}
+
+int16_t save_region() {
+    int16_t x1, y1, x2, y2;
+    if (pick_region(x1, y1, x2, y2) == 1) return -1;
+    ImageSize size = {static_cast<int16_t>((x2 - x1) / zoom), static_cast<int16_t>((y2 - y1) / zoom)};
+    CellBuffer region = take_cell_buffer(size);
+    if (region == nullptr) return 0;
+    capture_cells(x1, y1, size, region);
+    text_mode();
+    set_text_attribute(TITLE_ATTRIBUTE);
+    console_print("\r\n SAVE to file: ");
+    list_grob_files();
+    char name[FILE_NAME_SIZE];
+    FILE* file = ask_file_name(name) ? dos_open(name, "wb") : nullptr;
+    bool saved = false;
+    if (file != nullptr) {
+        write_grob(file, size, region);
+        saved = dos_close(file) == 0;
+    }
+    if (!saved) wait_after_error("\r\n ERROR - File NOT saved! ");
+    release_cell_buffer(region);
+    return 0;
+}
+
+int16_t load_image() {
+    text_mode();
+    set_text_attribute(TITLE_ATTRIBUTE);
+    console_print("\r\n LOAD from .GRO file: ");
+    list_grob_files();
+    char name[FILE_NAME_SIZE];
+    ImageSize size = {0, 0};
+    int16_t probed = ask_file_name(name) ? probe_grob_size(name, &size) : GROB_NOT_OPENED;
+    if (probed == GROB_REFUSED) wait_after_error("\r\n ERROR - File NOT loaded! ");
+    if (probed != 0) return -1;
+    CellBuffer image = take_cell_buffer(size);
+    if (image == nullptr) return -1;
+    int16_t read = read_grob(name, image);
+    if (read != 0) {
+        if (read == GROB_REFUSED) wait_after_error("\r\n ERROR - File NOT loaded! ");
+        reset_screen();
+        release_cell_buffer(image);
+        return -1;
+    }
+    reset_screen();
+    paste_cells(0, 0, size, image);
+    release_cell_buffer(image);
+    return 0;
+}
+
+int16_t open_command_line_image(const char* argument, CellBuffer* image, ImageSize* size) {
+    char name[FILE_NAME_SIZE] = "";
+    *image = nullptr;
+    int16_t probed = complete_name(argument, name) ? probe_grob_size(name, size) : GROB_NOT_OPENED;
+    const char* shown = name[0] != '\0' ? name : argument;
+    if (probed != 0) {
+        print_banner();
+        if (probed == GROB_REFUSED) {
+            std_print("\n Error: %s is not a GROB file \n", shown);
+        } else {
+            std_print("\n Error: %s not found \n", shown);
+        }
+        return -1;
+    }
+    CellBuffer buffer = take_cell_buffer(*size);
+    if (buffer == nullptr) return 0;
+    if (read_grob(name, buffer) != 0) {
+        release_cell_buffer(buffer);
+        return 0;
+    }
+    *image = buffer;
+    return 0;
+}

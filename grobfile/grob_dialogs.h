@@ -1,0 +1,24 @@
+// The save and load commands, the directory listing and the command-line open.
+#pragma once
+#include <cstdint>
+
+#include "canvas/canvas.h"
+
+constexpr int FILE_NAME_SIZE = 80;
+
+// F2: saves a dragged region. -1 when the region was cancelled, else 0.
+int16_t save_region();
+
+// F3: loads a file over the whole canvas. 0 when an image was loaded and shown, else -1.
+int16_t load_image();
+
+// Lists the .GRO files of the current directory with their sizes.
+void list_grob_files();
+
+// Asks for a file name and adds ".GRO" when it has no dot. False when the name would
+// not fit the buffer, which makes it a name that cannot be opened.
+bool ask_file_name(char name[FILE_NAME_SIZE]);
+
+// Opens the image named on the command line: 0 with the image (or nullptr when nothing
+// could be read), -1 after printing why the program cannot start.
+int16_t open_command_line_image(const char* argument, CellBuffer* image, ImageSize* size);

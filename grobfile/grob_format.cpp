@@ -1,0 +1,138 @@
+// Writing and reading GROB text files.
+#include "grobfile/grob_format.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_files.h"
+
+void write_grob(FILE* stream, ImageSize size, const uint8_t* cells) {
+    std::fwrite(GROB_PREAMBLE, 1, GROB_PREAMBLE_BYTES, stream);
+    std::fprintf(stream, "%-d %-d ", size.width, size.height);
+    int groups = ((size.width + 3) / 4 + 1) / 2;
+    for (int r = 0; r < size.height; ++r) {
+        for (int g = 0; g < groups; ++g) {
+            int c = 8 * g;
+            for (int half = 0; half < 2; ++half) {
+                int digit = 0;
+                for (int bit = 0; bit < 4; ++bit) {
+                    int column = c + 4 * half + bit;
+                    if (column < size.width && cells[r * size.width + column] != GRID_COLOUR) digit |= 1 << bit;
+                }
+                std::fprintf(stream, "%X", digit);
+            }
+        }
+    }
+}
+
+uint8_t grob_nibble(int ch) {
+    int d = ch - 48;
+    if (static_cast<int8_t>(d) > 16) d = ch - 55;
+    return static_cast<uint8_t>(d & 0x0F);
+}
+
+namespace {
+
+bool is_separator(int ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\0'; }
+
+int skip_separators(FILE* file) {
+    int ch;
+    do {
+        ch = std::fgetc(file);
+    } while (ch != EOF && is_separator(ch));
+    return ch;
+}
+
+// A decimal number of at most GROB_MAX_SIDE whose first digit is ch; -1 when there is none.
+long read_side(FILE* file, int& ch) {
+    if (ch < '0' || ch > '9') return -1;
+    long value = 0;
+    while (ch >= '0' && ch <= '9') {
+        value = value * 10 + (ch - '0');
+        if (value > GROB_MAX_SIDE) return -1;
+        ch = std::fgetc(file);
+    }
+    return value;
+}
+
+// Reads the header: an optional "%%HP:" line, the keyword and the two numbers, leaving
+// the stream at the first data character. False for anything that is not a GROB header.
+bool read_header(FILE* file, ImageSize& size) {
+    int ch = skip_separators(file);
+    if (ch == '%') {
+        char rest[4] = {};
+        if (std::fread(rest, 1, 4, file) != 4 || std::memcmp(rest, "%HP:", 4) != 0) return false;
+        do {
+            ch = std::fgetc(file);
+        } while (ch != EOF && ch != '\n' && ch != '\r');
+        if (ch == EOF) return false;
+        ch = skip_separators(file);
+    }
+    char keyword[4] = {static_cast<char>(ch), 0, 0, 0};
+    if (ch == EOF || std::fread(keyword + 1, 1, 3, file) != 3 || std::memcmp(keyword, "GROB", 4) != 0) return false;
+    ch = skip_separators(file);
+    long width = read_side(file, ch);
+    if (width < 0 || !is_separator(ch)) return false;
+    ch = skip_separators(file);
+    long height = read_side(file, ch);
+    if (height < 0 || (ch != EOF && !is_separator(ch))) return false;
+    if (width * height > GROB_MAX_PIXELS) return false;
+    if (ch != EOF) {
+        ch = skip_separators(file);
+        if (ch != EOF) std::ungetc(ch, file);
+    }
+    size.width = static_cast<int16_t>(width);
+    size.height = static_cast<int16_t>(height);
+    return true;
+}
+
+// Opens a file to read; a directory is no GROB file.
+FILE* open_for_reading(const char* name, int16_t& failure) {
+    FILE* file = dos_open(name, "rb");
+    failure = file == nullptr && errno == EISDIR ? GROB_REFUSED : GROB_NOT_OPENED;
+    return file;
+}
+
+}  // namespace
+
+int16_t read_grob(const char* name, CellBuffer cells) {
+    int16_t failure;
+    FILE* file = open_for_reading(name, failure);
+    if (file == nullptr) return failure;
+    ImageSize size;
+    if (!read_header(file, size)) {
+        dos_close(file);
+        return GROB_REFUSED;
+    }
+    int groups = ((size.width + 3) / 4 + 1) / 2;
+    bool at_end = false;
+    for (int r = 0; r < size.height; ++r) {
+        for (int g = 0; g < groups; ++g) {
+            for (int half = 0; half < 2; ++half) {
+                int ch = at_end ? EOF : std::fgetc(file);
+                if (ch == EOF) at_end = true;
+                uint8_t nibble = at_end ? 0 : grob_nibble(ch);
+                for (int bit = 0; bit < 4; ++bit) {
+                    int column = 8 * g + 4 * half + bit;
+                    if (column < size.width) {
+                        cells[r * size.width + column] = (nibble >> bit) & 1 ? INK_COLOUR : GRID_COLOUR;
+                    }
+                }
+            }
+        }
+    }
+    dos_close(file);
+    return 0;
+}
+
+int16_t probe_grob_size(const char* name, ImageSize* size) {
+    int16_t failure;
+    FILE* file = open_for_reading(name, failure);
+    if (file == nullptr) return failure;
+    ImageSize stated;
+    bool ok = read_header(file, stated);
+    dos_close(file);
+    if (!ok) return GROB_REFUSED;
+    *size = stated;
+    return 0;
+}

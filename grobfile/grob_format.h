@@ -1,0 +1,31 @@
+// The HP 48 ASCII transfer form of a graphics object: header, size, hexadecimal rows.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+#include "canvas/canvas.h"
+
+// The 26 bytes every file written here begins with.
+constexpr char GROB_PREAMBLE[] = "%%HP: T(1)A(R)F(.);\r\nGROB ";
+constexpr int GROB_PREAMBLE_BYTES = 26;
+
+// Results of the readers besides 0: the file cannot be opened, or it is not a GROB file.
+constexpr int16_t GROB_NOT_OPENED = -1;
+constexpr int16_t GROB_REFUSED = -2;
+
+// The largest width or height a header may state, and the largest image in pixels.
+constexpr long GROB_MAX_SIDE = 32767;
+constexpr long GROB_MAX_PIXELS = 65535;
+
+// Writes the whole file for an image of size with its cells to a stream opened "wb".
+void write_grob(FILE* stream, ImageSize size, const uint8_t* cells);
+
+// Reads a file's pixels into cells (at least width x height bytes for the size it states):
+// 15 for a set pixel, 25 for a clear one; pixels past the end of a short file are clear.
+int16_t read_grob(const char* name, CellBuffer cells);
+
+// Reads only the width and height a file states.
+int16_t probe_grob_size(const char* name, ImageSize* size);
+
+// The nibble of one data character: "0"-"9" 0-9, "A"-"F" and "a"-"f" 10-15.
+uint8_t grob_nibble(int ch);

@@ -1,0 +1,115 @@
+// Teletype output, line input and standard output of the virtual PC's console.
+#include "platform/console.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/vga.h"
+
+static uint8_t current_attribute = 7;
+
+void console_set_attribute(uint8_t attribute) { current_attribute = attribute; }
+
+static void scroll_up(VgaState& v) {
+    std::memmove(v.text, v.text + TEXT_COLUMNS, sizeof(uint16_t) * TEXT_COLUMNS * (TEXT_ROWS - 1));
+    for (int c = 0; c < TEXT_COLUMNS; ++c) v.text[(TEXT_ROWS - 1) * TEXT_COLUMNS + c] = 0x0720;
+}
+
+static void line_feed(VgaState& v) {
+    if (v.cursor_row == TEXT_ROWS - 1) {
+        scroll_up(v);
+    } else {
+        ++v.cursor_row;
+    }
+}
+
+static void put_char(VgaState& v, unsigned char ch) {
+    switch (ch) {
+    case '\r':
+        v.cursor_column = 0;
+        return;
+    case '\n':
+        line_feed(v);
+        return;
+    case '\b':
+        if (v.cursor_column > 0) --v.cursor_column;
+        return;
+    case '\a':
+        return;
+    default:
+        break;
+    }
+    v.text[v.cursor_row * TEXT_COLUMNS + v.cursor_column] =
+        static_cast<uint16_t>(current_attribute << 8 | ch);
+    if (++v.cursor_column == TEXT_COLUMNS) {
+        v.cursor_column = 0;
+        line_feed(v);
+    }
+}
+
+void console_write(const char* text, size_t length) {
+    VgaState& v = vga();
+    for (size_t i = 0; i < length; ++i) put_char(v, static_cast<unsigned char>(text[i]));
+}
+
+void console_std_out(const char* text, size_t length) {
+    std::fwrite(text, 1, length, stdout);
+    std::fflush(stdout);
+    if (vga().mode == 0x03) {
+        // On the text screen a line feed of the standard output starts a new line.
+        for (size_t i = 0; i < length; ++i) {
+            if (text[i] == '\n') console_write("\r", 1);
+            console_write(text + i, 1);
+        }
+    }
+}
+
+static uint8_t read_char() {
+    Regs r;
+    r.set_ah(0x07);
+    int21(r);
+    return r.al();
+}
+
+int console_read_line(char* buffer, int size) {
+    if (size <= 0) return 0;
+    if (host_typed_line(buffer, size)) {
+        int length = static_cast<int>(std::strlen(buffer));
+        console_write(buffer, length);
+        console_write("\r\n", 2);
+        return length;
+    }
+    int length = 0;
+    for (;;) {
+        uint8_t ch = read_char();
+        if (ch == 0) {
+            read_char();  // an extended key has no place in a line
+            continue;
+        }
+        if (ch == '\r') break;
+        if (ch == '\b') {
+            if (length > 0) {
+                --length;
+                console_write("\b \b", 3);
+            }
+            continue;
+        }
+        if (ch == 0x1B) {  // Esc drops what was typed
+            while (length > 0) {
+                --length;
+                console_write("\b \b", 3);
+            }
+            continue;
+        }
+        if (ch < 0x20 || length >= size - 1) continue;
+        buffer[length++] = static_cast<char>(ch);
+        console_write(reinterpret_cast<const char*>(&ch), 1);
+    }
+    buffer[length] = '\0';
+    console_write("\r\n", 2);
+    return length;
+}
+
+void console_reset() { current_attribute = 7; }

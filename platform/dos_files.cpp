@@ -1,0 +1,166 @@
+// File opening, safe replacement and directory search for the virtual PC.
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Replacement {
+    std::string temp_path;
+    std::string final_path;
+};
+
+std::map<FILE*, Replacement>& replacements() {
+    static std::map<FILE*, Replacement> pending;
+    return pending;
+}
+
+std::string directory_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The existing file that a name stands for: itself, or one differing only in case.
+std::string resolve_existing(const std::string& name) {
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) == 0) return name;
+    std::string dir = directory_of(name);
+    std::string base = base_of(name);
+    if (base.empty()) return name;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return name;
+    std::string found = name;
+    while (dirent* entry = ::readdir(d)) {
+        if (::strcasecmp(entry->d_name, base.c_str()) == 0) {
+            found = (name.find('/') == std::string::npos ? std::string() : dir + "/") + entry->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+FILE* open_replacement(const std::string& path, const char* mode) {
+    struct stat st;
+    bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    if (exists && !S_ISREG(st.st_mode)) return std::fopen(path.c_str(), mode);  // a device or pipe
+    std::string dir = directory_of(path);
+    std::string temp = (path.find('/') == std::string::npos ? std::string() : dir + "/") +
+                       ".veldor-save-XXXXXX";
+    std::vector<char> pattern(temp.begin(), temp.end());
+    pattern.push_back('\0');
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return nullptr;
+    mode_t permissions;
+    if (exists) {
+        permissions = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        permissions = 0666 & ~mask;
+    }
+    ::fchmod(fd, permissions);
+    FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) {
+        ::close(fd);
+        ::unlink(pattern.data());
+        return nullptr;
+    }
+    replacements()[file] = Replacement{pattern.data(), path};
+    return file;
+}
+
+struct Search {
+    std::vector<std::string> names;
+    size_t next = 0;
+};
+
+Search& search() {
+    static Search s;
+    return s;
+}
+
+int hand_out(char* name, int size) {
+    Search& s = search();
+    if (s.next >= s.names.size() || size <= 0) return -1;
+    std::snprintf(name, static_cast<size_t>(size), "%s", s.names[s.next++].c_str());
+    return 0;
+}
+
+}  // namespace
+
+FILE* dos_open(const char* name, const char* mode) {
+    if (name == nullptr || mode == nullptr || name[0] == '\0') {
+        errno = ENOENT;
+        return nullptr;
+    }
+    std::string path = resolve_existing(name);
+    if (mode[0] == 'w') return open_replacement(path, mode);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    return std::fopen(path.c_str(), mode);
+}
+
+int dos_close(FILE* file) {
+    if (file == nullptr) return -1;
+    auto it = replacements().find(file);
+    bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
+    if (it != replacements().end() && ok) ok = ::fsync(::fileno(file)) == 0;
+    if (std::fclose(file) != 0) ok = false;
+    if (it == replacements().end()) return ok ? 0 : -1;
+    Replacement job = it->second;
+    replacements().erase(it);
+    if (ok && ::rename(job.temp_path.c_str(), job.final_path.c_str()) == 0) return 0;
+    ::unlink(job.temp_path.c_str());
+    return -1;
+}
+
+int dos_find_first(const char* pattern, char* name, int size) {
+    Search& s = search();
+    s = Search{};
+    std::string extension = pattern;
+    size_t star = extension.find('*');
+    if (star != std::string::npos) extension = extension.substr(star + 1);
+    DIR* d = ::opendir(".");
+    if (d == nullptr) return -1;
+    while (dirent* entry = ::readdir(d)) {
+        std::string file = entry->d_name;
+        if (file.empty() || file[0] == '.' || file.size() <= extension.size()) continue;
+        if (::strcasecmp(file.c_str() + file.size() - extension.size(), extension.c_str()) != 0) {
+            continue;
+        }
+        struct stat st;
+        if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        s.names.push_back(file);
+    }
+    ::closedir(d);
+    std::sort(s.names.begin(), s.names.end());
+    return hand_out(name, size);
+}
+
+int dos_find_next(char* name, int size) { return hand_out(name, size); }

@@ -1,0 +1,19 @@
+// DOS file services on the host's file system: case-blind names, safe replacement,
+// and the directory search for a wildcard such as "*.GRO".
+#pragma once
+#include <cstdio>
+
+// Opens a file like fopen. A name that does not exist as typed opens a file of the same
+// name in other letter case. Writing ("w", "wb") an ordinary file goes to a new file
+// beside it that dos_close puts in its place once it is complete. Directories are refused.
+FILE* dos_open(const char* name, const char* mode);
+
+// Closes a file from dos_open: 0 when everything written reached the file, -1 otherwise
+// (an unfinished replacement is then thrown away and the old file stays).
+int dos_close(FILE* file);
+
+// Directory search in the current directory for ordinary, non-hidden files whose names
+// end, in any letter case, in the pattern's extension; sorted by name. Returns 0 with
+// the name stored, or -1 when there are no (more) files.
+int dos_find_first(const char* pattern, char* name, int size);
+int dos_find_next(char* name, int size);

@@ -1,0 +1,220 @@
+// The mouse driver: it keeps the position within its limits and draws its pointer into
+// the framebuffer (or inverts a text cell), saving what lies under it.
+#include "platform/mouse_driver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/host.h"
+#include "platform/vga.h"
+
+namespace {
+
+constexpr int POINTER_SIZE = 16;
+
+// The driver's own arrow, until the program defines a shape of its own.
+constexpr uint16_t DEFAULT_MASKS[32] = {
+    0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+    0x003F, 0x001F, 0x01FF, 0x00FF, 0x30FF, 0xF87F, 0xF87F, 0xFCFF,
+    0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
+    0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+
+struct DriverState {
+    int host_x = 320, host_y = 100;  // where the host pointer is, unclamped
+    int x = 320, y = 100;
+    int buttons = 0;
+    int min_x = 0, max_x = 639, min_y = 0, max_y = 199;
+    int hide_count = 1;
+    int hot_x = 0, hot_y = 0;
+    uint16_t masks[32] = {};
+
+    // What is drawn now: graphics pointer top-left and the pixels under it, or a text cell.
+    bool drawn = false;
+    int drawn_mode = 0;
+    int drawn_left = 0, drawn_top = 0;
+    uint8_t saved[POINTER_SIZE * POINTER_SIZE] = {};
+    bool saved_valid[POINTER_SIZE * POINTER_SIZE] = {};
+    int drawn_cell = 0;
+    uint16_t saved_cell = 0;
+    bool shape_changed = false;
+
+    DriverState() { std::memcpy(masks, DEFAULT_MASKS, sizeof masks); }
+};
+
+DriverState& drv() {
+    static DriverState state;
+    return state;
+}
+
+void clamp_position(DriverState& d) {
+    d.x = std::clamp(d.host_x, d.min_x, d.max_x);
+    d.y = std::clamp(d.host_y, d.min_y, d.max_y);
+}
+
+void restore_background(DriverState& d) {
+    if (!d.drawn) return;
+    VgaState& v = vga();
+    if (d.drawn_mode == 0x13 && v.mode == 0x13) {
+        for (int row = 0; row < POINTER_SIZE; ++row) {
+            for (int col = 0; col < POINTER_SIZE; ++col) {
+                int i = row * POINTER_SIZE + col;
+                if (!d.saved_valid[i]) continue;
+                v.framebuffer[(d.drawn_top + row) * VGA_WIDTH + d.drawn_left + col] = d.saved[i];
+            }
+        }
+    } else if (d.drawn_mode == 0x03 && v.mode == 0x03) {
+        v.text[d.drawn_cell] = d.saved_cell;
+    }
+    d.drawn = false;
+}
+
+void draw_pointer(DriverState& d) {
+    VgaState& v = vga();
+    if (v.mode == 0x13) {
+        d.drawn_left = d.x / 2 - d.hot_x;
+        d.drawn_top = d.y - d.hot_y;
+        for (int row = 0; row < POINTER_SIZE; ++row) {
+            for (int col = 0; col < POINTER_SIZE; ++col) {
+                int i = row * POINTER_SIZE + col;
+                int sx = d.drawn_left + col;
+                int sy = d.drawn_top + row;
+                d.saved_valid[i] = sx >= 0 && sx < VGA_WIDTH && sy >= 0 && sy < VGA_HEIGHT;
+                if (!d.saved_valid[i]) continue;
+                uint8_t& pixel = v.framebuffer[sy * VGA_WIDTH + sx];
+                d.saved[i] = pixel;
+                uint16_t bit = static_cast<uint16_t>(0x8000 >> col);
+                uint8_t and_mask = (d.masks[row] & bit) ? 0xFF : 0x00;
+                uint8_t xor_mask = (d.masks[16 + row] & bit) ? 0x0F : 0x00;
+                pixel = static_cast<uint8_t>((pixel & and_mask) ^ xor_mask);
+            }
+        }
+    } else {
+        int column = std::clamp(d.x / 8, 0, TEXT_COLUMNS - 1);
+        int row = std::clamp(d.y / 8, 0, TEXT_ROWS - 1);
+        d.drawn_cell = row * TEXT_COLUMNS + column;
+        d.saved_cell = v.text[d.drawn_cell];
+        v.text[d.drawn_cell] = static_cast<uint16_t>(d.saved_cell ^ 0x7700);
+    }
+    d.drawn_mode = v.mode;
+    d.drawn = true;
+}
+
+// Brings the drawn pointer up to date with the position, shape and hide counter.
+void update_pointer(DriverState& d) {
+    bool shown = d.hide_count == 0;
+    if (!shown) {
+        restore_background(d);
+        return;
+    }
+    if (d.drawn) {
+        bool same_place = vga().mode == d.drawn_mode &&
+                          (d.drawn_mode == 0x13
+                               ? d.drawn_left == d.x / 2 - d.hot_x && d.drawn_top == d.y - d.hot_y
+                               : d.drawn_cell == std::clamp(d.y / 8, 0, TEXT_ROWS - 1) * TEXT_COLUMNS +
+                                                     std::clamp(d.x / 8, 0, TEXT_COLUMNS - 1));
+        if (same_place && !d.shape_changed) return;
+        restore_background(d);
+    }
+    d.shape_changed = false;
+    draw_pointer(d);
+}
+
+}  // namespace
+
+void mouse_driver_host_moved(int mouse_x, int mouse_y) {
+    DriverState& d = drv();
+    d.host_x = mouse_x;
+    d.host_y = mouse_y;
+    clamp_position(d);
+}
+
+void mouse_driver_host_buttons(int buttons) { drv().buttons = buttons & 7; }
+
+void mouse_driver_mode_changed() {
+    DriverState& d = drv();
+    d.drawn = false;  // the mode set wiped what the saved pixels belonged to
+}
+
+void int33(Regs& r) {
+    DriverState& d = drv();
+    switch (r.ax) {
+    case 0: {  // reset driver and read status
+        bool present = host_mouse_available();
+        restore_background(d);
+        d.hide_count = 1;
+        d.min_x = 0;
+        d.max_x = 639;
+        d.min_y = 0;
+        d.max_y = 199;
+        d.hot_x = 0;
+        d.hot_y = 0;
+        std::memcpy(d.masks, DEFAULT_MASKS, sizeof d.masks);
+        clamp_position(d);
+        r.ax = present ? 0xFFFF : 0x0000;
+        r.bx = present ? 2 : 0;
+        return;
+    }
+    case 1:  // show pointer
+        if (d.hide_count > 0) --d.hide_count;
+        update_pointer(d);
+        return;
+    case 2:  // hide pointer
+        ++d.hide_count;
+        update_pointer(d);
+        return;
+    case 3:  // get position and button status
+        host_pump(HostPump::MousePoll);
+        update_pointer(d);
+        r.bx = static_cast<uint16_t>(d.buttons);
+        r.cx = static_cast<uint16_t>(d.x);
+        r.dx = static_cast<uint16_t>(d.y);
+        return;
+    case 4:  // set pointer position
+        d.host_x = static_cast<int16_t>(r.cx);
+        d.host_y = static_cast<int16_t>(r.dx);
+        clamp_position(d);
+        d.host_x = d.x;
+        d.host_y = d.y;
+        host_warp_pointer(d.x, d.y);
+        update_pointer(d);
+        return;
+    case 7:  // set horizontal limits
+    case 8: {  // set vertical limits
+        int lo = static_cast<int16_t>(r.cx);
+        int hi = static_cast<int16_t>(r.dx);
+        if (lo > hi) std::swap(lo, hi);
+        if (r.ax == 7) {
+            d.min_x = lo;
+            d.max_x = hi;
+        } else {
+            d.min_y = lo;
+            d.max_y = hi;
+        }
+        clamp_position(d);
+        update_pointer(d);
+        return;
+    }
+    case 9:  // define graphics pointer: BX, CX hot spot, ES:DX 32 mask words
+        if (r.es_dx == nullptr) return;
+        d.hot_x = static_cast<int16_t>(r.bx);
+        d.hot_y = static_cast<int16_t>(r.cx);
+        std::memcpy(d.masks, r.es_dx, sizeof d.masks);
+        d.shape_changed = true;
+        update_pointer(d);
+        return;
+    default:
+        return;
+    }
+}
+
+MouseDriverView mouse_driver_view() {
+    const DriverState& d = drv();
+    MouseDriverView view{d.x, d.y, d.buttons, d.min_x, d.max_x, d.min_y, d.max_y,
+                         d.hide_count, d.hot_x, d.hot_y, {}};
+    std::memcpy(view.masks, d.masks, sizeof view.masks);
+    return view;
+}
+
+void mouse_driver_reset_state() { drv() = DriverState{}; }
+
+void mouse_driver_refresh() { update_pointer(drv()); }

@@ -1,0 +1,32 @@
+// The INT 33h mouse driver: position, buttons, limits and the pointer it draws itself.
+#pragma once
+#include <cstdint>
+#include "platform/regs.h"
+
+// Functions 0 reset, 1 show, 2 hide, 3 position and buttons, 4 move,
+// 7 horizontal limits, 8 vertical limits, 9 graphics pointer shape.
+void int33(Regs& r);
+
+// Host notifications: the pointer's place in the picture in driver units
+// (x 0..639, y 0..199), and the buttons held (bit 0 left, 1 right, 2 middle).
+void mouse_driver_host_moved(int mouse_x, int mouse_y);
+void mouse_driver_host_buttons(int buttons);
+
+// The adapter changed mode: the saved background belongs to the old screen.
+void mouse_driver_mode_changed();
+
+// The driver's view, for hosts and tests.
+struct MouseDriverView {
+    int x, y;              // clamped position, driver units
+    int buttons;
+    int min_x, max_x, min_y, max_y;
+    int hide_count;        // the pointer is shown at 0
+    int hot_x, hot_y;
+    uint16_t masks[32];    // screen mask rows 0..15, cursor mask rows 0..15
+};
+MouseDriverView mouse_driver_view();
+
+void mouse_driver_reset_state();
+
+// Redraws the pointer after host events arrived outside a mouse call (key test, key read).
+void mouse_driver_refresh();

@@ -1,0 +1,96 @@
+// The scripted host: deterministic input from a list of steps, the clock counting polls.
+#include "platform/script_host.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+
+namespace {
+struct HostState {
+    Script script;
+    size_t next_step = 0;
+    int polls_left = 0;
+    bool started = false;
+    long spent = 0;
+    long polls = 0;
+    bool mouse_present = true;
+    bool window_opened = false;
+    int warps = 0;
+};
+HostState& host() {
+    static HostState state;
+    return state;
+}
+
+bool begin_next_step(HostState& h) {
+    if (h.next_step >= h.script.steps.size()) return false;
+    const ScriptStep& step = h.script.steps[h.next_step++];
+    h.started = true;
+    h.polls_left = step.polls;
+    if (step.mouse_x >= 0 && step.mouse_y >= 0) mouse_driver_host_moved(step.mouse_x, step.mouse_y);
+    mouse_driver_host_buttons(step.buttons);
+    for (const ScriptKey& key : step.keys) keyboard_host_key(key.ascii, key.scan);
+    if (step.close_window) machine_host_closed();
+    return true;
+}
+
+void spend(HostState& h) {
+    if (++h.spent > h.script.budget) throw ScriptExhausted("script budget of polls and key tests spent");
+}
+}  // namespace
+
+ScriptKey plain_key(char ch) { return ScriptKey{static_cast<uint8_t>(ch), 0}; }
+ScriptKey extended_key(uint8_t scan) { return ScriptKey{0, scan}; }
+
+void script_start(const Script& script) {
+    HostState& h = host();
+    h.script = script;
+    h.next_step = 0;
+    h.polls_left = 0;
+    h.started = false;
+    h.spent = 0;
+    h.polls = 0;
+    h.warps = 0;
+}
+
+void script_set_mouse_present(bool present) { host().mouse_present = present; }
+long script_polls() { return host().polls; }
+bool script_window_opened() { return host().window_opened; }
+int script_warp_count() { return host().warps; }
+
+bool host_mouse_available() { return host().mouse_present; }
+
+void host_open_window() { host().window_opened = true; }
+
+void host_pump(HostPump why) {
+    HostState& h = host();
+    if (machine_closing()) return;
+    spend(h);
+    switch (why) {
+    case HostPump::MousePoll:
+        ++h.polls;
+        if (!h.started || h.polls_left == 0) begin_next_step(h);
+        if (h.polls_left > 0) --h.polls_left;
+        return;
+    case HostPump::KeyTest:
+        if (!h.started) begin_next_step(h);
+        return;
+    case HostPump::WaitForInput:
+        if (!begin_next_step(h)) throw ScriptExhausted("the program waits for input the script does not have");
+        return;
+    }
+}
+
+void host_warp_pointer(int, int) { ++host().warps; }
+
+bool host_typed_line(char* buffer, int size) {
+    HostState& h = host();
+    if (h.script.lines.empty()) return false;
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", h.script.lines.front().c_str());
+    h.script.lines.pop_front();
+    return true;
+}

@@ -1,0 +1,48 @@
+// The scripted host for tests: no window, no sleeping; input comes from a script whose
+// clock is the count of mouse polls.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// One key put into the keyboard buffer: its character code, or 0 and a scan code.
+struct ScriptKey {
+    uint8_t ascii;
+    uint8_t scan;
+};
+ScriptKey plain_key(char ch);
+ScriptKey extended_key(uint8_t scan);
+
+struct ScriptStep {
+    int mouse_x = -1;  // driver units; -1 leaves the pointer where it is
+    int mouse_y = -1;
+    int buttons = 0;
+    std::vector<ScriptKey> keys;  // put into the buffer when the step begins
+    int polls = 1;                // mouse polls the step lasts
+    bool close_window = false;    // the host's window is closed when the step begins
+};
+
+// Thrown out of the machine when a test's loop runs past its budget or waits for input
+// the script no longer has; the test that caught it has failed.
+struct ScriptExhausted : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Script {
+    std::vector<ScriptStep> steps;
+    std::deque<std::string> lines;  // typed lines, taken whole by line input
+    long budget = 2'000'000;        // mouse polls and key tests before the test fails
+};
+
+// Starts a script (the machine is not reset).
+void script_start(const Script& script);
+
+// Sets whether a mouse answers the next driver reset.
+void script_set_mouse_present(bool present);
+
+// Counters for tests.
+long script_polls();
+bool script_window_opened();
+int script_warp_count();

@@ -1,0 +1,26 @@
+// Printing a region on a PCL printer at a chosen magnification.
+#pragma once
+#include <cstdint>
+
+#include "canvas/canvas.h"
+
+// Printer dots per inch for resolution_index 1..4.
+extern const int16_t PRINT_DPI[5];
+
+// The largest factor the dialog takes: width x factor stays a printable 16-bit number.
+constexpr int16_t MAX_PRINT_FACTOR = 99;
+
+// Alt+H: pick a region, show the scale table, ask for the factor, print on Enter.
+void print_region();
+
+// Sends the whole PCL raster job for the region to the port.
+void send_pcl_raster(const uint8_t* cells, ImageSize size, int16_t dpi, int16_t factor, int16_t port);
+
+void send_printer_string(const char* text, int16_t port);
+void send_printer_byte(uint8_t byte, int16_t port);
+
+// Ends the job under way on the port; false when any of it failed to reach the printer.
+bool end_printer_job(int16_t port);
+
+// The printed size in inches of a side of `pixels` image pixels.
+float printed_inches(int16_t pixels, int16_t dpi, int16_t factor);

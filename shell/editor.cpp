@@ -1,0 +1,168 @@
+// Start-up, the event loop with its key map, the text-screen bracket and shutdown.
+#include <cstdlib>
+
+#include "canvas/canvas.h"
+#include "canvas/readout.h"
+#include "device/console.h"
+#include "device/mouse.h"
+#include "device/screen.h"
+#include "grobfile/grob_dialogs.h"
+#include "platform/machine.h"
+#include "print/print.h"
+#include "shell/pen.h"
+#include "shell/shell.h"
+#include "tools/blocks.h"
+#include "tools/fill.h"
+#include "tools/line_box.h"
+
+namespace {
+
+constexpr const char* PROGRAM_NAME = "VELDOR";
+constexpr const char* VERSION = "v0.5";
+constexpr const char* BANNER_NOTICE = "HP 48 GROB image editor ";
+constexpr const char* FAREWELL_NOTICE = " Veldor draws HP 48 graphics objects, cell by cell.";
+constexpr const char* DEFAULT_FEEDBACK_ADDRESS = "veldor-feedback@example.org";
+
+// The address the farewell asks for reports at; VELDOR_FEEDBACK_ADDRESS may name another.
+const char* feedback_address() {
+    const char* address = std::getenv("VELDOR_FEEDBACK_ADDRESS");
+    return address != nullptr && address[0] != '\0' ? address : DEFAULT_FEEDBACK_ADDRESS;
+}
+
+void print_farewell() {
+    std_print(" Thank you for using Veldor. \n");
+    std_print("%s\n", FAREWELL_NOTICE);
+    std_print("\n Note: \n\n");
+    std_print("   This is a BETA version of Veldor. \n");
+    std_print("   If you find any bugs, or have any suggestions for \n");
+    std_print("   improvements, please send them to me by e-mail: \n");
+    std_print("\n   %s \n", feedback_address());
+    std_print("\n   See you in the next version! \n");
+}
+
+void shutdown() {
+    the_mouse.hide();
+    text_mode();
+    print_farewell();
+}
+
+int16_t print_command() {
+    print_region();
+    return 0;
+}
+
+void dispatch_plain(EventLoopState& state, uint8_t code) {
+    switch (code) {
+    case 0x0D: state.key_action = 1; return;
+    case 0x20: state.key_action = 2; return;
+    case '+': case '=': zoom_in(); return;
+    case '-': case '_': zoom_out(); return;
+    case 'B': case 'b': box_tool(); return;
+    case 'C': case 'c': copy_block(); return;
+    case 'E': case 'e': erase_block(); return;
+    case 'F': case 'f': fill_tool(); return;
+    case 'L': case 'l': line_tool(); return;
+    case 'M': case 'm': move_block(); return;
+    default: return;
+    }
+}
+
+void dispatch_extended(EventLoopState& state, uint8_t scan) {
+    switch (scan) {
+    case 0x12: erase_block(); return;                                  // Alt+E
+    case 0x21: fill_tool(); return;                                    // Alt+F
+    case 0x23: run_text_screen_command(print_command, false); return;  // Alt+H
+    case 0x26: line_tool(); return;                                    // Alt+L
+    case 0x2D: state.quit_requested = true; return;                    // Alt+X
+    case 0x2E: copy_block(); return;                                   // Alt+C
+    case 0x30: box_tool(); return;                                     // Alt+B
+    case 0x32: move_block(); return;                                   // Alt+M
+    case 0x3C: run_text_screen_command(save_region, false); return;    // F2
+    case 0x3D: run_text_screen_command(load_image, true); return;      // F3
+    case 0x48: step_pointer(StepDirection::Up); return;
+    case 0x4B: step_pointer(StepDirection::Left); return;
+    case 0x4D: step_pointer(StepDirection::Right); return;
+    case 0x50: step_pointer(StepDirection::Down); return;
+    case 0x86: new_image(); return;                                    // F12
+    default: return;
+    }
+}
+
+void run_event_loop(EventLoopState& state) {
+    while (!state.quit_requested) {
+        do {
+            the_mouse.set_y_range(0, 185);
+            the_mouse.poll();
+            update_readout();
+        } while (!key_waiting() && the_mouse.buttons() == 0);
+        if (key_waiting()) dispatch_key(state);
+        pen_pass(state);
+    }
+}
+
+}  // namespace
+
+void print_banner() { std_print("\n %s %s - %s", PROGRAM_NAME, VERSION, BANNER_NOTICE); }
+
+void dispatch_key(EventLoopState& state) {
+    uint8_t code = read_key();
+    if (code != 0) {
+        dispatch_plain(state, code);
+    } else {
+        dispatch_extended(state, read_key());
+    }
+}
+
+void reset_screen() {
+    the_mouse.hide();
+    screen_open();
+    draw_grid();
+    draw_status_bar();
+    readout_refresh = 1;
+    the_mouse.set_x_range(0, 634);
+    the_mouse.set_y_range(0, 199);
+    the_mouse.set_pointer(ArrowPointer, 0, 0);
+    the_mouse.show();
+}
+
+void run_text_screen_command(int16_t (*command)(), bool is_load) {
+    CellBuffer canvas = take_cell_buffer(canvas_size);
+    if (canvas == nullptr) return;  // without room to keep the image, the command would lose it
+    capture_cells(0, 0, canvas_size, canvas);
+    int16_t result = command();
+    if (!is_load || result == -1) {
+        reset_screen();
+        paste_cells(0, 0, canvas_size, canvas);
+    }
+    release_cell_buffer(canvas);
+}
+
+int veldor_main(int argc, char** argv) {
+    EventLoopState state;
+    if (the_mouse.present() == 0) {
+        print_banner();
+        std_print("\n Sorry, you need a mouse to use Veldor. \n");
+        return 1;
+    }
+    read_settings();
+    CellBuffer image = nullptr;
+    ImageSize image_size = {0, 0};
+    if (argc > 1 && open_command_line_image(argv[1], &image, &image_size) != 0) return 1;
+    machine_set_quit_routine(shutdown);
+    screen_open();
+    draw_grid();
+    draw_status_bar();
+    if (image != nullptr) {
+        paste_cells(0, 0, image_size, image);
+        release_cell_buffer(image);
+    }
+    the_mouse.use_pixel_units();
+    the_mouse.set_pointer(ArrowPointer, 0, 0);
+    the_mouse.show();
+    the_mouse.set_x_range(0, 634);
+    the_mouse.set_y_range(0, 199);
+    run_event_loop(state);
+    shutdown();
+    machine_set_quit_routine(nullptr);
+    return 0;
+}

@@ -1,0 +1,19 @@
+// Editing by hand in the event loop: the pen, the arrow keys, zoom and a new image.
+#pragma once
+#include <cstdint>
+
+#include "shell/shell.h"
+
+enum class StepDirection { Up, Down, Left, Right };
+
+// Paints or clears the cell under the pointer while a button is down or after Enter/Space.
+void pen_pass(EventLoopState& state);
+
+// Moves the pointer by one cell.
+void step_pointer(StepDirection direction);
+
+void zoom_in();
+void zoom_out();
+
+// Clears the whole image (F12).
+void new_image();

@@ -1,0 +1,135 @@
+// Shared helpers of the tests.
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+
+#include "canvas/readout.h"
+#include "device/mouse.h"
+#include "device/screen.h"
+#include "platform/machine.h"
+#include "shell/shell.h"
+
+void fresh_machine(bool mouse_present) {
+    machine_reset();
+    script_set_mouse_present(mouse_present);
+    script_start(Script{});
+    zoom = 2;
+    canvas_size = {159, 93};
+    readout_refresh = 0;
+    readout_last_column = 0;
+    readout_last_row = 0;
+    resolution_index = 0;
+    printer_port = 0;
+    framebuffer = nullptr;
+    new (&the_mouse) Mouse();  // the driver reset the program does before main
+}
+
+void fresh_canvas(int16_t at_zoom) {
+    fresh_machine();
+    zoom = at_zoom;
+    canvas_size = at_zoom == 3 ? ImageSize{106, 62} : ImageSize{159, 93};
+    screen_open();
+    draw_grid();
+    draw_status_bar();
+    the_mouse.use_pixel_units();
+    the_mouse.set_pointer(ArrowPointer, 0, 0);
+    the_mouse.show();
+    the_mouse.set_x_range(0, 634);
+    the_mouse.set_y_range(0, 199);
+}
+
+ScriptStep at(int x, int y, int buttons, int polls) {
+    ScriptStep step;
+    step.mouse_x = 2 * x;
+    step.mouse_y = y;
+    step.buttons = buttons;
+    step.polls = polls;
+    return step;
+}
+
+ScriptStep keys(std::vector<ScriptKey> pressed, int polls) {
+    ScriptStep step;
+    step.keys = std::move(pressed);
+    step.polls = polls;
+    return step;
+}
+
+ScriptKey alt_x() { return extended_key(0x2D); }
+
+int run_program(const Script& script, std::vector<std::string> args, std::string* output) {
+    script_start(script);
+    std::vector<std::string> storage = {"veldor"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    int code = veldor_main(static_cast<int>(storage.size()), argv.data());
+    std::string out = testing::internal::GetCapturedStdout();
+    if (output != nullptr) *output = out;
+    return code;
+}
+
+std::vector<std::string> cell_picture(int column0, int row0, int columns, int rows) {
+    std::vector<std::string> picture;
+    for (int r = 0; r < rows; ++r) {
+        std::string row;
+        for (int c = 0; c < columns; ++c) {
+            uint8_t v = get_pixel(static_cast<int16_t>((column0 + c) * zoom), static_cast<int16_t>((row0 + r) * zoom));
+            row += v == GRID_COLOUR ? '.' : '#';
+        }
+        picture.push_back(row);
+    }
+    return picture;
+}
+
+void paint_picture(int column0, int row0, const std::vector<std::string>& picture) {
+    for (size_t r = 0; r < picture.size(); ++r) {
+        for (size_t c = 0; c < picture[r].size(); ++c) {
+            if (picture[r][c] == '#') {
+                draw_cell(static_cast<int16_t>((column0 + c) * zoom), static_cast<int16_t>((row0 + r) * zoom),
+                          INK_COLOUR, DRAW_SET);
+            }
+        }
+    }
+}
+
+std::vector<uint8_t> framebuffer_copy() { return std::vector<uint8_t>(framebuffer, framebuffer + 64000); }
+
+int pixels_differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+ScratchDir::ScratchDir() {
+    char pattern[] = "/tmp/veldor-test-XXXXXX";
+    path_ = ::mkdtemp(pattern);
+    old_cwd_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+}
+
+ScratchDir::~ScratchDir() {
+    std::filesystem::current_path(old_cwd_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file_bytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}

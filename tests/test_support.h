@@ -1,0 +1,47 @@
+// Shared helpers of the tests: a fresh machine, scripted input, pictures of cells.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "platform/script_host.h"
+
+// Powers the virtual PC on afresh, resets the editor's globals and the mouse.
+void fresh_machine(bool mouse_present = true);
+
+// A fresh machine showing the empty canvas at the zoom, the pointer shown, as after start-up.
+void fresh_canvas(int16_t at_zoom = 2);
+
+// A step with the pointer over screen pixel (x, y) (driver x is 2 x).
+ScriptStep at(int x, int y, int buttons = 0, int polls = 1);
+ScriptStep keys(std::vector<ScriptKey> pressed, int polls = 1);
+ScriptKey alt_x();
+
+// Runs the whole program with the script; its standard output goes into *output.
+int run_program(const Script& script, std::vector<std::string> args = {}, std::string* output = nullptr);
+
+// The canvas cells from cell (column0, row0), columns x rows, as rows of '#' (set) and '.'.
+std::vector<std::string> cell_picture(int column0, int row0, int columns, int rows);
+
+// Sets the cells drawn in the picture ('#') with its top-left at cell (column0, row0).
+void paint_picture(int column0, int row0, const std::vector<std::string>& picture);
+
+// Copies of the framebuffer, and how many pixels differ between two.
+std::vector<uint8_t> framebuffer_copy();
+int pixels_differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
+// A fresh empty directory that the test works in until the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+    std::string old_cwd_;
+};
+
+std::string read_file_bytes(const std::string& path);
+void write_file_bytes(const std::string& path, const std::string& bytes);

@@ -1,0 +1,154 @@
+// Rubber-band region picking and block placement, drawn with XOR so a second drawing
+// removes the first.
+#include "tools/region.h"
+
+#include <utility>
+
+#include "canvas/canvas.h"
+#include "canvas/readout.h"
+#include "device/console.h"
+#include "device/mouse.h"
+
+static constexpr uint8_t ESC = 27;
+
+int16_t snap(int16_t v) { return static_cast<int16_t>(v - v % zoom); }
+
+int16_t pick_region(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
+    the_mouse.set_x_range(0, 636);
+    the_mouse.set_y_range(0, 187);
+    the_mouse.set_pointer(SelectPointer, 0, 0);
+    int16_t previous_x = NO_OUTLINE, previous_y = NO_OUTLINE;
+    bool anchored = false;
+    bool cancelled = false;
+    for (;;) {
+        update_readout();
+        if (key_waiting() && read_key() == ESC) {
+            cancelled = true;
+            if (anchored && previous_x != NO_OUTLINE) {
+                outline_cells(x1, y1, previous_x, previous_y, OUTLINE_COLOUR, DRAW_XOR);
+            }
+            break;
+        }
+        the_mouse.poll();
+        int16_t px = snap(static_cast<int16_t>(the_mouse.x() / 2));
+        int16_t py = snap(the_mouse.y());
+        if (anchored && (px != previous_x || py != previous_y)) {
+            if (previous_x != NO_OUTLINE && previous_y != NO_OUTLINE) {
+                outline_cells(x1, y1, previous_x, previous_y, OUTLINE_COLOUR, DRAW_XOR);
+            }
+            previous_x = px;
+            previous_y = py;
+            outline_cells(x1, y1, previous_x, previous_y, OUTLINE_COLOUR, DRAW_XOR);
+        }
+        if (the_mouse.buttons() != 0 && !anchored) {
+            anchored = true;
+            x1 = px;
+            y1 = py;
+        }
+        if (the_mouse.buttons() == 0 && anchored) {
+            x2 = previous_x;
+            y2 = previous_y;
+            outline_cells(x1, y1, previous_x, previous_y, OUTLINE_COLOUR, DRAW_XOR);
+            break;
+        }
+    }
+    if (!cancelled) {
+        if (x1 > x2) std::swap(x1, x2);
+        if (y1 > y2) std::swap(y1, y2);
+    }
+    the_mouse.set_x_range(0, 634);
+    the_mouse.set_y_range(0, 199);
+    the_mouse.set_pointer(ArrowPointer, 0, 0);
+    return cancelled ? 1 : 0;
+}
+
+int16_t place_block(int16_t& x, int16_t& y, int16_t w, int16_t h) {
+    the_mouse.set_x_range(0, static_cast<int16_t>(636 - 2 * w));
+    the_mouse.set_y_range(0, static_cast<int16_t>(187 - h));
+    int16_t previous_x = NO_OUTLINE, previous_y = NO_OUTLINE;
+    bool pressed = false;
+    bool cancelled = false;
+    bool finished = false;
+    while (!finished) {
+        update_readout();
+        if (key_waiting() && read_key() == ESC) {
+            cancelled = true;
+            finished = true;
+        }
+        the_mouse.poll();
+        int16_t px = snap(static_cast<int16_t>(the_mouse.x() / 2));
+        int16_t py = snap(the_mouse.y());
+        if (px != previous_x || py != previous_y) {
+            if (previous_x != NO_OUTLINE && previous_y != NO_OUTLINE) {
+                outline_cells(previous_x, previous_y, static_cast<int16_t>(previous_x + w),
+                              static_cast<int16_t>(previous_y + h), OUTLINE_COLOUR, DRAW_XOR);
+            }
+            previous_x = px;
+            previous_y = py;
+            outline_cells(previous_x, previous_y, static_cast<int16_t>(previous_x + w),
+                          static_cast<int16_t>(previous_y + h), OUTLINE_COLOUR, DRAW_XOR);
+        }
+        if (the_mouse.buttons() != 0 && !pressed) pressed = true;
+        if (pressed && the_mouse.buttons() == 0) {
+            x = previous_x;
+            y = previous_y;
+            finished = true;
+        }
+    }
+    outline_cells(previous_x, previous_y, static_cast<int16_t>(previous_x + w), static_cast<int16_t>(previous_y + h),
+                  OUTLINE_COLOUR, DRAW_XOR);
+    the_mouse.set_x_range(0, 634);
+    the_mouse.set_y_range(0, 199);
+    return cancelled ? 1 : 0;
+}
+
+void outline_cells(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t mode) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    the_mouse.hide();
+    draw_cell_line(x1, y1, x2, y1, colour, mode);
+    draw_cell_line(x1, y2, x2, y2, colour, mode);
+    draw_cell_line(x1, static_cast<int16_t>(y1 + zoom), x1, static_cast<int16_t>(y2 - zoom), colour, mode);
+    draw_cell_line(x2, static_cast<int16_t>(y1 + zoom), x2, static_cast<int16_t>(y2 - zoom), colour, mode);
+    the_mouse.show();
+}
+
+void draw_cell_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t mode) {
+    x1 = snap(x1);
+    y1 = snap(y1);
+    x2 = snap(x2);
+    y2 = snap(y2);
+    int x = x1, y = y1;
+    int dy = y2 - y1, row_step = zoom;
+    if (dy < 0) {
+        dy = -dy;
+        row_step = -zoom;
+    }
+    int dx = x2 - x1, column_step = zoom;
+    if (dx < 0) {
+        dx = -dx;
+        column_step = -zoom;
+    }
+    int error = 0;
+    if (dx > dy) {
+        for (int i = 0; i < dx + 1; i += zoom) {
+            draw_cell(static_cast<int16_t>(x), static_cast<int16_t>(y), colour, mode);
+            x += column_step;
+            error += dy;
+            if (error > 0) {
+                error -= dx;
+                y += row_step;
+            }
+        }
+    } else {
+        for (int i = 0; i < dy + 1; i += zoom) {
+            draw_cell(static_cast<int16_t>(x), static_cast<int16_t>(y), colour, mode);
+            y += row_step;
+            error += dx;
+            if (error > 0) {
+                error -= dy;
+                x += column_step;
+            }
+        }
+    }
+}
