@@ -55,6 +55,7 @@ void script_start(const Script& script) {
     h.spent = 0;
     h.polls = 0;
     h.warps = 0;
+    h.window_opened = false;
 }
 
 void script_set_mouse_present(bool present) { host().mouse_present = present; }

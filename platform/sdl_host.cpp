@@ -19,6 +19,9 @@ constexpr Uint32 INPUT_WAIT_MS = 16;
 constexpr Uint32 FRAME_MS = 16;
 constexpr Uint32 CURSOR_BLINK_MS = 267;  // the VGA text cursor blinks at about 1.9 Hz
 constexpr int IDLE_POLLS_BEFORE_WAIT = 2;
+// Polls a button change is held for before later events are taken, so that a press and
+// release arriving together (a quick click, a scripted one) is still seen by every loop.
+constexpr int BUTTON_HOLD_POLLS = 4;
 
 struct SdlHost {
     bool video_started = false;
@@ -30,6 +33,8 @@ struct SdlHost {
     TextFont font{};
     uint32_t pixels[640 * 400] = {};
     int idle_polls = 0;
+    int buttons = 0;
+    int hold_polls = 0;
     bool force_present = true;
     Uint32 last_present_ms = 0;
     // What the window shows now, to present only on change.
@@ -160,6 +165,9 @@ void present_if_changed(SdlHost& h) {
     SDL_RenderPresent(h.renderer);
 }
 
+// A button change ends a pump, so that every press and release is seen by one poll.
+bool is_button_event(const SDL_Event& e) { return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP; }
+
 // Window pixels to the driver's units: x 0..639 and y 0..199 across the picture.
 void pointer_to_driver(SdlHost& h, int window_x, int window_y) {
     SDL_Rect r = picture_rect(h);
@@ -232,11 +240,6 @@ void text_input(const char* text) {
     }
 }
 
-int buttons_of(Uint32 state) {
-    return ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
-           ((state & SDL_BUTTON_MMASK) ? 4 : 0);
-}
-
 void handle_event(SdlHost& h, const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
@@ -248,13 +251,16 @@ void handle_event(SdlHost& h, const SDL_Event& e) {
         return;
     case SDL_MOUSEMOTION:
         pointer_to_driver(h, e.motion.x, e.motion.y);
-        mouse_driver_host_buttons(buttons_of(e.motion.state));
         return;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
+        int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
+                : e.button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
+        h.buttons = e.type == SDL_MOUSEBUTTONDOWN ? h.buttons | bit : h.buttons & ~bit;
         pointer_to_driver(h, e.button.x, e.button.y);
-        mouse_driver_host_buttons(buttons_of(SDL_GetMouseState(nullptr, nullptr)));
+        mouse_driver_host_buttons(h.buttons);
         return;
+    }
     case SDL_KEYDOWN:
         key_down(h, e.key);
         return;
@@ -294,11 +300,21 @@ void host_open_window() {
 void host_pump(HostPump why) {
     SdlHost& h = sdl();
     if (!h.video_started || machine_closing()) return;
+    if (h.hold_polls > 0 && why != HostPump::WaitForInput) {
+        if (why == HostPump::MousePoll) --h.hold_polls;
+        present_if_changed(h);
+        return;
+    }
+    h.hold_polls = 0;
     SDL_Event e;
     bool got_event = false;
     while (SDL_PollEvent(&e)) {
         got_event = true;
         handle_event(h, e);
+        if (is_button_event(e)) {
+            h.hold_polls = BUTTON_HOLD_POLLS;
+            break;
+        }
     }
     if (got_event) {
         h.idle_polls = 0;
@@ -308,7 +324,8 @@ void host_pump(HostPump why) {
         if (SDL_WaitEventTimeout(&e, why == HostPump::WaitForInput ? INPUT_WAIT_MS : IDLE_WAIT_MS)) {
             h.idle_polls = 0;
             handle_event(h, e);
-            while (SDL_PollEvent(&e)) handle_event(h, e);
+            while (!is_button_event(e) && SDL_PollEvent(&e)) handle_event(h, e);
+            if (is_button_event(e)) h.hold_polls = BUTTON_HOLD_POLLS;
         }
     }
     present_if_changed(h);

@@ -47,8 +47,11 @@ static void set_mode(uint8_t mode) {
         host_open_window();
     }
     v.mode = mode;
-    std::memset(v.framebuffer, 0, sizeof v.framebuffer);
-    for (uint16_t& cell : v.text) cell = 0x0720;
+    if (mode == 0x13) {
+        std::memset(v.framebuffer, 0, sizeof v.framebuffer);
+    } else {
+        for (uint16_t& cell : v.text) cell = 0x0720;
+    }
     v.cursor_row = 0;
     v.cursor_column = 0;
     vga_load_default_palette(v.dac);
@@ -83,8 +86,6 @@ void int10(Regs& r) {
 
 void vga_reset() {
     VgaState& v = vga();
-    bool opened = v.window_opened;
     v = VgaState{};
-    v.window_opened = opened;
     for (uint16_t& cell : v.text) cell = 0x0720;
 }

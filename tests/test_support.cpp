@@ -79,6 +79,7 @@ int run_program(const Script& script, std::vector<std::string> args, std::string
 
 std::vector<std::string> cell_picture(int column0, int row0, int columns, int rows) {
     std::vector<std::string> picture;
+    the_mouse.hide();
     for (int r = 0; r < rows; ++r) {
         std::string row;
         for (int c = 0; c < columns; ++c) {
@@ -87,10 +88,12 @@ std::vector<std::string> cell_picture(int column0, int row0, int columns, int ro
         }
         picture.push_back(row);
     }
+    the_mouse.show();
     return picture;
 }
 
 void paint_picture(int column0, int row0, const std::vector<std::string>& picture) {
+    the_mouse.hide();
     for (size_t r = 0; r < picture.size(); ++r) {
         for (size_t c = 0; c < picture[r].size(); ++c) {
             if (picture[r][c] == '#') {
@@ -99,6 +102,7 @@ void paint_picture(int column0, int row0, const std::vector<std::string>& pictur
             }
         }
     }
+    the_mouse.show();
 }
 
 std::vector<uint8_t> framebuffer_copy() { return std::vector<uint8_t>(framebuffer, framebuffer + 64000); }

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Veldor needs to build, run and test, when any is missing.
+# Usage: scripts/install-deps.sh [run|test]
+set -euo pipefail
+what="${1:-run}"
+packages=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev console-setup-linux)
+if [[ "$what" == test ]]; then
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils python3 clang libclang-rt-14-dev util-linux)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

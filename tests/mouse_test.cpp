@@ -1,0 +1,120 @@
+// The Mouse class over the driver: registers, units, the hide counter, the drawn pointer.
+#include <gtest/gtest.h>
+
+#include "canvas/canvas.h"
+#include "device/mouse.h"
+#include "platform/mouse_driver.h"
+#include "platform/vga.h"
+#include "tests/test_support.h"
+
+TEST(Mouse, TextUnitsDivideReadsAndMultiplyWritesByEight) {
+    fresh_machine();
+    script_start(Script{{ScriptStep{17, 9, 0, {}, 1}}});
+    the_mouse.poll();
+    EXPECT_EQ(the_mouse.x(), 2);
+    EXPECT_EQ(the_mouse.y(), 1);
+    the_mouse.move_to(2, 1);
+    EXPECT_EQ(mouse_driver_view().x, 16);
+    EXPECT_EQ(mouse_driver_view().y, 8);
+    the_mouse.set_x_range(1, 3);
+    EXPECT_EQ(mouse_driver_view().min_x, 8);
+    EXPECT_EQ(mouse_driver_view().max_x, 24);
+    the_mouse.set_pointer(ArrowPointer, 5, 6);
+    EXPECT_EQ(mouse_driver_view().hot_x, 5);
+    EXPECT_EQ(mouse_driver_view().hot_y, 6);
+}
+
+TEST(Mouse, PixelUnitsPassThroughAndLimitsClamp) {
+    fresh_machine();
+    the_mouse.use_pixel_units();
+    script_start(Script{{ScriptStep{17, 9, 0, {}, 1}, ScriptStep{600, 190, 0, {}, 1}}});
+    the_mouse.poll();
+    EXPECT_EQ(the_mouse.x(), 17);
+    EXPECT_EQ(the_mouse.y(), 9);
+    the_mouse.set_x_range(0, 100);
+    the_mouse.set_y_range(0, 185);
+    the_mouse.poll();
+    EXPECT_EQ(the_mouse.x(), 100);
+    EXPECT_EQ(the_mouse.y(), 185);
+    the_mouse.set_y_range(0, 199);
+    the_mouse.poll();
+    EXPECT_EQ(the_mouse.y(), 190);  // clamping never moved the host's pointer
+}
+
+TEST(Mouse, NoDriverMeansNotPresent) {
+    fresh_machine(false);
+    EXPECT_EQ(the_mouse.present(), 0);
+    fresh_machine(true);
+    EXPECT_NE(the_mouse.present(), 0);
+}
+
+TEST(Mouse, PointerIsDrawnFromTheMasksAndPutBackWhenHidden) {
+    fresh_canvas();
+    script_start(Script{{at(40, 40)}});
+    the_mouse.poll();
+    // The arrow's hot spot inverts the pixel under it; its outline is colour 15.
+    EXPECT_EQ(get_pixel(40, 40), GRID_COLOUR ^ 0x0F);
+    EXPECT_EQ(get_pixel(41, 40), 0x0F);
+    EXPECT_EQ(get_pixel(43, 41), 0);  // screen mask 1, cursor mask 0: the screen shows through
+    the_mouse.hide();
+    EXPECT_EQ(get_pixel(40, 40), GRID_COLOUR);
+    EXPECT_EQ(get_pixel(41, 40), 0);
+}
+
+TEST(Mouse, HideNeedsOneShowEach) {
+    fresh_canvas();
+    script_start(Script{{at(40, 40)}});
+    the_mouse.poll();
+    the_mouse.hide();
+    the_mouse.hide();
+    the_mouse.show();
+    EXPECT_EQ(get_pixel(41, 40), 0) << "still hidden after one show for two hides";
+    the_mouse.show();
+    EXPECT_EQ(get_pixel(41, 40), 0x0F);
+    the_mouse.show();  // a show too many does not make the next hide ineffective
+    the_mouse.hide();
+    EXPECT_EQ(get_pixel(41, 40), 0);
+}
+
+TEST(Mouse, CellsReadUnderTheShownPointerAreTheCanvasOwn) {
+    fresh_canvas();
+    script_start(Script{{at(40, 40)}});
+    the_mouse.poll();
+    uint8_t cells[4];
+    capture_cells(40, 40, ImageSize{2, 2}, cells);
+    for (uint8_t c : cells) EXPECT_EQ(c, GRID_COLOUR);
+    EXPECT_NE(get_pixel(40, 40), GRID_COLOUR) << "reading without hiding sees the pointer, as under DOS";
+}
+
+TEST(Mouse, PointerIsClippedAtTheScreenEdgesAndRestoredExactly) {
+    fresh_canvas();
+    auto before = [] {
+        the_mouse.hide();
+        auto copy = framebuffer_copy();
+        the_mouse.show();
+        return copy;
+    }();
+    script_start(Script{{at(319, 199), at(0, 0), at(310, 5)}});
+    for (int i = 0; i < 3; ++i) the_mouse.poll();
+    the_mouse.hide();
+    EXPECT_EQ(pixels_differing(before, framebuffer_copy()), 0);
+}
+
+TEST(Mouse, ShapesMatchTheirPictures) {
+    // Row 11 of each tool shape carries the top of its letter, columns 8..11.
+    auto row = [](const PointerShape& s, int r) {
+        std::string text;
+        for (int c = 0; c < 16; ++c) {
+            bool screen = s.masks[r] & (0x8000 >> c), cursor = s.masks[16 + r] & (0x8000 >> c);
+            text += screen && cursor ? '+' : !screen && cursor ? 'X' : '.';
+        }
+        return text;
+    };
+    EXPECT_EQ(row(ArrowPointer, 0), "+XXXX...........");
+    EXPECT_EQ(row(ArrowPointer, 11), "...........X....");
+    EXPECT_EQ(row(SelectPointer, 0), "+XXXXXXX........");
+    EXPECT_EQ(row(FillPointer, 11), "........XXXX....");
+    EXPECT_EQ(row(LinePointer, 15), "........XXXX....");
+    EXPECT_EQ(row(BoxPointer, 12), "........X..X....");
+    EXPECT_EQ(&ArrowPointer + 4, &BoxPointer);
+}
