@@ -1,0 +1,175 @@
+"""Drives the real veldor binary in a private Xvfb server with xdotool and reads screenshots."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+SCALE = 3
+WIDTH, HEIGHT = 320 * SCALE, 200 * SCALE
+
+# The 3 x 5 glyphs of the status-bar readout, to read it back from a screenshot.
+GLYPHS = {
+    "0": "111101101101111", "1": "010110010010111", "2": "111001111100111", "3": "111001111001111",
+    "4": "001101111001001", "5": "111100111001111", "6": "111100111101111", "7": "111101001001001",
+    "8": "111101111101111", "9": "111101111001001", " ": "000000000000000",
+}
+
+
+def dac8(v):
+    return (v << 2) | (v >> 4)
+
+
+INK = (255, 255, 255)
+GRID = (dac8(32),) * 3
+BLANK = (0, 0, 0)
+
+
+class Xserver:
+    """A private Xvfb for the tests of one run."""
+
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as f:
+            while not number.endswith(b"\n"):
+                chunk = f.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+class Screenshot:
+    def __init__(self, data, width, height):
+        self.data, self.width, self.height = data, width, height
+
+    def window_pixel(self, wx, wy):
+        i = 3 * (wy * self.width + wx)
+        return tuple(self.data[i:i + 3])
+
+    def pixel(self, x, y):
+        """The colour of screen pixel (x, y) of the 320 x 200 picture."""
+        return self.window_pixel(x * SCALE + 1, y * SCALE + 1)
+
+    def cell_set(self, column, row, zoom):
+        return self.pixel(column * zoom, row * zoom) == INK
+
+    def cells(self, column0, row0, columns, rows, zoom):
+        return ["".join("#" if self.cell_set(column0 + c, row0 + r, zoom) else "." for c in range(columns))
+                for r in range(rows)]
+
+    def readout(self):
+        """The eight characters of the readout at x = 140, 144, ..., 168, row 191."""
+        text = ""
+        for i in range(8):
+            bits = "".join("1" if self.pixel(140 + 4 * i + c, 191 + r) == INK else "0"
+                           for r in range(5) for c in range(3))
+            text += next((ch for ch, g in GLYPHS.items() if g == bits), "?")
+        return text
+
+
+class Veldor:
+    """One run of the real program in its own scratch folder."""
+
+    def __init__(self, binary, xserver, args=(), env=None, cwd=None):
+        self.cwd = cwd or tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.display = xserver.display
+        full_env = dict(os.environ, DISPLAY=self.display)
+        full_env.pop("SDL_VIDEODRIVER", None)
+        full_env.update(env or {})
+        self.env = full_env
+        self.proc = subprocess.Popen([binary, *args], cwd=self.cwd, env=full_env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+        self.window = None
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, stdout=subprocess.DEVNULL)
+
+    def wait_for_window(self, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.proc.poll() is not None:
+                raise AssertionError("veldor ended before its window showed")
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Veldor$"], env=self.env,
+                                 capture_output=True, text=True).stdout.split()
+            if out:
+                self.window = out[0]
+                time.sleep(0.15)
+                return
+            time.sleep(0.02)
+        raise AssertionError("no Veldor window appeared")
+
+    def screenshot(self):
+        raw = subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"], env=self.env,
+                             capture_output=True, check=True).stdout
+        return Screenshot(raw, WIDTH, HEIGHT)
+
+    def save_png(self, path):
+        subprocess.run(["import", "-window", self.window, path], env=self.env, check=True)
+
+    def wait_for(self, predicate, timeout=5.0, what="the expected screen"):
+        deadline = time.monotonic() + timeout
+        shot = None
+        while time.monotonic() < deadline:
+            shot = self.screenshot()
+            if predicate(shot):
+                return shot
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for " + what)
+
+    # Input, in the 320 x 200 picture's pixels.
+    def move(self, x, y):
+        self.xdotool("mousemove", "--window", self.window, x * SCALE + 1, y * SCALE + 1)
+        time.sleep(0.03)
+
+    def press(self, button=1):
+        self.xdotool("mousedown", button)
+        time.sleep(0.06)
+
+    def release(self, button=1):
+        self.xdotool("mouseup", button)
+        time.sleep(0.06)
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        self.press(button)
+        self.release(button)
+
+    def drag(self, x1, y1, x2, y2, button=1, steps=6):
+        self.move(x1, y1)
+        self.press(button)
+        for i in range(1, steps + 1):
+            self.move(x1 + (x2 - x1) * i // steps, y1 + (y2 - y1) * i // steps)
+        self.release(button)
+
+    def key(self, *names):
+        for name in names:
+            self.xdotool("key", name)
+            time.sleep(0.04)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "20", text)
+        time.sleep(0.05)
+
+    def finish(self, timeout=10.0):
+        out, err = self.proc.communicate(timeout=timeout)
+        return self.proc.returncode, out.decode(errors="replace"), err.decode(errors="replace")
+
+    def quit(self):
+        self.key("alt+x")
+        return self.finish()
+
+    def cleanup(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.cwd, ignore_errors=True)

@@ -1,0 +1,184 @@
+// The pen, the arrow keys, zoom and the new image.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "canvas/canvas.h"
+#include "device/mouse.h"
+#include "platform/mouse_driver.h"
+#include "shell/pen.h"
+#include "tests/test_support.h"
+
+namespace {
+// Runs one pen pass per step of the script.
+void pen_passes(EventLoopState& state, const std::vector<ScriptStep>& steps) {
+    script_start(Script{steps});
+    for (size_t i = 0; i < steps.size(); ++i) pen_pass(state);
+}
+
+bool cell_is_set(int x, int y) {
+    the_mouse.hide();
+    bool set = get_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y)) != GRID_COLOUR;
+    the_mouse.show();
+    return set;
+}
+}  // namespace
+
+TEST(Pen, HoldingTheButtonStillPaintsTheCellOnce) {
+    fresh_canvas();
+    EventLoopState state;
+    pen_passes(state, {at(10, 10, 1)});
+    EXPECT_TRUE(cell_is_set(10, 10));
+    clear_cells(10, 10, 12, 12);  // a second paint would show here
+    pen_passes(state, {at(11, 11, 1), at(10, 10, 1)});
+    EXPECT_FALSE(cell_is_set(10, 10));
+    pen_passes(state, {at(10, 10, 0), at(10, 10, 1)});
+    EXPECT_TRUE(cell_is_set(10, 10)) << "a new press acts on the same cell again";
+}
+
+TEST(Pen, ADragPaintsOnlyTheCellsAtPolledPositions) {
+    fresh_canvas();
+    EventLoopState state;
+    pen_passes(state, {at(0, 0, 1), at(6, 0, 1), at(12, 0, 1)});
+    EXPECT_EQ(cell_picture(0, 0, 7, 1), (std::vector<std::string>{"#..#..#"}));
+}
+
+TEST(Pen, RightMiddleOrTwoButtonsClear) {
+    for (int buttons : {2, 3, 4, 7}) {
+        fresh_canvas();
+        paint_picture(0, 0, {"#"});
+        EventLoopState state;
+        pen_passes(state, {at(0, 0, buttons)});
+        EXPECT_FALSE(cell_is_set(0, 0)) << "buttons " << buttons;
+        the_mouse.hide();
+        EXPECT_EQ(get_pixel(1, 1), 0);
+        EXPECT_EQ(get_pixel(0, 0), GRID_COLOUR);
+        the_mouse.show();
+    }
+}
+
+TEST(Pen, EnterOverASetCellAndSpaceOverAClearCellChangeNothing) {
+    fresh_canvas();
+    paint_picture(0, 0, {"#"});
+    the_mouse.hide();
+    auto before = framebuffer_copy();
+    the_mouse.show();
+    EventLoopState state;
+    state.key_action = 1;
+    pen_passes(state, {at(0, 0)});
+    EXPECT_EQ(state.key_action, 0);
+    state.key_action = 2;
+    pen_passes(state, {at(4, 0)});
+    the_mouse.hide();
+    EXPECT_EQ(pixels_differing(before, framebuffer_copy()), 0);
+    the_mouse.show();
+    state.key_action = 2;
+    pen_passes(state, {at(0, 0)});
+    EXPECT_FALSE(cell_is_set(0, 0));
+    state.key_action = 1;
+    pen_passes(state, {at(4, 0)});
+    EXPECT_TRUE(cell_is_set(4, 0));
+}
+
+TEST(Pen, TheLastRowAndColumnAreReachedAtBothZooms) {
+    for (int16_t z : {2, 3}) {
+        fresh_canvas(z);
+        EventLoopState state;
+        pen_passes(state, {at(317, 185, 1)});
+        int last_x = z == 2 ? 316 : 315, last_y = z == 2 ? 184 : 183;
+        EXPECT_TRUE(cell_is_set(last_x, last_y)) << "zoom " << z;
+        the_mouse.hide();
+        EXPECT_EQ(get_pixel(0, 186), 100) << "the status bar is untouched";
+        the_mouse.show();
+    }
+}
+
+TEST(StepPointer, MovesOneCellAndStopsAtTheEdges) {
+    struct Case {
+        int16_t zoom;
+        int x, y;  // driver units
+        StepDirection direction;
+        int new_x, new_y;
+    };
+    const std::vector<Case> cases = {
+        {2, 100, 50, StepDirection::Up, 100, 48},   {2, 100, 1, StepDirection::Up, 100, 1},
+        {3, 100, 3, StepDirection::Up, 100, 0},     {2, 100, 183, StepDirection::Down, 100, 185},
+        {2, 100, 184, StepDirection::Down, 100, 184}, {3, 100, 182, StepDirection::Down, 100, 185},
+        {2, 4, 50, StepDirection::Left, 0, 50},     {2, 3, 50, StepDirection::Left, 3, 50},
+        {3, 5, 50, StepDirection::Left, 5, 50},     {3, 11, 50, StepDirection::Left, 5, 50},   {2, 632, 50, StepDirection::Right, 634, 50},
+        {2, 634, 50, StepDirection::Right, 634, 50}, {3, 630, 50, StepDirection::Right, 634, 50},
+        {3, 632, 50, StepDirection::Right, 632, 50},
+    };
+    for (const Case& c : cases) {
+        fresh_canvas(c.zoom);
+        the_mouse.set_y_range(0, 185);
+        script_start(Script{{ScriptStep{c.x, c.y, 0, {}, 1}}});
+        the_mouse.poll();
+        step_pointer(c.direction);
+        the_mouse.poll();
+        EXPECT_EQ(the_mouse.x(), c.new_x) << "zoom " << c.zoom << " from " << c.x << "," << c.y;
+        EXPECT_EQ(the_mouse.y(), c.new_y) << "zoom " << c.zoom << " from " << c.x << "," << c.y;
+    }
+}
+
+TEST(Zoom, InAndOutKeepsColumns0To105AndRows0To61) {
+    fresh_canvas(2);
+    // Pixels inside the kept part and just outside it.
+    paint_picture(0, 0, {"#"});
+    paint_picture(105, 61, {"#"});
+    paint_picture(106, 10, {"#"});
+    paint_picture(10, 62, {"#"});
+    paint_picture(158, 92, {"#"});
+    zoom_in();
+    EXPECT_EQ(zoom, 3);
+    EXPECT_EQ(canvas_size.width, 106);
+    EXPECT_EQ(cell_picture(105, 61, 1, 1)[0], "#");
+    zoom_out();
+    EXPECT_EQ(zoom, 2);
+    EXPECT_EQ(canvas_size.width, 159);
+    EXPECT_EQ(canvas_size.height, 93);
+    int set = 0;
+    for (const std::string& row : cell_picture(0, 0, 159, 93)) set += std::count(row.begin(), row.end(), '#');
+    EXPECT_EQ(set, 2);
+    EXPECT_EQ(cell_picture(0, 0, 1, 1)[0], "#");
+    EXPECT_EQ(cell_picture(105, 61, 1, 1)[0], "#");
+    EXPECT_EQ(mouse_driver_view().max_y, 199);
+}
+
+TEST(Zoom, OutAndBackInRestoresTheImageExactly) {
+    fresh_canvas(3);
+    for (int r = 0; r < 62; ++r)
+        for (int c = 0; c < 106; ++c)
+            if ((c * 7 + r * 3) % 5 == 0) paint_picture(c, r, {"#"});
+    the_mouse.hide();
+    auto before = framebuffer_copy();
+    the_mouse.show();
+    zoom_out();
+    zoom_in();
+    the_mouse.hide();
+    EXPECT_EQ(pixels_differing(before, framebuffer_copy()), 0);
+}
+
+TEST(Zoom, PlusAtZoom3AndMinusAtZoom2DoNothing) {
+    fresh_canvas(3);
+    paint_picture(1, 1, {"#"});
+    zoom_in();
+    EXPECT_EQ(zoom, 3);
+    fresh_canvas(2);
+    zoom_out();
+    EXPECT_EQ(zoom, 2);
+}
+
+TEST(NewImage, ClearsTheImageAtTheCurrentZoom) {
+    for (int16_t z : {2, 3}) {
+        fresh_canvas(z);
+        the_mouse.hide();
+        auto empty = framebuffer_copy();
+        the_mouse.show();
+        paint_picture(0, 0, {"###", "#.#"});
+        new_image();
+        EXPECT_EQ(zoom, z);
+        the_mouse.hide();
+        EXPECT_EQ(pixels_differing(empty, framebuffer_copy()), 0);
+    }
+}
