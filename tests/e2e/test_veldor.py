@@ -58,5 +58,43 @@ class StartAndQuit(VeldorTest):
         self.assertTrue(run.stdout.startswith("\n VELDOR v0.5 - "), run.stdout)
 
 
+class DrawingByHand(VeldorTest):
+    def test_pen_keys_readout_and_zoom(self):
+        v = self.start()
+        v.click(20, 20)                      # cell (10, 10)
+        v.drag(40, 40, 60, 40)               # from cell (20, 20) to (30, 20)
+        v.move(100, 100)                     # cell (50, 50)
+        v.key("Return", "Right", "Return", "Down", "Return")
+        v.move(300, 170)                     # the pointer is part of the picture: move it away
+        shot = v.wait_for(lambda s: s.cell_set(51, 51, 2), what="the cells set from the keyboard")
+        self.keep(v, "pen")
+        self.assertTrue(shot.cell_set(10, 10, 2))
+        self.assertTrue(shot.cell_set(20, 20, 2) and shot.cell_set(30, 20, 2))
+        self.assertEqual(shot.cells(50, 50, 2, 2, 2), ["##", ".#"])
+        self.assertEqual(shot.pixel(21, 21), INK)
+        self.assertEqual(shot.pixel(19, 19), BLANK)
+
+        v.click(20, 20, button=3)            # the right button clears
+        v.move(102, 102)
+        v.key("space")
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: not s.cell_set(51, 51, 2), what="the cells cleared")
+        self.assertFalse(shot.cell_set(10, 10, 2))
+        self.assertEqual(shot.pixel(20, 20), GRID)
+        self.assertEqual(shot.pixel(21, 21), BLANK)
+
+        v.move(31, 61)
+        shot = v.wait_for(lambda s: s.readout() == "15   30 ", what="the readout 15, 30")
+        v.key("plus")
+        shot = v.wait_for(lambda s: s.pixel(3, 3) == GRID and s.pixel(2, 2) == BLANK, what="zoom 3")
+        self.keep(v, "zoom3")
+        self.assertTrue(shot.cell_set(20, 20, 3) and shot.cell_set(50, 50, 3))
+        self.assertEqual(shot.readout(), "10   20 ")  # the pointer stays put, over another cell
+        v.key("minus")
+        shot = v.wait_for(lambda s: s.pixel(2, 2) == GRID, what="zoom 2")
+        self.assertTrue(shot.cell_set(20, 20, 2) and shot.cell_set(50, 50, 2))
+        self.assertEqual(v.quit()[0], 0)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
