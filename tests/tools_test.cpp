@@ -1,0 +1,285 @@
+// Block erase, copy and move; the line and box tools; the flood fill and its point stack.
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "canvas/canvas.h"
+#include "device/mouse.h"
+#include "platform/mouse_driver.h"
+#include "tests/test_support.h"
+#include "tools/blocks.h"
+#include "tools/fill.h"
+#include "tools/line_box.h"
+#include "tools/region.h"
+
+// Counts the blocks the editor takes with new (std::nothrow) and has not given back.
+static long live_nothrow_blocks = 0;
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    void* p = std::malloc(size);
+    if (p != nullptr) ++live_nothrow_blocks;
+    return p;
+}
+void operator delete[](void* p) noexcept {
+    if (p != nullptr) {
+        --live_nothrow_blocks;
+        std::free(p);
+    }
+}
+void operator delete[](void* p, std::size_t) noexcept { operator delete[](p); }
+
+namespace {
+// A press at (x1, y1), a drag and a release at (x2, y2), in screen pixels.
+std::vector<ScriptStep> drag(int x1, int y1, int x2, int y2, int buttons = 1) {
+    return {at(x1, y1, 0, 4), at(x1, y1, buttons, 4), at((x1 + x2) / 2, (y1 + y2) / 2, buttons, 4),
+            at(x2, y2, buttons, 4), at(x2, y2, 0, 4)};
+}
+
+std::vector<ScriptStep> click(int x, int y) { return {at(x, y, 0, 4), at(x, y, 1, 4), at(x, y, 0, 4)}; }
+
+std::vector<ScriptStep> then(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The canvas rows 0..185 with the pointer hidden (the readout below them follows the pointer).
+std::vector<uint8_t> hidden_copy() {
+    the_mouse.hide();
+    auto copy = framebuffer_copy();
+    the_mouse.show();
+    copy.resize(320 * 186);
+    return copy;
+}
+
+int set_cells() {
+    int n = 0;
+    for (const std::string& row : cell_picture(0, 0, canvas_size.width, canvas_size.height))
+        n += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    return n;
+}
+}  // namespace
+
+TEST(CopyBlock, OrsIntoTheDestinationAndNeverClears) {
+    fresh_canvas();
+    paint_picture(0, 0, {"#.", ".#"});
+    paint_picture(10, 0, {".#", ".."});
+    script_start(Script{then(drag(0, 0, 4, 4), click(20, 0))});
+    copy_block();
+    EXPECT_EQ(cell_picture(0, 0, 12, 2), (std::vector<std::string>{"#.........##", ".#.........#"}));
+}
+
+TEST(CopyBlock, AnOverlappingCopyPastesTheBlockAsPicked) {
+    fresh_canvas();
+    paint_picture(0, 0, {"#..", "..."});
+    script_start(Script{then(drag(0, 0, 6, 2), click(2, 0))});
+    copy_block();
+    EXPECT_EQ(cell_picture(0, 0, 5, 1), (std::vector<std::string>{"##..."}));
+}
+
+TEST(MoveBlock, OneCellRightClearsTheSourcesLeftColumn) {
+    fresh_canvas();
+    paint_picture(2, 2, {"##", "#."});
+    script_start(Script{then(drag(4, 4, 8, 8), click(6, 4))});
+    move_block();
+    EXPECT_EQ(cell_picture(1, 1, 5, 4), (std::vector<std::string>{".....", "..##.", "..#..", "....."}));
+}
+
+TEST(MoveBlock, DroppedWhereItWasOrCancelledChangesNothing) {
+    for (bool cancel : {false, true}) {
+        fresh_canvas();
+        paint_picture(2, 2, {"##", "#."});
+        auto before = hidden_copy();
+        std::vector<ScriptStep> placing = click(4, 4);
+        if (cancel) {
+            placing = {at(40, 40, 0, 4)};
+            placing[0].keys = {plain_key(27)};
+        }
+        script_start(Script{then(drag(4, 4, 8, 8), placing)});
+        move_block();
+        EXPECT_EQ(pixels_differing(before, hidden_copy()), 0) << (cancel ? "Esc" : "dropped in place");
+    }
+}
+
+TEST(Blocks, WholeCanvasCopyAndMoveChangeNothing) {
+    for (int move = 0; move < 2; ++move) {
+        fresh_canvas();
+        paint_picture(3, 3, {"#.#", ".#."});
+        auto before = hidden_copy();
+        script_start(Script{then(drag(0, 0, 319, 199), click(200, 100))});
+        move ? move_block() : copy_block();
+        EXPECT_EQ(pixels_differing(before, hidden_copy()), 0);
+    }
+}
+
+TEST(Blocks, AThousandCopiesTakeNoMoreMemoryThanOne) {
+    fresh_canvas();
+    paint_picture(0, 0, {"#"});
+    long before = live_nothrow_blocks;
+    for (int i = 0; i < 1000; ++i) {
+        script_start(Script{then(drag(0, 0, 4, 4), click(10, 10))});
+        i % 2 ? copy_block() : move_block();
+    }
+    EXPECT_EQ(live_nothrow_blocks, before);
+}
+
+TEST(EraseBlock, ClearsThePickedCellsOnly) {
+    fresh_canvas();
+    paint_picture(0, 0, {"####", "####"});
+    script_start(Script{drag(2, 0, 6, 2)});
+    erase_block();
+    EXPECT_EQ(cell_picture(0, 0, 4, 2), (std::vector<std::string>{"#..#", "####"}));
+}
+
+TEST(LineTool, DrawsToThePointersCellAtTheRelease) {
+    fresh_canvas();
+    script_start(Script{{at(0, 0, 0, 3), at(0, 0, 1, 3), at(10, 5, 1, 3), at(21, 11, 1, 3), at(21, 11, 0, 3)}});
+    line_tool();
+    EXPECT_EQ(cell_picture(0, 0, 11, 6), (std::vector<std::string>{"#..........", ".##........", "...##......",
+                                                                  ".....##....", ".......##..", ".........##"}));
+    EXPECT_EQ(set_cells(), 11) << "the band is gone";
+}
+
+TEST(LineTool, AClickDrawsOneCellAndOnlyTheLeftButtonStartsIt) {
+    fresh_canvas();
+    script_start(Script{click(40, 40)});
+    line_tool();
+    EXPECT_EQ(set_cells(), 1);
+    fresh_canvas();
+    Script script{{at(10, 10, 2, 4), at(30, 10, 3, 4), at(30, 10, 0, 4), at(50, 10, 1, 4), at(60, 10, 3, 4),
+                   at(70, 10, 0, 4)}};
+    script_start(script);
+    line_tool();
+    // Right alone never started a line and the right button added while dragging did not
+    // end it: the line runs from the press at x 50 to the release at x 70.
+    EXPECT_EQ(cell_picture(25, 5, 11, 1), (std::vector<std::string>{"###########"}));
+    EXPECT_EQ(set_cells(), 11);
+}
+
+TEST(LineTool, LeavesTheEventLoopsLimits) {
+    fresh_canvas();
+    the_mouse.set_y_range(0, 185);
+    script_start(Script{click(40, 40)});
+    line_tool();
+    EXPECT_EQ(mouse_driver_view().max_y, 185);
+    EXPECT_EQ(mouse_driver_view().max_x, 634);
+}
+
+TEST(BoxTool, ReleasedOnItsStartCellDrawsTheCellAndThoseAboveAndBelow) {
+    fresh_canvas();
+    script_start(Script{click(20, 20)});
+    box_tool();
+    EXPECT_EQ(cell_picture(10, 9, 1, 3), (std::vector<std::string>{"#", "#", "#"}));
+    EXPECT_EQ(set_cells(), 3);
+    fresh_canvas();
+    script_start(Script{click(20, 0)});
+    box_tool();
+    EXPECT_EQ(set_cells(), 2);
+    EXPECT_EQ(mouse_driver_view().max_x, 634);
+    EXPECT_EQ(mouse_driver_view().max_y, 199);
+}
+
+TEST(BoxTool, DraggedToTheFarRightOrIntoTheStatusBarPaintsItsSideThere) {
+    fresh_canvas();
+    script_start(Script{drag(300, 170, 319, 199)});
+    box_tool();
+    the_mouse.hide();
+    EXPECT_EQ(get_pixel(318, 180), INK_COLOUR);
+    EXPECT_EQ(get_pixel(319, 181), INK_COLOUR);
+    EXPECT_EQ(get_pixel(305, 186), INK_COLOUR);
+    EXPECT_EQ(get_pixel(305, 187), INK_COLOUR);
+    EXPECT_EQ(get_pixel(305, 188), 102) << "only the side's cell rows";
+}
+
+TEST(BoxTool, EscDuringTheDragRemovesTheBand) {
+    fresh_canvas();
+    auto before = hidden_copy();
+    ScriptStep esc = at(60, 60, 1, 2);
+    esc.keys = {plain_key(27)};
+    script_start(Script{{at(20, 20, 0, 2), at(20, 20, 1, 4), at(60, 60, 1, 4), esc}});
+    box_tool();
+    EXPECT_EQ(pixels_differing(before, hidden_copy()), 0);
+}
+
+TEST(Fill, TheWholeClearCanvasSetsAndASecondFillRestoresEveryGridDot) {
+    for (int16_t z : {2, 3}) {
+        fresh_canvas(z);
+        auto empty = hidden_copy();
+        script_start(Script{click(100, 100)});
+        fill_tool();
+        EXPECT_EQ(set_cells(), canvas_size.width * canvas_size.height) << "zoom " << z;
+        script_start(Script{click(7, 9)});
+        fill_tool();
+        EXPECT_EQ(pixels_differing(empty, hidden_copy()), 0) << "zoom " << z;
+    }
+}
+
+TEST(Fill, StaysInsideARingAndStopsAtDiagonalGaps) {
+    fresh_canvas();
+    const std::vector<std::string> ring = {"#####", "#...#", "#.#.#", "#...#", "#####"};
+    paint_picture(0, 0, ring);
+    script_start(Script{click(2, 2)});
+    fill_tool();
+    EXPECT_EQ(cell_picture(0, 0, 6, 6),
+              (std::vector<std::string>{"#####.", "#####.", "#####.", "#####.", "#####.", "......"}));
+    fresh_canvas();
+    paint_picture(0, 0, {"..#", ".#.", "#.."});
+    script_start(Script{click(0, 0)});
+    fill_tool();
+    EXPECT_EQ(cell_picture(0, 0, 4, 3), (std::vector<std::string>{"###.", "##..", "#..."}));
+}
+
+TEST(Fill, ClearingSetCellsLeavesDiagonalNeighbours) {
+    fresh_canvas();
+    paint_picture(0, 0, {"##.", "#.#", ".#."});
+    script_start(Script{click(0, 0)});
+    fill_tool();
+    EXPECT_EQ(cell_picture(0, 0, 3, 3), (std::vector<std::string>{"...", "..#", ".#."}));
+}
+
+TEST(Fill, AClickOnTheMarginOrStatusBarStartsInsideAndWritesNothingOutside) {
+    for (int16_t z : {2, 3}) {
+        fresh_canvas(z);
+        the_mouse.hide();
+        auto before = framebuffer_copy();
+        the_mouse.show();
+        script_start(Script{click(319, 199)});
+        fill_tool();
+        the_mouse.hide();
+        auto after = framebuffer_copy();
+        the_mouse.show();
+        for (int i = 0; i < 64000; ++i) {
+            int x = i % 320, y = i / 320;
+            bool readout = x >= 130 && x <= 180 && y >= 190 && y <= 196;
+            bool outside = (x >= 318 || y >= 186) && !readout;
+            if (outside) ASSERT_EQ(before[i], after[i]) << "pixel " << i % 320 << "," << i / 320;
+        }
+        EXPECT_EQ(set_cells(), canvas_size.width * canvas_size.height);
+        EXPECT_EQ(mouse_driver_view().max_y, 199);
+    }
+}
+
+TEST(Fill, AFullStackLeavesPartOfTheRegionUnchanged) {
+    fresh_canvas();
+    PointStack stack;
+    for (int i = 0; i < POINT_STACK_CAPACITY - 2; ++i) stack.push(400, 400);
+    // A comb: each tooth is a run the row's span meets separately, so it needs a point.
+    for (int c = 0; c < 40; c += 2) paint_picture(c, 1, {"#"});
+    the_mouse.hide();
+    flood_fill(stack, 0, 0, GRID_COLOUR, INK_COLOUR);
+    the_mouse.show();
+    EXPECT_LT(set_cells(), canvas_size.width * canvas_size.height);
+    EXPECT_GT(set_cells(), 159);
+}
+
+TEST(PointStack, RefusesThe8001stPointAndPopsNothingFromEmpty) {
+    PointStack stack;
+    int16_t x = 7, y = 8;
+    EXPECT_EQ(stack.pop(x, y), 0);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 8);
+    for (int i = 0; i < 8000; ++i) ASSERT_EQ(stack.push(static_cast<int16_t>(i), 1), 1);
+    EXPECT_EQ(stack.push(1, 1), 0);
+    EXPECT_EQ(stack.count(), 8000);
+    EXPECT_EQ(stack.pop(x, y), 1);
+    EXPECT_EQ(x, 7999);
+    EXPECT_EQ(stack.count(), 7999);
+}
