@@ -13,28 +13,6 @@ void screen_open() {
     framebuffer = vga().framebuffer;  // A000h:0000h
 }
 
-static inline bool on_screen(int x, int y) { return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT; }
-
-static inline void combine(uint8_t& byte, uint8_t colour, int16_t mode) {
-    switch (static_cast<uint16_t>(mode)) {
-    case DRAW_OR: byte |= colour; return;
-    case DRAW_AND: byte &= colour; return;
-    case DRAW_XOR: byte ^= colour; return;
-    case DRAW_SET: byte = colour; return;
-    default: return;
-    }
-}
-
-void put_pixel(int16_t x, int16_t y, int16_t colour, int16_t mode) {
-    if (!on_screen(x, y)) return;
-    combine(framebuffer[y * SCREEN_WIDTH + x], static_cast<uint8_t>(colour), mode);
-}
-
-uint8_t get_pixel(int16_t x, int16_t y) {
-    if (!on_screen(x, y)) return 0;
-    return framebuffer[y * SCREEN_WIDTH + x];
-}
-
 void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t mode) {
     int x = x1, y = y1;
     int dx = x2 - x1, dy = y2 - y1;
@@ -51,7 +29,7 @@ void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, i
     uint8_t c = static_cast<uint8_t>(colour);
     if (dx > dy) {
         for (int i = 0; i <= dx; ++i) {
-            if (on_screen(x, y)) combine(framebuffer[y * SCREEN_WIDTH + x], c, mode);
+            if (on_screen(x, y)) combine_pixel(framebuffer[y * SCREEN_WIDTH + x], c, mode);
             x += column_step;
             error += dy;
             if (error > 0) {
@@ -61,7 +39,7 @@ void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, i
         }
     } else {
         for (int i = 0; i <= dy; ++i) {
-            if (on_screen(x, y)) combine(framebuffer[y * SCREEN_WIDTH + x], c, mode);
+            if (on_screen(x, y)) combine_pixel(framebuffer[y * SCREEN_WIDTH + x], c, mode);
             y += row_step;
             error += dx;
             if (error > 0) {

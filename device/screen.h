@@ -18,11 +18,26 @@ extern uint8_t* framebuffer;
 // Sets video mode 13h (every pixel 0) and takes the framebuffer's address.
 void screen_open();
 
+inline bool on_screen(int x, int y) { return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT; }
+
+// Combines a colour with a framebuffer byte by the mode; an unknown mode leaves it.
+inline void combine_pixel(uint8_t& byte, uint8_t colour, int16_t mode) {
+    switch (static_cast<uint16_t>(mode)) {
+    case DRAW_OR: byte |= colour; return;
+    case DRAW_AND: byte &= colour; return;
+    case DRAW_XOR: byte ^= colour; return;
+    case DRAW_SET: byte = colour; return;
+    default: return;
+    }
+}
+
 // Combines a colour with pixel (x, y) by the mode; pixels off the screen are not written.
-void put_pixel(int16_t x, int16_t y, int16_t colour, int16_t mode);
+inline void put_pixel(int16_t x, int16_t y, int16_t colour, int16_t mode) {
+    if (on_screen(x, y)) combine_pixel(framebuffer[y * SCREEN_WIDTH + x], static_cast<uint8_t>(colour), mode);
+}
 
 // The colour of pixel (x, y); 0 off the screen.
-uint8_t get_pixel(int16_t x, int16_t y);
+inline uint8_t get_pixel(int16_t x, int16_t y) { return on_screen(x, y) ? framebuffer[y * SCREEN_WIDTH + x] : 0; }
 
 // Writes the line's pixels from (x1, y1) to (x2, y2), both inclusive, each by the mode.
 void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t mode);

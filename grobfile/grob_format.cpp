@@ -6,6 +6,8 @@
 
 #include "platform/dos_files.h"
 
+static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+
 void write_grob(FILE* stream, ImageSize size, const uint8_t* cells) {
     std::fwrite(GROB_PREAMBLE, 1, GROB_PREAMBLE_BYTES, stream);
     std::fprintf(stream, "%-d %-d ", size.width, size.height);
@@ -19,7 +21,7 @@ void write_grob(FILE* stream, ImageSize size, const uint8_t* cells) {
                     int column = c + 4 * half + bit;
                     if (column < size.width && cells[r * size.width + column] != GRID_COLOUR) digit |= 1 << bit;
                 }
-                std::fprintf(stream, "%X", digit);
+                std::fputc(HEX_DIGITS[digit], stream);  // what "%X" writes, one call cheaper
             }
         }
     }

@@ -88,7 +88,7 @@ void int17(Regs& r) {
     switch (r.ah()) {
     case 0x00:  // print character
         if (!p.in_job) open_sink(r.dx, p);
-        if (!p.failed && std::fputc(r.al(), p.sink) == EOF) p.failed = true;
+        if (!p.failed && putc_unlocked(r.al(), p.sink) == EOF) p.failed = true;
         r.set_ah(p.failed ? PRINTER_IO_ERROR | PRINTER_SELECTED : PRINTER_NOT_BUSY | PRINTER_SELECTED);
         return;
     case 0x02: {  // read status: the job under way ends here

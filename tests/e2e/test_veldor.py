@@ -96,5 +96,45 @@ class DrawingByHand(VeldorTest):
         self.assertEqual(v.quit()[0], 0)
 
 
+class EditingTools(VeldorTest):
+    def away(self, v):
+        v.move(300, 170)
+
+    def test_move_line_box_and_fill(self):
+        v = self.start()
+        # Two set cells, moved three cells right by dragging the block and dropping it.
+        v.click(20, 20)
+        v.click(22, 22)
+        v.key("m")
+        v.drag(20, 20, 24, 24)
+        v.click(26, 20)
+        self.away(v)
+        shot = v.wait_for(lambda s: s.cells(10, 10, 6, 2, 2) == ["...#..", "....#."], what="the moved block")
+        self.keep(v, "move")
+
+        v.key("l")                              # a line from cell (0, 40) to cell (10, 45)
+        v.drag(0, 80, 21, 91)
+        self.away(v)
+        shot = v.wait_for(lambda s: s.cell_set(10, 45, 2), what="the line")
+        self.assertEqual(shot.cells(0, 40, 11, 6, 2),
+                         ["#..........", ".##........", "...##......", ".....##....", ".......##..", ".........##"])
+
+        v.key("b")                              # a box with corners (50, 10) and (56, 14)
+        v.drag(100, 20, 112, 28)
+        self.away(v)
+        shot = v.wait_for(lambda s: s.cell_set(56, 14, 2), what="the box")
+        self.assertEqual(shot.cells(50, 10, 7, 5, 2), ["#######", "#.....#", "#.....#", "#.....#", "#######"])
+
+        v.key("f")                              # fill inside the box
+        v.click(106, 24)
+        self.away(v)
+        shot = v.wait_for(lambda s: s.cell_set(53, 12, 2), what="the fill")
+        self.keep(v, "tools")
+        self.assertEqual(shot.cells(49, 9, 9, 7, 2), [".........", ".#######.", ".#######.", ".#######.",
+                                                       ".#######.", ".#######.", "........."])
+        self.assertEqual(shot.cells(10, 10, 6, 2, 2), ["...#..", "....#."])
+        self.assertEqual(v.quit()[0], 0)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -1,0 +1,111 @@
+// Benchmarks of the hot paths: fill, capture and paste, GROB write and read, the PCL job.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "device/screen.h"
+#include "grobfile/grob_format.h"
+#include "platform/dos_files.h"
+#include "platform/machine.h"
+#include "print/print.h"
+#include "tools/fill.h"
+
+namespace {
+void empty_canvas(int16_t at_zoom) {
+    machine_reset();
+    zoom = at_zoom;
+    canvas_size = at_zoom == 3 ? ImageSize{106, 62} : ImageSize{159, 93};
+    screen_open();
+    draw_grid();
+    draw_status_bar();
+}
+
+std::string scratch_file(const char* name) {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp != nullptr ? tmp : "/tmp") + "/" + name;
+}
+
+// Fills the whole clear canvas; every second run clears it again, the same amount of work.
+void BM_FillWholeCanvas(benchmark::State& state) {
+    empty_canvas(static_cast<int16_t>(state.range(0)));
+    static PointStack stack;
+    for (auto _ : state) {
+        uint8_t c = get_pixel(0, 0);
+        flood_fill(stack, 0, 0, c, static_cast<int16_t>(40 - c));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FillWholeCanvas)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void BM_CaptureAndPasteWholeCanvas(benchmark::State& state) {
+    empty_canvas(2);
+    std::vector<uint8_t> cells(159 * 93);
+    for (auto _ : state) {
+        capture_cells(0, 0, canvas_size, cells.data());
+        paste_cells(0, 0, canvas_size, cells.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CaptureAndPasteWholeCanvas)->Unit(benchmark::kMicrosecond);
+
+constexpr ImageSize LARGEST = {255, 257};  // 65,535 pixels
+
+std::vector<uint8_t> pattern_cells() {
+    std::vector<uint8_t> cells(LARGEST.width * LARGEST.height);
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = (i * 7919) % 3 ? GRID_COLOUR : INK_COLOUR;
+    return cells;
+}
+
+void BM_WriteGrob65535Pixels(benchmark::State& state) {
+    std::vector<uint8_t> cells = pattern_cells();
+    std::string name = scratch_file("veldor-bench-write.gro");
+    for (auto _ : state) {
+        FILE* file = dos_open(name.c_str(), "wb");
+        write_grob(file, LARGEST, cells.data());
+        if (dos_close(file) != 0) state.SkipWithError("write failed");
+    }
+    std::remove(name.c_str());
+}
+BENCHMARK(BM_WriteGrob65535Pixels)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadGrob65535Pixels(benchmark::State& state) {
+    std::vector<uint8_t> cells = pattern_cells();
+    std::string name = scratch_file("veldor-bench-read.gro");
+    FILE* file = dos_open(name.c_str(), "wb");
+    write_grob(file, LARGEST, cells.data());
+    dos_close(file);
+    std::vector<uint8_t> read(cells.size());
+    for (auto _ : state) {
+        ImageSize size;
+        if (probe_grob_size(name.c_str(), &size) != 0 || read_grob(name.c_str(), read.data()) != 0) {
+            state.SkipWithError("read failed");
+        }
+    }
+    if (read != cells) state.SkipWithError("read back differs");
+    std::remove(name.c_str());
+}
+BENCHMARK(BM_ReadGrob65535Pixels)->Unit(benchmark::kMicrosecond);
+
+// The job of a whole 159 x 93 region into a file sink, at the factor given.
+void BM_PrintJobWholeRegion(benchmark::State& state) {
+    std::vector<uint8_t> cells = pattern_cells();
+    std::string name = scratch_file("veldor-bench-job.pcl");
+    setenv("VELDOR_LPT1", name.c_str(), 1);
+    int16_t factor = static_cast<int16_t>(state.range(0));
+    for (auto _ : state) {
+        send_pcl_raster(cells.data(), ImageSize{159, 93}, 300, factor, 0);
+        if (!end_printer_job(0)) state.SkipWithError("job failed");
+    }
+    FILE* job = std::fopen(name.c_str(), "rb");
+    std::fseek(job, 0, SEEK_END);
+    state.counters["job_bytes"] = static_cast<double>(std::ftell(job));
+    std::fclose(job);
+    std::remove(name.c_str());
+    unsetenv("VELDOR_LPT1");
+}
+BENCHMARK(BM_PrintJobWholeRegion)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+}  // namespace
