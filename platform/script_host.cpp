@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/vga.h"
 
 namespace {
 struct HostState {
@@ -20,6 +21,7 @@ struct HostState {
     bool mouse_present = true;
     bool window_opened = false;
     int warps = 0;
+    std::vector<std::string> waiting_screens;
 };
 HostState& host() {
     static HostState state;
@@ -56,7 +58,10 @@ void script_start(const Script& script) {
     h.polls = 0;
     h.warps = 0;
     h.window_opened = false;
+    h.waiting_screens.clear();
 }
+
+const std::vector<std::string>& script_waiting_screens() { return host().waiting_screens; }
 
 void script_set_mouse_present(bool present) { host().mouse_present = present; }
 long script_polls() { return host().polls; }
@@ -80,9 +85,13 @@ void host_pump(HostPump why) {
     case HostPump::KeyTest:
         if (!h.started) begin_next_step(h);
         return;
-    case HostPump::WaitForInput:
+    case HostPump::WaitForInput: {
+        std::string screen;
+        for (uint16_t cell : vga().text) screen += static_cast<char>(cell & 0xFF);
+        h.waiting_screens.push_back(screen);
         if (!begin_next_step(h)) throw ScriptExhausted("the program waits for input the script does not have");
         return;
+    }
     }
 }
 

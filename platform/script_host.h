@@ -42,6 +42,9 @@ void script_start(const Script& script);
 // Sets whether a mouse answers the next driver reset.
 void script_set_mouse_present(bool present);
 
+// The text screen as it stood each time the program waited for input, 25 rows of 80.
+const std::vector<std::string>& script_waiting_screens();
+
 // Counters for tests.
 long script_polls();
 bool script_window_opened();

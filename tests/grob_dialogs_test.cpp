@@ -1,0 +1,254 @@
+// Save, load, the listing and the command-line open, run through the whole program.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "canvas/canvas.h"
+#include "device/console.h"
+#include "device/mouse.h"
+#include "grobfile/grob_dialogs.h"
+#include "platform/vga.h"
+#include "tests/test_support.h"
+
+namespace {
+const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
+const ScriptKey F2 = extended_key(0x3C), F3 = extended_key(0x3D);
+
+// Paints the cells at the given screen pixels with the left button, one click each.
+std::vector<ScriptStep> paint_at(const std::vector<std::pair<int, int>>& pixels) {
+    std::vector<ScriptStep> steps;
+    for (auto [x, y] : pixels) {
+        steps.push_back(at(x, y, 1, 3));
+        steps.push_back(at(x, y, 0, 3));
+    }
+    return steps;
+}
+
+std::vector<ScriptStep> region(int x1, int y1, int x2, int y2) {
+    return {at(x1, y1, 0, 4), at(x1, y1, 1, 4), at(x2, y2, 1, 4), at(x2, y2, 0, 4)};
+}
+
+Script session(std::vector<ScriptStep> before, ScriptKey command, std::vector<ScriptStep> during,
+               std::deque<std::string> lines) {
+    Script script;
+    script.steps = before;
+    script.steps.push_back(keys({command}, 2));
+    script.steps.insert(script.steps.end(), during.begin(), during.end());
+    script.steps.push_back(at(300, 170, 0, 4));
+    script.steps.push_back(keys({alt_x()}));
+    script.lines = std::move(lines);
+    return script;
+}
+
+// True when the text screen showed the text while the program waited for a key.
+bool screen_showed(const std::string& text) {
+    for (const std::string& screen : script_waiting_screens())
+        if (screen.find(text) != std::string::npos) return true;
+    return false;
+}
+
+int set_cells_on_canvas() {
+    int n = 0;
+    for (const std::string& row : cell_picture(0, 0, canvas_size.width, canvas_size.height))
+        n += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    return n;
+}
+
+// Runs a test body as the unprivileged user nobody: root may write anywhere.
+int as_nobody(const std::function<int()>& body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+}  // namespace
+
+TEST(SaveRegion, WritesTheDraggedRegionAndLeavesTheCanvasAsItWas) {
+    fresh_machine();
+    ScratchDir dir;
+    Script script = session(paint_at({{20, 20}, {26, 22}}), F2, region(20, 20, 40, 24), {"frog"});
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_EQ(read_file_bytes("frog.GRO"), HEADER + "10 2 1000" "8000");
+    EXPECT_EQ(set_cells_on_canvas(), 2);
+    EXPECT_EQ(cell_picture(10, 10, 4, 2), (std::vector<std::string>{"#...", "...#"}));
+}
+
+TEST(SaveRegion, AClickGivesAnEmptyImageAndASaveReplacesAnExistingFile) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("OLD.GRO", "old contents");
+    Script script = session({}, F2, region(30, 30, 30, 30), {"old"});
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_EQ(read_file_bytes("OLD.GRO"), HEADER + "0 0 ");
+    EXPECT_FALSE(std::filesystem::exists("old.GRO") && !std::filesystem::equivalent("old.GRO", "OLD.GRO"));
+}
+
+TEST(SaveRegion, EscDuringThePickSavesNothing) {
+    fresh_machine();
+    ScratchDir dir;
+    ScriptStep esc = at(40, 40, 0, 3);
+    esc.keys = {plain_key(27)};
+    Script script = session(paint_at({{10, 10}}), F2, {esc}, {});
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+    EXPECT_EQ(set_cells_on_canvas(), 1);
+}
+
+TEST(SaveRegion, AFolderThatCannotBeWrittenShowsTheErrorAndKeepsTheOldFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    fresh_machine();
+    ScratchDir dir;
+    ::mkdir("locked", 0755);
+    write_file_bytes("locked/KEEP.GRO", "keep me");
+    ::chmod("locked", 0555);
+    ::chmod(dir.path().c_str(), 0777);
+    int result = as_nobody([] {
+        Script script = session(paint_at({{10, 10}}), F2, region(10, 10, 20, 20), {"locked/KEEP.GRO"});
+        script.steps.insert(script.steps.end() - 2, keys({plain_key('x')}));
+        if (run_program(script) != 0) return 1;
+        if (!screen_showed(" ERROR - File NOT saved! ")) return 2;
+        if (!screen_showed(" Press any key to return. ")) return 3;
+        return set_cells_on_canvas() == 1 ? 0 : 4;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read_file_bytes("locked/KEEP.GRO"), "keep me");
+}
+
+TEST(SaveRegion, AFullDiskShowsTheErrorAndKeepsTheOldFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    fresh_machine();
+    ScratchDir dir;
+    ::mkdir("disk", 0755);
+    if (::mount("tmpfs", "disk", "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+    write_file_bytes("disk/KEEP.GRO", "keep me");
+    FILE* filler = std::fopen("disk/filler", "wb");
+    while (std::fputc('x', filler) != EOF && std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+    Script script = session({}, F2, region(0, 0, 319, 199), {"disk/KEEP.GRO"});
+    script.steps.insert(script.steps.end() - 2, keys({plain_key('x')}));
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_TRUE(screen_showed(" ERROR - File NOT saved! "));
+    EXPECT_EQ(read_file_bytes("disk/KEEP.GRO"), "keep me");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("disk"), {}), 2) << "no unfinished file is left";
+    ::umount("disk");
+}
+
+TEST(LoadImage, AGoodFileReplacesTheCanvasAtTheTopLeftCutAtItsEdges) {
+    fresh_machine();
+    ScratchDir dir;
+    // 200 x 100 pixels, the first and last pixel of each row set.
+    std::string rows;
+    for (int r = 0; r < 100; ++r) rows += "1" + std::string(47, '0') + "80";
+    write_file_bytes("BIG.GRO", HEADER + "200 100 " + rows);
+    Script script = session(paint_at({{300, 150}}), F3, {}, {"big"});
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_EQ(zoom, 2);
+    EXPECT_EQ(set_cells_on_canvas(), 93) << "column 0 of 93 rows; column 199 and the old cell are gone";
+    EXPECT_EQ(cell_picture(0, 92, 2, 1), (std::vector<std::string>{"#."}));
+}
+
+TEST(LoadImage, AMissingNameBringsBackThePreviousImageAtTheSameZoom) {
+    fresh_machine();
+    ScratchDir dir;
+    std::vector<ScriptStep> before = {keys({plain_key('+')}, 2)};
+    for (ScriptStep s : paint_at({{30, 30}, {60, 90}})) before.push_back(s);
+    Script script = session(before, F3, {}, {"nothing"});
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_EQ(zoom, 3);
+    EXPECT_EQ(set_cells_on_canvas(), 2);
+    EXPECT_EQ(cell_picture(10, 10, 1, 1)[0], "#");
+    EXPECT_EQ(cell_picture(20, 30, 1, 1)[0], "#");
+}
+
+TEST(LoadImage, AFileThatIsNoGrobShowsTheErrorAndBringsBackThePreviousImage) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("BAD.GRO", "this is not a graphics object");
+    Script script = session(paint_at({{30, 30}}), F3, {keys({plain_key('q')})}, {"bad"});
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_TRUE(screen_showed(" ERROR - File NOT loaded! "));
+    EXPECT_EQ(set_cells_on_canvas(), 1);
+}
+
+TEST(ListGrobFiles, ShowsNameAndSizeInNineteenColumnsFourToALine) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("FROG.GRO", HEADER + "131 64 ");
+    for (const char* name : {"a.gro", "B.Gro", "c.GRO", "d.gro"}) write_file_bytes(name, HEADER + "1 2 00");
+    write_file_bytes("junk.gro", "no grob");
+    write_file_bytes(".hidden.gro", HEADER + "1 1 00");
+    write_file_bytes("note.txt", "x");
+    ::mkdir("dir.gro", 0755);
+    text_mode();
+    testing::internal::CaptureStdout();
+    list_grob_files();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "       B   1 x  2      FROG 131 x 64         a   1 x  2         c   1 x  2  \n"
+                   "       d   1 x  2      junk   ? x  ?  ");
+}
+
+TEST(AskFileName, AddsGroOnlyWithoutADotAndRefusesNamesThatDoNotFit) {
+    struct Case {
+        std::string typed;
+        bool fits;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"frog", true, "frog.GRO"},
+        {"../up/frog", true, "../up/frog"},
+        {"frog.txt", true, "frog.txt"},
+        {"", true, ".GRO"},
+        {std::string(75, 'n'), true, std::string(75, 'n') + ".GRO"},
+        {std::string(76, 'n'), false, ""},
+        {std::string(78, 'n') + ".", true, std::string(78, 'n') + "."},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        text_mode();
+        Script script;
+        script.lines = {c.typed};
+        script_start(script);
+        char name[FILE_NAME_SIZE];
+        EXPECT_EQ(ask_file_name(name), c.fits) << c.typed;
+        if (c.fits) {
+            EXPECT_EQ(std::string(name), c.name);
+        }
+    }
+}
+
+TEST(CommandLine, OpensTheNamedImageOrExplainsWhyNot) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("start.GRO", HEADER + "3 1 50");
+    Script script;
+    script.steps = {at(300, 170, 0, 3), keys({alt_x()})};
+    EXPECT_EQ(run_program(script, {"start"}), 0);
+    EXPECT_EQ(cell_picture(0, 0, 4, 1), (std::vector<std::string>{"#.#."}));
+
+    write_file_bytes("bad.gro", "GROB x");
+    struct Case {
+        std::string argument, message;
+    };
+    const std::string long_name(80, 'z');
+    for (const Case& c : std::vector<Case>{{"missing", "\n Error: missing.GRO not found \n"},
+                                           {"bad.gro", "\n Error: bad.gro is not a GROB file \n"},
+                                           {long_name, "\n Error: " + long_name + " not found \n"}}) {
+        fresh_machine();
+        std::string out;
+        EXPECT_EQ(run_program(Script{}, {c.argument}, &out), 1);
+        EXPECT_TRUE(out.starts_with("\n VELDOR v0.5 - ")) << out;
+        EXPECT_TRUE(out.ends_with(c.message)) << out;
+        EXPECT_FALSE(script_window_opened());
+    }
+}
