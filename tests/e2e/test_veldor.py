@@ -1,7 +1,10 @@
 """End-to-end tests of the real veldor binary in Xvfb, driven with xdotool."""
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -134,6 +137,60 @@ class EditingTools(VeldorTest):
                                                        ".#######.", ".#######.", "........."])
         self.assertEqual(shot.cells(10, 10, 6, 2, 2), ["...#..", "....#."])
         self.assertEqual(v.quit()[0], 0)
+
+
+HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
+
+
+def shows_title(shot):
+    """The text screen's yellow title stands in its second row."""
+    return any(shot.window_pixel(x, y) == (255, 255, 85) for x in range(0, 240) for y in range(24, 48))
+
+
+class GrobFiles(VeldorTest):
+    def test_save_then_load_back_after_another_drawing(self):
+        v = self.start()
+        v.click(20, 20)                         # cell (10, 10)
+        v.click(26, 22)                         # cell (13, 11)
+        v.key("F2")
+        v.drag(20, 20, 40, 24)                  # the region of cells 10..19 x 10..11
+        v.wait_for(shows_title, what="the save dialog")
+        v.type("frog")
+        v.key("Return")
+        path = os.path.join(v.cwd, "frog.GRO")
+        v.wait_for(lambda s: s.pixel(0, 0) == GRID and os.path.exists(path), what="the canvas back after the save")
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), HEADER + b"10 2 10008000")
+
+        v.key("F12")                            # another drawing
+        v.click(200, 100)
+        v.key("F3")
+        v.wait_for(shows_title, what="the load dialog")
+        self.keep(v, "load-dialog")
+        v.type("FROG.GRO")                      # letter case does not matter
+        v.key("Return")
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.cell_set(3, 1, 2), what="the loaded image at the top-left")
+        self.keep(v, "loaded")
+        self.assertEqual(shot.cells(0, 0, 11, 3, 2), ["#..........", "...#.......", "..........."])
+        self.assertFalse(shot.cell_set(100, 50, 2))
+        self.assertEqual(v.quit()[0], 0)
+
+    def test_command_line_opens_an_image_or_says_why_not(self):
+        folder = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        with open(os.path.join(folder, "start.GRO"), "wb") as f:
+            f.write(HEADER + b"3 1 50")
+        v = self.start("start", cwd=folder)
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.cell_set(0, 0, 2), what="the image named on the command line")
+        self.assertEqual(shot.cells(0, 0, 4, 1, 2), ["#.#."])
+        self.assertEqual(v.quit()[0], 0)
+
+        run = subprocess.run([BINARY, "missing"], cwd=folder, env=dict(os.environ, DISPLAY=self.x.display),
+                             capture_output=True, text=True, timeout=20)
+        self.assertEqual(run.returncode, 1)
+        self.assertTrue(run.stdout.endswith("\n Error: missing.GRO not found \n"), run.stdout)
 
 
 if __name__ == "__main__":
