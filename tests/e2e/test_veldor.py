@@ -143,8 +143,8 @@ HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
 
 
 def shows_title(shot):
-    """The text screen's yellow title stands in its second row."""
-    return any(shot.window_pixel(x, y) == (255, 255, 85) for x in range(0, 240) for y in range(24, 48))
+    """A dialog's yellow title stands in one of the text screen's first two rows."""
+    return any(shot.window_pixel(x, y) == (255, 255, 85) for x in range(0, 240) for y in range(0, 48))
 
 
 class GrobFiles(VeldorTest):
@@ -191,6 +191,31 @@ class GrobFiles(VeldorTest):
                              capture_output=True, text=True, timeout=20)
         self.assertEqual(run.returncode, 1)
         self.assertTrue(run.stdout.endswith("\n Error: missing.GRO not found \n"), run.stdout)
+
+
+class Printing(VeldorTest):
+    def test_prints_a_drawn_region_into_a_job_file(self):
+        v = self.start()
+        v.click(0, 0)
+        v.click(6, 2)                           # cells (0, 0) and (3, 1)
+        v.key("alt+h")
+        v.drag(0, 0, 8, 4)                      # the 4 x 2 region
+        v.wait_for(shows_title, what="the print dialog")
+        v.type("2")
+        v.key("Return")
+        time.sleep(0.2)
+        self.keep(v, "print-dialog")
+        v.key("Return")
+        v.wait_for(lambda s: s.pixel(0, 186) != BLANK, what="the canvas after printing")
+        with open(os.path.join(v.cwd, "LPT1-0001.PCL"), "rb") as f:
+            job = f.read()
+        row0 = b"\x1b*b8W" + b"\xff\xff" + b"\0" * 6
+        row1 = b"\x1b*b8W" + b"\0" * 6 + b"\xff\xff"
+        self.assertEqual(job, b"\x1b*t150R\x1b*r0A" + row0 * 16 + row1 * 16 + b"\x1b*rB\x1b&l0H")
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.cell_set(0, 0, 2), what="the image back")
+        self.assertEqual(shot.cells(0, 0, 4, 2, 2), ["#...", "...#"])
+        self.assertEqual(v.quit()[0], 0)
 
 
 if __name__ == "__main__":
