@@ -103,13 +103,13 @@ int16_t load_image() {
     char name[FILE_NAME_SIZE];
     ImageSize size = {0, 0};
     int16_t probed = ask_file_name(name) ? probe_grob_size(name, &size) : GROB_NOT_OPENED;
-    if (probed == GROB_REFUSED) wait_after_error("\r\n ERROR - File NOT loaded! ");
+    if (probed == GROB_REFUSED || probed == GROB_UNREADABLE) wait_after_error("\r\n ERROR - File NOT loaded! ");
     if (probed != 0) return -1;
     CellBuffer image = take_cell_buffer(size);
     if (image == nullptr) return -1;
     int16_t read = read_grob(name, image);
     if (read != 0) {
-        if (read == GROB_REFUSED) wait_after_error("\r\n ERROR - File NOT loaded! ");
+        if (read == GROB_REFUSED || read == GROB_UNREADABLE) wait_after_error("\r\n ERROR - File NOT loaded! ");
         reset_screen();
         release_cell_buffer(image);
         return -1;

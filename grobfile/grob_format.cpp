@@ -90,9 +90,17 @@ bool read_header(FILE* file, ImageSize& size) {
 
 // Opens a file to read; a directory is no GROB file.
 FILE* open_for_reading(const char* name, int16_t& failure) {
+    errno = 0;
     FILE* file = dos_open(name, "rb");
-    failure = file == nullptr && errno == EISDIR ? GROB_REFUSED : GROB_NOT_OPENED;
-    return file;
+    if (file != nullptr) return file;
+    if (errno == EISDIR) {
+        failure = GROB_REFUSED;
+    } else if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == 0) {
+        failure = GROB_NOT_OPENED;
+    } else {
+        failure = GROB_UNREADABLE;
+    }
+    return nullptr;
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 constexpr char GROB_PREAMBLE[] = "%%HP: T(1)A(R)F(.);\r\nGROB ";
 constexpr int GROB_PREAMBLE_BYTES = 26;
 
-// Results of the readers besides 0: the file cannot be opened, or it is not a GROB file.
+// Results of the readers besides 0: there is no such file, it is not a GROB file, or it
+// exists and cannot be read (no permission, a read error).
 constexpr int16_t GROB_NOT_OPENED = -1;
 constexpr int16_t GROB_REFUSED = -2;
+constexpr int16_t GROB_UNREADABLE = -3;
 
 // The largest width or height a header may state, and the largest image in pixels.
 constexpr long GROB_MAX_SIDE = 32767;

@@ -135,7 +135,25 @@ void mouse_driver_mode_changed() {
     d.drawn = false;  // the mode set wiped what the saved pixels belonged to
 }
 
+static MouseCallObserver call_observer = nullptr;
+
+void mouse_driver_set_observer(MouseCallObserver observer) { call_observer = observer; }
+
+void mouse_driver_screen_without_pointer(uint8_t screen[VGA_FRAMEBUFFER_BYTES]) {
+    const DriverState& d = drv();
+    const VgaState& v = vga();
+    std::memcpy(screen, v.framebuffer, VGA_FRAMEBUFFER_BYTES);
+    if (!d.drawn || d.drawn_mode != 0x13 || v.mode != 0x13) return;
+    for (int row = 0; row < POINTER_SIZE; ++row) {
+        for (int col = 0; col < POINTER_SIZE; ++col) {
+            int i = row * POINTER_SIZE + col;
+            if (d.saved_valid[i]) screen[(d.drawn_top + row) * VGA_WIDTH + d.drawn_left + col] = d.saved[i];
+        }
+    }
+}
+
 void int33(Regs& r) {
+    if (call_observer != nullptr) call_observer(r);
     DriverState& d = drv();
     switch (r.ax) {
     case 0: {  // reset driver and read status
@@ -215,6 +233,9 @@ MouseDriverView mouse_driver_view() {
     return view;
 }
 
-void mouse_driver_reset_state() { drv() = DriverState{}; }
+void mouse_driver_reset_state() {
+    drv() = DriverState{};
+    call_observer = nullptr;
+}
 
 void mouse_driver_refresh() { update_pointer(drv()); }

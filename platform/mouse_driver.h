@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "platform/regs.h"
+#include "platform/vga.h"
 
 // Functions 0 reset, 1 show, 2 hide, 3 position and buttons, 4 move,
 // 7 horizontal limits, 8 vertical limits, 9 graphics pointer shape.
@@ -30,3 +31,11 @@ void mouse_driver_reset_state();
 
 // Redraws the pointer after host events arrived outside a mouse call (key test, key read).
 void mouse_driver_refresh();
+
+// Called with the registers at the start of every INT 33h call, for tools that watch the
+// program's use of the driver (a debugger, the tests). nullptr removes it.
+using MouseCallObserver = void (*)(const Regs& call);
+void mouse_driver_set_observer(MouseCallObserver observer);
+
+// The framebuffer as it would be with the pointer hidden: the pixels under it put back.
+void mouse_driver_screen_without_pointer(uint8_t screen[VGA_FRAMEBUFFER_BYTES]);

@@ -1,6 +1,7 @@
 // Block erase, copy and move; the line and box tools; the flood fill and its point stack.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <new>
 
 #include "canvas/canvas.h"
@@ -12,11 +13,16 @@
 #include "tools/line_box.h"
 #include "tools/region.h"
 
-// Counts the blocks the editor takes with new (std::nothrow) and has not given back.
+// Counts the array blocks taken and not given back (the editor's buffers are arrays).
 static long live_nothrow_blocks = 0;
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    void* p = std::malloc(size);
+    void* p = std::malloc(size == 0 ? 1 : size);
     if (p != nullptr) ++live_nothrow_blocks;
+    return p;
+}
+void* operator new[](std::size_t size) {
+    void* p = operator new[](size, std::nothrow);
+    if (p == nullptr) throw std::bad_alloc();
     return p;
 }
 void operator delete[](void* p) noexcept {
