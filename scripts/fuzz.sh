@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for the given seconds (default 60),
+# starting from the seeds in tests/fuzz/corpus. Usage: scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-60}"
+CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDOR_FUZZ=ON \
+  -DVELDOR_TESTS=OFF -DVELDOR_BENCH=OFF >/dev/null
+cmake --build "$root/build-fuzz" --target grob_fuzz settings_fuzz -j"$(nproc)"
+for target in grob settings; do
+  work="$(mktemp -d)"
+  cp "$root/tests/fuzz/corpus/$target"/* "$work/"
+  echo "== fuzzing $target for ${seconds}s"
+  "$root/build-fuzz/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=4096 \
+    -print_final_stats=1 "$work" 2>&1 | grep -E 'DONE|^stat::|==[0-9]+==ERROR|SUMMARY|^Done' || true
+  status=${PIPESTATUS[0]}
+  rm -rf "$work"
+  if [[ $status -ne 0 ]]; then echo "fuzzing $target found a crash"; exit 1; fi
+done
