@@ -11,9 +11,10 @@ for target in grob settings; do
   work="$(mktemp -d)"
   cp "$root/tests/fuzz/corpus/$target"/* "$work/"
   echo "== fuzzing $target for ${seconds}s"
+  status=0
   "$root/build-fuzz/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=4096 \
-    -print_final_stats=1 "$work" 2>&1 | grep -E 'DONE|^stat::|==[0-9]+==ERROR|SUMMARY|^Done' || true
-  status=${PIPESTATUS[0]}
-  rm -rf "$work"
+    -print_final_stats=1 -artifact_prefix="$root/build-fuzz/" "$work" >"$work.log" 2>&1 || status=$?
+  grep -E 'DONE|^stat::|==[0-9]+==ERROR|SUMMARY|^Done|Test unit written' "$work.log" || true
+  rm -rf "$work" "$work.log"
   if [[ $status -ne 0 ]]; then echo "fuzzing $target found a crash"; exit 1; fi
 done
