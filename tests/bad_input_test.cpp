@@ -1,0 +1,156 @@
+// A table of bad input, each row with the outcome it must get; and the window closed in a dialog.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "canvas/canvas.h"
+#include "platform/script_host.h"
+#include "shell/shell.h"
+#include "tests/test_support.h"
+
+namespace {
+const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
+const std::string KEEP = HEADER + "2 1 10";
+
+enum class Command { Load, Save, Print, Settings, CommandLine };
+
+struct Row {
+    const char* what;
+    Command command;
+    std::function<void()> setup;   // files in the scratch folder
+    std::deque<std::string> lines;  // what the user types
+    std::string argument;           // for the command line
+    int exit_code;
+    const char* shown;              // a text the screen or the output must show; "" for none
+    std::vector<std::string> canvas;  // cells (0, 0)..(3, 0) afterwards
+    bool as_nobody = false;
+};
+
+bool any_screen_shows(const std::string& text) {
+    for (const std::string& s : script_waiting_screens())
+        if (s.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Cell (0, 0) is painted first, so "#..." is the canvas as it was.
+Script session(ScriptKey command, std::deque<std::string> lines) {
+    Script script;
+    script.steps = {at(0, 0, 1, 3), at(0, 0, 0, 3), keys({command}, 2)};
+    if (command.scan == 0x3C || command.scan == 0x23) {  // F2 and Alt+H drag a region first
+        for (ScriptStep s : {at(0, 0, 0, 3), at(0, 0, 1, 3), at(16, 4, 1, 3), at(16, 4, 0, 3)}) script.steps.push_back(s);
+    }
+    script.steps.push_back(keys({plain_key(27)}, 2));  // a key for an error's "Press any key" or the last question
+    script.steps.push_back(at(300, 170, 0, 3));
+    script.steps.push_back(keys({alt_x()}));
+    script.lines = std::move(lines);
+    return script;
+}
+
+// Runs one row; returns an empty string when its outcome held.
+std::string run_row(const Row& row) {
+    std::string out;
+    int code = 0;
+    switch (row.command) {
+    case Command::Load: code = run_program(session(extended_key(0x3D), row.lines), {}, &out); break;
+    case Command::Save: code = run_program(session(extended_key(0x3C), row.lines), {}, &out); break;
+    case Command::Print: code = run_program(session(extended_key(0x23), row.lines), {}, &out); break;
+    case Command::CommandLine: code = run_program(Script{}, {row.argument}, &out); break;
+    case Command::Settings:
+        read_settings();
+        if (resolution_index < 1 || resolution_index > 4 || printer_port < 0 || printer_port > 1) {
+            return "settings out of range";
+        }
+        return "";
+    }
+    if (code != row.exit_code) return "exit code " + std::to_string(code);
+    if (row.shown[0] != '\0' && !any_screen_shows(row.shown) && out.find(row.shown) == std::string::npos) {
+        return std::string("did not show \"") + row.shown + "\"";
+    }
+    if (!row.canvas.empty() && cell_picture(0, 0, 4, 1) != row.canvas) return "canvas " + cell_picture(0, 0, 4, 1)[0];
+    if (read_file_bytes("KEEP.GRO") != KEEP) return "KEEP.GRO was lost";
+    return "";
+}
+
+std::function<void()> file(const std::string& name, const std::string& bytes) {
+    return [=] { write_file_bytes(name, bytes); };
+}
+
+int count_prompts() {
+    const std::string& last = script_waiting_screens().empty() ? std::string() : script_waiting_screens().back();
+    int n = 0;
+    for (size_t p = last.find(" Scale factor:"); p != std::string::npos; p = last.find(" Scale factor:", p + 1)) ++n;
+    return n;
+}
+}  // namespace
+
+TEST(BadInput, EveryRowGetsItsClearOutcome) {
+    const std::string garbage("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\x00\x01", 21);
+    const std::string long79(79, 'n'), dotted79 = std::string(78, 'd') + ".", long80 = std::string(79, 'e') + ".";
+    const std::string long500(500, 'q'), dotted500 = std::string(499, 'p') + ".";
+    const std::vector<Row> rows = {
+        {"negative size", Command::Load, file("NEG.GRO", HEADER + "-5 2 00"), {"neg"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
+        {"missing size", Command::Load, file("MISS.GRO", HEADER), {"miss"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
+        {"text for a size", Command::Load, file("TXT.GRO", HEADER + "ten two 00"), {"txt"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
+        {"zero size loads an empty image", Command::Load, file("ZERO.GRO", HEADER + "0 3 "), {"zero"}, "", 0, "", {"...."}},
+        {"oversized", Command::Load, file("HUGE.GRO", HEADER + "300 300 00"), {"huge"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
+        {"truncated body loads with clear pixels", Command::Load, file("CUT.GRO", HEADER + "4 2 6"), {"cut"}, "", 0, "", {".##."}},
+        {"binary garbage", Command::Load, file("BIN.GRO", garbage), {"bin"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
+        {"a directory named X.GRO", Command::Load, [] { ::mkdir("X.GRO", 0755); }, {"x"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
+        {"a file without read permission", Command::Load, [] { write_file_bytes("LOCK.GRO", KEEP); ::chmod("LOCK.GRO", 0); },
+         {"lock"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}, true},
+        {"a name that does not exist", Command::Load, [] {}, {"none"}, "", 0, "", {"#..."}},
+        {"empty settings file", Command::Settings, file("VELDOR.CFG", ""), {}, "", 0, "", {}},
+        {"binary settings file", Command::Settings, file("VELDOR.CFG", garbage + "\xff 99999999999 \x01 -999999999999"), {}, "", 0, "", {}},
+        {"10,000-character words", Command::Settings, file("VELDOR.CFG", std::string(10000, 'w') + " 2 " + std::string(10000, 'v') + " 1"), {}, "", 0, "", {}},
+        {"79 characters needing .GRO", Command::Save, [] {}, {long79}, "", 0, " ERROR - File NOT saved! ", {"#..."}},
+        {"79 characters with a dot", Command::Save, [] {}, {dotted79}, "", 0, "", {"#..."}},
+        {"80 characters, the dot past the line's end", Command::Save, [] {}, {long80}, "", 0, " ERROR - File NOT saved! ", {"#..."}},
+        {"500 characters", Command::Save, [] {}, {long500}, "", 0, " ERROR - File NOT saved! ", {"#..."}},
+        {"500 characters with a dot", Command::Save, [] {}, {dotted500}, "", 0, " ERROR - File NOT saved! ", {"#..."}},
+        {"a 500-character argument", Command::CommandLine, [] {}, {}, long500, 1, " not found \n", {}},
+        {"an 80-character argument with a dot", Command::CommandLine, [] {}, {}, long80, 1, " not found \n", {}},
+        {"print factors 0, -5, 100, 99999 and text asked again", Command::Print, [] {}, {"0", "-5", "100", "99999", "ten", "1"},
+         "", 0, "", {"#..."}},
+    };
+    for (const Row& row : rows) {
+        fresh_machine();
+        ScratchDir dir;
+        write_file_bytes("KEEP.GRO", KEEP);
+        row.setup();
+        std::string failure;
+        if (row.as_nobody && ::geteuid() == 0) {
+            ::chmod(dir.path().c_str(), 0777);
+            pid_t child = ::fork();
+            if (child == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+                ::_exit(run_row(row).empty() ? 0 : 1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failure = "failed as an unprivileged user";
+        } else {
+            failure = run_row(row);
+        }
+        EXPECT_EQ(failure, "") << row.what;
+        if (row.command == Command::Print) EXPECT_EQ(count_prompts(), 6) << row.what;
+        if (row.command == Command::Save && row.shown[0] == '\0') {
+            EXPECT_TRUE(std::filesystem::exists(row.lines.front())) << row.what;
+        }
+    }
+}
+
+TEST(WindowClosed, WhileADialogWaitsForALineEndsTheProgramWithExitCode0) {
+    fresh_machine();
+    ScratchDir dir;
+    Script script;
+    script.steps = {at(10, 10, 0, 2), keys({extended_key(0x3D)}, 2)};
+    ScriptStep close;
+    close.close_window = true;
+    script.steps.push_back(close);
+    EXPECT_EXIT(run_program(script), testing::ExitedWithCode(0), "");
+}
