@@ -82,14 +82,7 @@ void box_tool() {
         the_mouse.poll();
         int16_t px = snap(static_cast<int16_t>(the_mouse.x() / 2));
         int16_t py = snap(the_mouse.y());
-        if (anchored && (px != previous_x || py != previous_y)) {
-            if (previous_x != NO_OUTLINE && previous_y != NO_OUTLINE) {
-                outline_cells(anchor_x, anchor_y, previous_x, previous_y, BAND_COLOUR, DRAW_XOR);
-            }
-            previous_x = px;
-            previous_y = py;
-            outline_cells(anchor_x, anchor_y, previous_x, previous_y, BAND_COLOUR, DRAW_XOR);
-        }
+        if (anchored) follow_pointer_with_ring(anchor_x, anchor_y, px, py, previous_x, previous_y, BAND_COLOUR);
         if (the_mouse.buttons() != 0 && !anchored) {
             anchored = true;
             anchor_x = px;

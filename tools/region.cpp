@@ -32,14 +32,7 @@ int16_t pick_region(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
         the_mouse.poll();
         int16_t px = snap(static_cast<int16_t>(the_mouse.x() / 2));
         int16_t py = snap(the_mouse.y());
-        if (anchored && (px != previous_x || py != previous_y)) {
-            if (previous_x != NO_OUTLINE && previous_y != NO_OUTLINE) {
-                outline_cells(x1, y1, previous_x, previous_y, OUTLINE_COLOUR, DRAW_XOR);
-            }
-            previous_x = px;
-            previous_y = py;
-            outline_cells(x1, y1, previous_x, previous_y, OUTLINE_COLOUR, DRAW_XOR);
-        }
+        if (anchored) follow_pointer_with_ring(x1, y1, px, py, previous_x, previous_y, OUTLINE_COLOUR);
         if (the_mouse.buttons() != 0 && !anchored) {
             anchored = true;
             x1 = px;
@@ -60,6 +53,17 @@ int16_t pick_region(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
     the_mouse.set_y_range(0, 199);
     the_mouse.set_pointer(ArrowPointer, 0, 0);
     return cancelled ? 1 : 0;
+}
+
+void follow_pointer_with_ring(int16_t anchor_x, int16_t anchor_y, int16_t px, int16_t py, int16_t& previous_x,
+                              int16_t& previous_y, uint8_t colour) {
+    if (px == previous_x && py == previous_y) return;
+    if (previous_x != NO_OUTLINE && previous_y != NO_OUTLINE) {
+        outline_cells(anchor_x, anchor_y, previous_x, previous_y, colour, DRAW_XOR);
+    }
+    previous_x = px;
+    previous_y = py;
+    outline_cells(anchor_x, anchor_y, previous_x, previous_y, colour, DRAW_XOR);
 }
 
 int16_t place_block(int16_t& x, int16_t& y, int16_t w, int16_t h) {

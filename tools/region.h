@@ -19,5 +19,10 @@ void outline_cells(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colou
 // Draws a straight line of whole cells between two screen positions.
 void draw_cell_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t mode);
 
+// Moves the ring through the anchor and the pointer's cell (px, py) when that cell changed:
+// the ring at previous is removed and one at (px, py) drawn, both by XOR in the colour.
+void follow_pointer_with_ring(int16_t anchor_x, int16_t anchor_y, int16_t px, int16_t py, int16_t& previous_x,
+                              int16_t& previous_y, uint8_t colour);
+
 // The cell corner under a screen position.
 int16_t snap(int16_t v);
