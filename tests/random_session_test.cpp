@@ -13,6 +13,7 @@
 namespace {
 struct Watch {
     bool armed = false;  // the idle pass has just set its vertical range
+    uint16_t last_call = 0;
     long checks = 0;
     std::string failure;
 };
@@ -21,7 +22,10 @@ Watch watch;
 std::string check_idle_state() {
     MouseDriverView m = mouse_driver_view();
     if (m.hide_count != 0) return "hide counter " + std::to_string(m.hide_count);
-    if (m.min_x != 0 || m.max_x != 634 || m.min_y != 0 || m.max_y != 185) return "limits";
+    if (m.min_x != 0 || m.max_x != 634 || m.min_y != 0 || m.max_y != 185) {
+        return "limits x " + std::to_string(m.min_x) + ".." + std::to_string(m.max_x) + ", y " +
+               std::to_string(m.min_y) + ".." + std::to_string(m.max_y);
+    }
     if (m.x < 0 || m.x > 634 || m.y < 0 || m.y > 185) return "pointer outside the limits";
     bool zoom_ok = (zoom == 2 && canvas_size.width == 159 && canvas_size.height == 93) ||
                    (zoom == 3 && canvas_size.width == 106 && canvas_size.height == 62);
@@ -52,7 +56,10 @@ void observe(const Regs& call) {
         ++watch.checks;
         watch.failure = check_idle_state();
     }
-    watch.armed = call.ax == 8 && call.cx == 0 && call.dx == 185;
+    // The idle pass sets the range 0..185 right after a poll (the pen's or its own); block
+    // placement may set the same range, but right after its horizontal one.
+    watch.armed = call.ax == 8 && call.cx == 0 && call.dx == 185 && watch.last_call == 3;
+    watch.last_call = call.ax;
 }
 
 long env_number(const char* name, long fallback) {
