@@ -118,3 +118,41 @@ TEST(Mouse, ShapesMatchTheirPictures) {
     EXPECT_EQ(row(BoxPointer, 12), "........X..X....");
     EXPECT_EQ(&ArrowPointer + 4, &BoxPointer);
 }
+
+namespace {
+std::vector<Regs> driver_calls;
+void record_call(const Regs& call) { driver_calls.push_back(call); }
+}  // namespace
+
+TEST(Mouse, EachOperationPassesTheRegistersOfItsDriverFunction) {
+    fresh_machine();
+    mouse_driver_set_observer(record_call);
+    driver_calls.clear();
+    the_mouse.show();
+    the_mouse.hide();
+    the_mouse.poll();
+    the_mouse.move_to(3, 4);
+    the_mouse.set_x_range(1, 2);
+    the_mouse.set_y_range(5, 6);
+    the_mouse.set_pointer(FillPointer, 7, 8);
+    the_mouse.use_pixel_units();
+    the_mouse.move_to(30, 40);
+    the_mouse.set_x_range(0, 634);
+    mouse_driver_set_observer(nullptr);
+    struct Expected {
+        uint16_t ax, bx, cx, dx;
+    };
+    const std::vector<Expected> expected = {{1, 0, 0, 0},   {2, 0, 0, 0},   {3, 0, 0, 0},    {4, 0, 24, 32},
+                                            {7, 0, 8, 16},  {8, 0, 40, 48}, {9, 7, 8, 0},    {4, 0, 30, 40},
+                                            {7, 0, 0, 634}};
+    ASSERT_EQ(driver_calls.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(driver_calls[i].ax, expected[i].ax) << "call " << i;
+        EXPECT_EQ(driver_calls[i].bx, expected[i].bx) << "call " << i;
+        EXPECT_EQ(driver_calls[i].cx, expected[i].cx) << "call " << i;
+        if (expected[i].ax != 9) {
+            EXPECT_EQ(driver_calls[i].dx, expected[i].dx) << "call " << i;
+        }
+    }
+    EXPECT_EQ(driver_calls[6].es_dx, FillPointer.masks);
+}
