@@ -137,7 +137,9 @@ TEST(BadInput, EveryRowGetsItsClearOutcome) {
             failure = run_row(row);
         }
         EXPECT_EQ(failure, "") << row.what;
-        if (row.command == Command::Print) EXPECT_EQ(count_prompts(), 6) << row.what;
+        if (row.command == Command::Print) {
+            EXPECT_EQ(count_prompts(), 6) << row.what;
+        }
         if (row.command == Command::Save && row.shown[0] == '\0') {
             EXPECT_TRUE(std::filesystem::exists(row.lines.front())) << row.what;
         }

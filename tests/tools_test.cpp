@@ -256,7 +256,9 @@ TEST(Fill, AClickOnTheMarginOrStatusBarStartsInsideAndWritesNothingOutside) {
             int x = i % 320, y = i / 320;
             bool readout = x >= 130 && x <= 180 && y >= 190 && y <= 196;
             bool outside = (x >= 318 || y >= 186) && !readout;
-            if (outside) ASSERT_EQ(before[i], after[i]) << "pixel " << i % 320 << "," << i / 320;
+            if (outside) {
+                ASSERT_EQ(before[i], after[i]) << "pixel " << x << "," << y;
+            }
         }
         EXPECT_EQ(set_cells(), canvas_size.width * canvas_size.height);
         EXPECT_EQ(mouse_driver_view().max_y, 199);
