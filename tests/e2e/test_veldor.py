@@ -218,5 +218,54 @@ class Printing(VeldorTest):
         self.assertEqual(v.quit()[0], 0)
 
 
+class BadInputInTheWindow(VeldorTest):
+    def test_a_garbage_file_and_a_failing_printer_command_get_their_errors(self):
+        folder = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        with open(os.path.join(folder, "JUNK.GRO"), "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n not a graphics object")
+        v = self.start(cwd=folder, env={"VELDOR_LPT1": "|cat > /dev/null; exit 3"})
+        v.click(10, 10)
+        v.key("F3")
+        v.wait_for(shows_title, what="the load dialog")
+        v.type("junk")
+        v.key("Return")
+        time.sleep(0.3)
+        self.keep(v, "load-error")
+        shot = v.screenshot()
+        self.assertFalse(shot.pixel(0, 186) == (dac8(31),) * 3, "still the text screen, waiting for a key")
+        v.key("x")
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.cell_set(5, 5, 2), what="the previous image back")
+        self.assertEqual(shot.cells(4, 4, 3, 3, 2), ["...", ".#.", "..."])
+
+        v.key("alt+h")
+        v.drag(0, 0, 20, 20)
+        v.wait_for(shows_title, what="the print dialog")
+        v.type("1")
+        v.key("Return", "Return")
+        time.sleep(0.4)
+        self.keep(v, "print-error")
+        v.key("x")
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.cell_set(5, 5, 2), what="the image back after the failed print")
+        code, out, _ = v.quit()
+        self.assertEqual(code, 0)
+
+    def test_a_printer_command_receives_the_job(self):
+        folder = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        v = self.start(cwd=folder, env={"VELDOR_LPT1": "|cat > piped.pcl"})
+        v.key("alt+h")
+        v.drag(0, 0, 4, 2)
+        v.wait_for(shows_title, what="the print dialog")
+        v.type("1")
+        v.key("Return", "Return")
+        v.wait_for(lambda s: s.pixel(0, 186) != BLANK, what="the canvas after printing")
+        with open(os.path.join(folder, "piped.pcl"), "rb") as f:
+            self.assertEqual(f.read(), b"\x1b*t150R\x1b*r0A" + b"\x1b*b2W\0\0" * 8 + b"\x1b*rB\x1b&l0H")
+        self.assertEqual(v.quit()[0], 0)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
