@@ -2,6 +2,8 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/host.h"
@@ -14,7 +16,7 @@
 namespace {
 
 constexpr int DEFAULT_SCALE = 3;
-constexpr Uint32 IDLE_WAIT_MS = 5;
+constexpr Uint32 IDLE_WAIT_MS = 8;  // an event ends the wait at once
 constexpr Uint32 INPUT_WAIT_MS = 16;
 constexpr Uint32 FRAME_MS = 16;
 constexpr Uint32 CURSOR_BLINK_MS = 267;  // the VGA text cursor blinks at about 1.9 Hz
@@ -286,11 +288,17 @@ void host_open_window() {
     if (!h.real_display || h.window != nullptr) return;
     h.window = SDL_CreateWindow("Veldor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 VGA_WIDTH * DEFAULT_SCALE, VGA_HEIGHT * DEFAULT_SCALE, SDL_WINDOW_RESIZABLE);
-    if (h.window == nullptr) return;
-    h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_SOFTWARE);
-    h.graphics = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, VGA_WIDTH,
-                                   VGA_HEIGHT);
-    h.text = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
+    if (h.window != nullptr) h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_SOFTWARE);
+    if (h.renderer != nullptr) {
+        h.graphics = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, VGA_WIDTH,
+                                       VGA_HEIGHT);
+        h.text = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
+    }
+    if (h.graphics == nullptr || h.text == nullptr) {
+        // Without a window there is no screen and no input: say so rather than run blind.
+        std::fprintf(stderr, "Veldor: cannot open its window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
     h.font = load_text_font();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
