@@ -20,13 +20,16 @@ public:
     // Resets the driver and records whether it answered.
     Mouse();
 
+    // Shows the pointer once as many shows as hides have been made.
     void show();
     void hide();
     // Reads the buttons and the position.
     void poll();
+    // Moves the pointer; positions, limits and moves are in the object's units.
     void move_to(int16_t x, int16_t y);
     void set_x_range(int16_t min, int16_t max);
     void set_y_range(int16_t min, int16_t max);
+    // Defines the graphics pointer's masks and hot spot.
     void set_pointer(const PointerShape& shape, int16_t hot_x, int16_t hot_y);
 
     int16_t present() const { return present_; }

@@ -18,6 +18,7 @@ extern uint8_t* framebuffer;
 // Sets video mode 13h (every pixel 0) and takes the framebuffer's address.
 void screen_open();
 
+// True for a position inside the 320 x 200 screen.
 inline bool on_screen(int x, int y) { return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT; }
 
 // Combines a colour with a framebuffer byte by the mode; an unknown mode leaves it.
@@ -45,5 +46,6 @@ void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, i
 // Stores the colour into every pixel of the box with corners (x1, y1) and (x2, y2), inclusive.
 void fill_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 
+// Writes or reads all 256 DAC registers.
 void write_palette(PaletteTable* table);
 void read_palette(PaletteTable* table);

@@ -5,5 +5,7 @@
 constexpr uint8_t BAND_COLOUR = 14;
 constexpr int16_t NO_BAND = 9999;
 
+// Draws one straight line of cells from the left button's press to its release.
 void line_tool();
+// Draws one ring of cells through the corners of a press and its release.
 void box_tool();
