@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -58,7 +59,16 @@ std::string resolve_existing(const std::string& name) {
     return found;
 }
 
-FILE* open_replacement(const std::string& path, const char* mode) {
+FILE* open_replacement(const std::string& name, const char* mode) {
+    // A link is written through: the file it points to is the one replaced.
+    std::string path = name;
+    struct stat link;
+    if (::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* target = ::realpath(name.c_str(), nullptr)) {
+            path = target;
+            std::free(target);
+        }
+    }
     struct stat st;
     bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {

@@ -93,6 +93,17 @@ TEST(SaveRegion, AClickGivesAnEmptyImageAndASaveReplacesAnExistingFile) {
     EXPECT_FALSE(std::filesystem::exists("old.GRO") && !std::filesystem::equivalent("old.GRO", "OLD.GRO"));
 }
 
+TEST(SaveRegion, ASaveOverALinkReplacesTheFileItPointsTo) {
+    fresh_machine();
+    ScratchDir dir;
+    ::mkdir("real", 0755);
+    write_file_bytes("real/PIC.GRO", "old");
+    ASSERT_EQ(::symlink("real/PIC.GRO", "LINK.GRO"), 0);
+    EXPECT_EQ(run_program(session({}, F2, region(30, 30, 30, 30), {"LINK.GRO"})), 0);
+    EXPECT_EQ(read_file_bytes("real/PIC.GRO"), HEADER + "0 0 ");
+    EXPECT_TRUE(std::filesystem::is_symlink("LINK.GRO"));
+}
+
 TEST(SaveRegion, EscDuringThePickSavesNothing) {
     fresh_machine();
     ScratchDir dir;

@@ -221,7 +221,7 @@ TEST_F(PrintTest, AFailingSinkIsReportedAndTheEditorGoesOn) {
     EXPECT_EQ(decode(read_file_bytes("piped.pcl"), 1).rows, (std::vector<std::string>{".."}));
 }
 
-TEST(PrintedInches, AreComputedInSinglePrecisionInTheSpecifiedOrder) {
+TEST(PrintedInches, AreTheSizeOverTheResolutionTimes8TimesTheFactorInSinglePrecision) {
     EXPECT_FLOAT_EQ(printed_inches(80, 300, 4), 80.0f / 300.0f * 8.0f * 4.0f);
     EXPECT_LT(printed_inches(159, 300, 2), 8.5f);
     EXPECT_GE(printed_inches(80, 300, 4), 8.5f);
