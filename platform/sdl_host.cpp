@@ -1,5 +1,7 @@
 // The SDL2 host: the real program's window, pointer and keyboard. The only file that knows SDL.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,7 @@ constexpr Uint32 INPUT_WAIT_MS = 16;
 constexpr Uint32 FRAME_MS = 16;
 constexpr Uint32 CURSOR_BLINK_MS = 267;  // the VGA text cursor blinks at about 1.9 Hz
 constexpr int IDLE_POLLS_BEFORE_WAIT = 2;
+constexpr Uint32 KEY_TEST_PUMP_MS = 2;
 // Polls a button change is held for before later events are taken, so that a press and
 // release arriving together (a quick click, a scripted one) is still seen by every loop.
 constexpr int BUTTON_HOLD_POLLS = 4;
@@ -29,16 +32,15 @@ struct SdlHost {
     bool video_started = false;
     bool real_display = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* graphics = nullptr;  // 320 x 200
-    SDL_Texture* text = nullptr;      // 640 x 400
     TextFont font{};
-    uint32_t pixels[640 * 400] = {};
+    uint32_t pixels[640 * 400] = {};  // the text screen, drawn at 640 x 400
     int idle_polls = 0;
     int buttons = 0;
     int hold_polls = 0;
+    int display_fd = -1;  // the X server connection, to sleep on while nothing is queued
+    Uint32 last_pump_ms = 0;
     bool force_present = true;
-    Uint32 last_present_ms = 0;
+    Uint32 last_check_ms = 0;
     // What the window shows now, to present only on change.
     uint8_t shown_mode = 0xFF;
     uint8_t shown_framebuffer[VGA_FRAMEBUFFER_BYTES] = {};
@@ -57,7 +59,6 @@ void start_video(SdlHost& h) {
     if (h.video_started) return;
     h.video_started = true;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -69,7 +70,7 @@ void start_video(SdlHost& h) {
 // mode, the text screen scaled to fit with its aspect kept; centred either way.
 SDL_Rect picture_rect(SdlHost& h) {
     int w = 0, hgt = 0;
-    SDL_GetRendererOutputSize(h.renderer, &w, &hgt);
+    SDL_GetWindowSize(h.window, &w, &hgt);
     SDL_Rect r{0, 0, w, hgt};
     if (vga().mode == 0x13) {
         int scale = std::min(w / VGA_WIDTH, hgt / VGA_HEIGHT);
@@ -96,28 +97,53 @@ uint32_t rgb_of_text_colour(int index) {
     static const uint32_t colours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                          0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                          0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-    return 0xFF000000u | colours[index & 15];
+    return colours[index & 15];
 }
 
-void render_graphics(SdlHost& h) {
+uint32_t surface_colour(const SDL_Surface* surface, uint32_t rgb) {
+    return SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                      static_cast<Uint8>(rgb));
+}
+
+uint32_t* surface_row(SDL_Surface* surface, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+}
+
+// The 320 x 200 screen at a whole scale: each pixel widened, each row copied down.
+void draw_graphics(SDL_Surface* surface, const SDL_Rect& r) {
     const VgaState& v = vga();
     uint32_t colour_of[256];
     for (int i = 0; i < 256; ++i) {
-        colour_of[i] = 0xFF000000u | dac_to_8bit(v.dac[3 * i]) << 16 | dac_to_8bit(v.dac[3 * i + 1]) << 8 |
-                       dac_to_8bit(v.dac[3 * i + 2]);
+        uint32_t rgb = static_cast<uint32_t>(dac_to_8bit(v.dac[3 * i])) << 16 |
+                       static_cast<uint32_t>(dac_to_8bit(v.dac[3 * i + 1])) << 8 | dac_to_8bit(v.dac[3 * i + 2]);
+        colour_of[i] = surface_colour(surface, rgb);
     }
-    for (int i = 0; i < VGA_FRAMEBUFFER_BYTES; ++i) h.pixels[i] = colour_of[v.framebuffer[i]];
-    SDL_UpdateTexture(h.graphics, nullptr, h.pixels, VGA_WIDTH * 4);
+    int scale = r.w / VGA_WIDTH;
+    for (int y = 0; y < VGA_HEIGHT; ++y) {
+        uint32_t* out = surface_row(surface, r.y + y * scale) + r.x;
+        const uint8_t* in = v.framebuffer + y * VGA_WIDTH;
+        for (int x = 0; x < VGA_WIDTH; ++x) {
+            uint32_t c = colour_of[in[x]];
+            for (int k = 0; k < scale; ++k) *out++ = c;
+        }
+        for (int k = 1; k < scale; ++k) {
+            std::memcpy(surface_row(surface, r.y + y * scale + k) + r.x, surface_row(surface, r.y + y * scale) + r.x,
+                        sizeof(uint32_t) * r.w);
+        }
+    }
 }
 
-void render_text(SdlHost& h, bool blink_on) {
+// The 80 x 25 text screen drawn at 640 x 400, then scaled to the picture's rectangle.
+void draw_text(SdlHost& h, SDL_Surface* surface, const SDL_Rect& r, bool blink_on) {
     const VgaState& v = vga();
+    uint32_t colour_of[16];
+    for (int i = 0; i < 16; ++i) colour_of[i] = surface_colour(surface, rgb_of_text_colour(i));
     for (int row = 0; row < TEXT_ROWS; ++row) {
         for (int col = 0; col < TEXT_COLUMNS; ++col) {
             uint16_t cell = v.text[row * TEXT_COLUMNS + col];
             const uint8_t* glyph = h.font.glyphs[cell & 0xFF];
-            uint32_t fg = rgb_of_text_colour(cell >> 8);
-            uint32_t bg = rgb_of_text_colour(cell >> 12);
+            uint32_t fg = colour_of[(cell >> 8) & 15];
+            uint32_t bg = colour_of[(cell >> 12) & 15];
             bool cursor_here = blink_on && row == v.cursor_row && col == v.cursor_column;
             for (int y = 0; y < 16; ++y) {
                 uint8_t bits = glyph[y];
@@ -127,13 +153,23 @@ void render_text(SdlHost& h, bool blink_on) {
             }
         }
     }
-    SDL_UpdateTexture(h.text, nullptr, h.pixels, 640 * 4);
+    static int source_x[4096];
+    int width = std::min(r.w, 4096);
+    for (int x = 0; x < width; ++x) source_x[x] = x * 640 / r.w;
+    for (int y = 0; y < r.h; ++y) {
+        const uint32_t* in = h.pixels + (y * 400 / r.h) * 640;
+        uint32_t* out = surface_row(surface, r.y + y) + r.x;
+        for (int x = 0; x < width; ++x) out[x] = in[source_x[x]];
+    }
 }
 
-void present_if_changed(SdlHost& h) {
-    if (h.window == nullptr) return;
+// Shows the screen when it changed; true when it did.
+bool present_if_changed(SdlHost& h) {
+    if (h.window == nullptr) return false;
     Uint32 now = SDL_GetTicks();
-    if (!h.force_present && now - h.last_present_ms < FRAME_MS) return;
+    // The screen is looked at, and shown when it changed, once a display frame at most.
+    if (!h.force_present && now - h.last_check_ms < FRAME_MS) return false;
+    h.last_check_ms = now;
     const VgaState& v = vga();
     bool blink = v.mode == 0x03 && cursor_blink_on();
     int cursor = v.cursor_row * TEXT_COLUMNS + v.cursor_column;
@@ -145,26 +181,29 @@ void present_if_changed(SdlHost& h) {
         changed = std::memcmp(v.text, h.shown_text, sizeof h.shown_text) != 0 || blink != h.shown_blink ||
                   cursor != h.shown_cursor;
     }
-    if (!changed) return;
+    if (!changed) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(h.window);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) return false;
     h.force_present = false;
-    h.last_present_ms = now;
     h.shown_mode = v.mode;
     std::memcpy(h.shown_framebuffer, v.framebuffer, sizeof h.shown_framebuffer);
     std::memcpy(h.shown_dac, v.dac, sizeof h.shown_dac);
     std::memcpy(h.shown_text, v.text, sizeof h.shown_text);
     h.shown_cursor = cursor;
     h.shown_blink = blink;
-    SDL_SetRenderDrawColor(h.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(h.renderer);
-    SDL_Rect dst = picture_rect(h);
+    SDL_Rect r = picture_rect(h);
+    r.w = std::min(r.w, surface->w - r.x);
+    r.h = std::min(r.h, surface->h - r.y);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    SDL_FillRect(surface, nullptr, surface_colour(surface, 0));
     if (v.mode == 0x13) {
-        render_graphics(h);
-        SDL_RenderCopy(h.renderer, h.graphics, nullptr, &dst);
+        if (r.w >= VGA_WIDTH && r.h >= VGA_HEIGHT) draw_graphics(surface, r);
     } else {
-        render_text(h, blink);
-        SDL_RenderCopy(h.renderer, h.text, nullptr, &dst);
+        draw_text(h, surface, r, blink);
     }
-    SDL_RenderPresent(h.renderer);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(h.window);
+    return true;
 }
 
 // A button change ends a pump, so that every press and release is seen by one poll.
@@ -274,6 +313,16 @@ void handle_event(SdlHost& h, const SDL_Event& e) {
     }
 }
 
+// Sleeps until the next event, ms at most. The last pump left both SDL's queue and the X
+// library's empty (the caller sees to it after a present), so on X11 the connection's descriptor tells when something arrives;
+// sleeping on it costs one system call where SDL's own wait pumps its queues each time.
+bool wait_for_event(SdlHost& h, SDL_Event& e, Uint32 ms) {
+    if (h.display_fd < 0) return SDL_WaitEventTimeout(&e, static_cast<int>(ms)) != 0;
+    pollfd connection{h.display_fd, POLLIN, 0};
+    if (::poll(&connection, 1, static_cast<int>(ms)) <= 0) return false;
+    return SDL_PollEvent(&e) != 0;
+}
+
 }  // namespace
 
 bool host_mouse_available() {
@@ -288,18 +337,18 @@ void host_open_window() {
     if (!h.real_display || h.window != nullptr) return;
     h.window = SDL_CreateWindow("Veldor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 VGA_WIDTH * DEFAULT_SCALE, VGA_HEIGHT * DEFAULT_SCALE, SDL_WINDOW_RESIZABLE);
-    if (h.window != nullptr) h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_SOFTWARE);
-    if (h.renderer != nullptr) {
-        h.graphics = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, VGA_WIDTH,
-                                       VGA_HEIGHT);
-        h.text = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
-    }
-    if (h.graphics == nullptr || h.text == nullptr) {
+    SDL_Surface* surface = h.window != nullptr ? SDL_GetWindowSurface(h.window) : nullptr;
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
         // Without a window there is no screen and no input: say so rather than run blind.
         std::fprintf(stderr, "Veldor: cannot open its window: %s\n", SDL_GetError());
         std::exit(1);
     }
     h.font = load_text_font();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(h.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        h.display_fd = ConnectionNumber(info.info.x11.display);
+    }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     h.force_present = true;
@@ -314,27 +363,28 @@ void host_pump(HostPump why) {
         return;
     }
     h.hold_polls = 0;
+    Uint32 now = SDL_GetTicks();
+    // A key test right after a pump finds nothing new that the next poll would not take.
+    if (why == HostPump::KeyTest && now - h.last_pump_ms < KEY_TEST_PUMP_MS) return;
+    h.last_pump_ms = now;
     SDL_Event e;
-    bool got_event = false;
-    while (SDL_PollEvent(&e)) {
-        got_event = true;
-        handle_event(h, e);
-        if (is_button_event(e)) {
-            h.hold_polls = BUTTON_HOLD_POLLS;
-            break;
-        }
+    bool idle = why == HostPump::WaitForInput || h.idle_polls >= IDLE_POLLS_BEFORE_WAIT;
+    bool got_event;
+    if (idle && why != HostPump::KeyTest) {
+        // Nothing new for a while: sleep until the next event, a few milliseconds at most.
+        // Showing a frame may have read events into the X library's queue: take those first.
+        got_event = present_if_changed(h) && SDL_PollEvent(&e) != 0;
+        if (!got_event) got_event = wait_for_event(h, e, why == HostPump::WaitForInput ? INPUT_WAIT_MS : IDLE_WAIT_MS);
+    } else {
+        got_event = SDL_PollEvent(&e) != 0;
     }
     if (got_event) {
         h.idle_polls = 0;
-    } else if (why == HostPump::WaitForInput || ++h.idle_polls >= IDLE_POLLS_BEFORE_WAIT) {
-        // Nothing new: sleep until the next event, a few milliseconds at most.
-        present_if_changed(h);
-        if (SDL_WaitEventTimeout(&e, why == HostPump::WaitForInput ? INPUT_WAIT_MS : IDLE_WAIT_MS)) {
-            h.idle_polls = 0;
-            handle_event(h, e);
-            while (!is_button_event(e) && SDL_PollEvent(&e)) handle_event(h, e);
-            if (is_button_event(e)) h.hold_polls = BUTTON_HOLD_POLLS;
-        }
+        handle_event(h, e);
+        while (!is_button_event(e) && SDL_PollEvent(&e)) handle_event(h, e);
+        if (is_button_event(e)) h.hold_polls = BUTTON_HOLD_POLLS;
+    } else if (why == HostPump::MousePoll) {
+        ++h.idle_polls;
     }
     present_if_changed(h);
 }
