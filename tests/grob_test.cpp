@@ -154,6 +154,21 @@ TEST(ReadGrob, MissingDigitsOfAShortFileAreClear) {
     EXPECT_EQ(r.cells, expected);
 }
 
+TEST(ReadGrob, AFileThatChangedSinceItsProbeIsRefusedNotReadPastTheCells) {
+    ScratchDir dir;
+    write_file_bytes("IN.GRO", HEADER + "8 1 FF");
+    ImageSize size{};
+    ASSERT_EQ(probe_grob_size("IN.GRO", &size), 0);
+    std::vector<uint8_t> cells(8, 0xEE);
+    write_file_bytes("IN.GRO", HEADER + "200 200 FF");
+    EXPECT_EQ(read_grob("IN.GRO", cells.data(), &size), GROB_REFUSED);
+    EXPECT_EQ(cells, std::vector<uint8_t>(8, 0xEE));
+    write_file_bytes("IN.GRO", HEADER + "8 1 0F");
+    EXPECT_EQ(read_grob("IN.GRO", cells.data(), &size), 0);
+    EXPECT_EQ(cells[0], GRID_COLOUR);
+    EXPECT_EQ(cells[4], INK_COLOUR);
+}
+
 TEST(ReadGrob, NamesAreFoundInAnyLetterCase) {
     ScratchDir dir;
     write_file_bytes("frog.gro", HEADER + "1 1 10");
