@@ -9,11 +9,6 @@ constexpr uint8_t GRID_COLOUR = 25;
 constexpr uint8_t BLANK_COLOUR = 0;
 constexpr uint8_t BAR_FIRST_COLOUR = 100;
 
-// The canvas covers rows 0..185 and columns 0..317; the status bar rows 186..199.
-constexpr int16_t CANVAS_RIGHT = 318;   // exclusive
-constexpr int16_t CANVAS_BOTTOM = 186;  // exclusive
-constexpr int16_t STATUS_BAR_TOP = 186;
-
 struct ImageSize {
     int16_t width;
     int16_t height;

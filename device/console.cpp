@@ -27,6 +27,12 @@ uint8_t read_key() {
     return r.al();
 }
 
+void wait_for_a_key() {
+    while (key_waiting()) read_key();
+    read_key();
+    while (key_waiting()) read_key();
+}
+
 void text_mode() {
     Regs r;
     r.ax = 0x0003;

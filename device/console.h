@@ -2,11 +2,18 @@
 #pragma once
 #include <cstdint>
 
+constexpr uint8_t KEY_ENTER = 13;
+constexpr uint8_t KEY_ESC = 27;
+
 // True when a keystroke waits to be read; never waits.
 bool key_waiting();
 
 // Waits for one keystroke: its character code, or 0 and then the scan code on the next call.
 uint8_t read_key();
+
+// Waits for one key after a message: keys already waiting are dropped first, and what is
+// left of the key afterwards (the second code of an extended key) too.
+void wait_for_a_key();
 
 // The 80 x 25 colour text mode, cleared, cursor at the top-left corner.
 void text_mode();

@@ -14,40 +14,10 @@ void screen_open() {
 }
 
 void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t mode) {
-    int x = x1, y = y1;
-    int dx = x2 - x1, dy = y2 - y1;
-    int column_step = 1, row_step = 1;
-    if (dx < 0) {
-        dx = -dx;
-        column_step = -1;
-    }
-    if (dy < 0) {
-        dy = -dy;
-        row_step = -1;
-    }
-    int error = 0;
     uint8_t c = static_cast<uint8_t>(colour);
-    if (dx > dy) {
-        for (int i = 0; i <= dx; ++i) {
-            if (on_screen(x, y)) combine_pixel(framebuffer[y * SCREEN_WIDTH + x], c, mode);
-            x += column_step;
-            error += dy;
-            if (error > 0) {
-                error -= dx;
-                y += row_step;
-            }
-        }
-    } else {
-        for (int i = 0; i <= dy; ++i) {
-            if (on_screen(x, y)) combine_pixel(framebuffer[y * SCREEN_WIDTH + x], c, mode);
-            y += row_step;
-            error += dx;
-            if (error > 0) {
-                error -= dy;
-                x += column_step;
-            }
-        }
-    }
+    walk_line(x1, y1, x2, y2, 1, [&](int x, int y) {
+        if (on_screen(x, y)) combine_pixel(framebuffer[y * SCREEN_WIDTH + x], c, mode);
+    });
 }
 
 void fill_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {

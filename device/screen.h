@@ -40,6 +40,47 @@ inline void put_pixel(int16_t x, int16_t y, int16_t colour, int16_t mode) {
 // The colour of pixel (x, y); 0 off the screen.
 inline uint8_t get_pixel(int16_t x, int16_t y) { return on_screen(x, y) ? framebuffer[y * SCREEN_WIDTH + x] : 0; }
 
+// Walks the line from (x1, y1) to (x2, y2), both inclusive, in steps of `unit` along both
+// axes, calling plot(x, y) at each point: one point per step along the longer axis, the
+// shorter one moving as soon as any error has built up. The pixel line walks in steps of 1,
+// the cell line in cells.
+template <typename Plot>
+void walk_line(int x1, int y1, int x2, int y2, int unit, Plot plot) {
+    int x = x1, y = y1;
+    int dx = x2 - x1, dy = y2 - y1;
+    int column_step = unit, row_step = unit;
+    if (dy < 0) {
+        dy = -dy;
+        row_step = -unit;
+    }
+    if (dx < 0) {
+        dx = -dx;
+        column_step = -unit;
+    }
+    int error = 0;
+    if (dx > dy) {
+        for (int i = 0; i < dx + 1; i += unit) {
+            plot(x, y);
+            x += column_step;
+            error += dy;
+            if (error > 0) {
+                error -= dx;
+                y += row_step;
+            }
+        }
+    } else {
+        for (int i = 0; i < dy + 1; i += unit) {
+            plot(x, y);
+            y += row_step;
+            error += dx;
+            if (error > 0) {
+                error -= dy;
+                x += column_step;
+            }
+        }
+    }
+}
+
 // Writes the line's pixels from (x1, y1) to (x2, y2), both inclusive, each by the mode.
 void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t mode);
 

@@ -34,9 +34,7 @@ void wait_after_error(const char* message) {
     set_text_attribute(TEXT_ATTRIBUTE);
     console_print("%s", message);
     console_print("\r\n Press any key to return. ");
-    while (key_waiting()) read_key();
-    read_key();
-    while (key_waiting()) read_key();
+    wait_for_a_key();
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ struct HostState {
     long polls = 0;
     bool mouse_present = true;
     bool window_opened = false;
-    int warps = 0;
     std::vector<std::string> waiting_screens;
 };
 HostState& host() {
@@ -56,7 +55,6 @@ void script_start(const Script& script) {
     h.started = false;
     h.spent = 0;
     h.polls = 0;
-    h.warps = 0;
     h.window_opened = false;
     h.waiting_screens.clear();
 }
@@ -66,7 +64,6 @@ const std::vector<std::string>& script_waiting_screens() { return host().waiting
 void script_set_mouse_present(bool present) { host().mouse_present = present; }
 long script_polls() { return host().polls; }
 bool script_window_opened() { return host().window_opened; }
-int script_warp_count() { return host().warps; }
 
 bool host_mouse_available() { return host().mouse_present; }
 
@@ -95,7 +92,7 @@ void host_pump(HostPump why) {
     }
 }
 
-void host_warp_pointer(int, int) { ++host().warps; }
+void host_warp_pointer(int, int) {}
 
 bool host_typed_line(char* buffer, int size) {
     HostState& h = host();

@@ -48,4 +48,3 @@ const std::vector<std::string>& script_waiting_screens();
 // Counters for tests.
 long script_polls();
 bool script_window_opened();
-int script_warp_count();

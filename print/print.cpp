@@ -16,7 +16,6 @@ namespace {
 constexpr uint8_t DIALOG_ATTRIBUTE = 14;
 constexpr float TABLE_END_INCHES = 8.5f;
 constexpr int16_t TABLE_MAX_FACTOR = 10;
-constexpr uint8_t ENTER = 13;
 
 int16_t ask_factor() {
     int16_t factor = 0;
@@ -31,9 +30,7 @@ int16_t ask_factor() {
 void show_job_failed() {
     console_print("\r\n ERROR - Job NOT printed! ");
     console_print("\r\n Press any key to return. ");
-    while (key_waiting()) read_key();
-    read_key();
-    while (key_waiting()) read_key();
+    wait_for_a_key();
 }
 }  // namespace
 
@@ -70,7 +67,7 @@ void print_region() {
     console_print("\r\n\r\n   Output will be sent to Parallel port #%d", printer_port + 1);
     console_print("\r\n   %d x Zoom at %d dpi. - %2.1f\" by %2.1f\" \r\n", factor, dpi, width_in, height_in);
     console_print("   Press ENTER to print or ESC to abort.");
-    if (read_key() == ENTER) {
+    if (read_key() == KEY_ENTER) {
         console_print("\r\n\r\n   Printing... Please wait.");
         send_pcl_raster(region, size, dpi, factor, printer_port);
         if (!end_printer_job(printer_port)) show_job_failed();

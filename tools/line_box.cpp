@@ -7,8 +7,6 @@
 #include "device/mouse.h"
 #include "tools/region.h"
 
-static constexpr uint8_t ESC = 27;
-
 namespace {
 enum class LineState { Waiting, Dragging, Finished };
 
@@ -28,7 +26,7 @@ void line_tool() {
     bool done = false;
     while (!done) {
         update_readout();
-        if (key_waiting() && read_key() == ESC) done = true;
+        if (key_waiting() && read_key() == KEY_ESC) done = true;
         the_mouse.poll();
         if (state == LineState::Waiting && the_mouse.buttons() == 1) {
             anchor_x = snap(static_cast<int16_t>(the_mouse.x() / 2));
@@ -73,7 +71,7 @@ void box_tool() {
     bool anchored = false;
     for (;;) {
         update_readout();
-        if (key_waiting() && read_key() == ESC) {
+        if (key_waiting() && read_key() == KEY_ESC) {
             if (anchored && previous_x != NO_OUTLINE) {
                 outline_cells(anchor_x, anchor_y, previous_x, previous_y, BAND_COLOUR, DRAW_XOR);
             }

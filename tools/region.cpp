@@ -9,8 +9,6 @@
 #include "device/console.h"
 #include "device/mouse.h"
 
-static constexpr uint8_t ESC = 27;
-
 int16_t snap(int16_t v) { return static_cast<int16_t>(v - v % zoom); }
 
 int16_t pick_region(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
@@ -22,7 +20,7 @@ int16_t pick_region(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
     bool cancelled = false;
     for (;;) {
         update_readout();
-        if (key_waiting() && read_key() == ESC) {
+        if (key_waiting() && read_key() == KEY_ESC) {
             cancelled = true;
             if (anchored && previous_x != NO_OUTLINE) {
                 outline_cells(x1, y1, previous_x, previous_y, OUTLINE_COLOUR, DRAW_XOR);
@@ -75,7 +73,7 @@ int16_t place_block(int16_t& x, int16_t& y, int16_t w, int16_t h) {
     bool finished = false;
     while (!finished) {
         update_readout();
-        if (key_waiting() && read_key() == ESC) {
+        if (key_waiting() && read_key() == KEY_ESC) {
             cancelled = true;
             finished = true;
         }
@@ -118,41 +116,7 @@ void outline_cells(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colou
 }
 
 void draw_cell_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t mode) {
-    x1 = snap(x1);
-    y1 = snap(y1);
-    x2 = snap(x2);
-    y2 = snap(y2);
-    int x = x1, y = y1;
-    int dy = y2 - y1, row_step = zoom;
-    if (dy < 0) {
-        dy = -dy;
-        row_step = -zoom;
-    }
-    int dx = x2 - x1, column_step = zoom;
-    if (dx < 0) {
-        dx = -dx;
-        column_step = -zoom;
-    }
-    int error = 0;
-    if (dx > dy) {
-        for (int i = 0; i < dx + 1; i += zoom) {
-            draw_cell(static_cast<int16_t>(x), static_cast<int16_t>(y), colour, mode);
-            x += column_step;
-            error += dy;
-            if (error > 0) {
-                error -= dx;
-                y += row_step;
-            }
-        }
-    } else {
-        for (int i = 0; i < dy + 1; i += zoom) {
-            draw_cell(static_cast<int16_t>(x), static_cast<int16_t>(y), colour, mode);
-            y += row_step;
-            error += dx;
-            if (error > 0) {
-                error -= dy;
-                x += column_step;
-            }
-        }
-    }
+    walk_line(snap(x1), snap(y1), snap(x2), snap(y2), zoom, [&](int x, int y) {
+        draw_cell(static_cast<int16_t>(x), static_cast<int16_t>(y), colour, mode);
+    });
 }
