@@ -81,7 +81,7 @@ void BM_ReadGrob65535Pixels(benchmark::State& state) {
     std::vector<uint8_t> read(cells.size());
     for (auto _ : state) {
         ImageSize size;
-        if (probe_grob_size(name.c_str(), &size) != 0 || read_grob(name.c_str(), read.data()) != 0) {
+        if (probe_grob_size(name.c_str(), &size) != 0 || read_grob(name.c_str(), read.data(), size) != 0) {
             state.SkipWithError("read failed");
         }
     }

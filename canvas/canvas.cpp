@@ -9,6 +9,11 @@
 int16_t zoom = 2;
 ImageSize canvas_size = {159, 93};
 
+void canvas_reset() {
+    zoom = 2;
+    canvas_size = {159, 93};
+}
+
 CellBuffer take_cell_buffer(ImageSize size) {
     uint16_t bytes = static_cast<uint16_t>(static_cast<uint16_t>(size.width) * static_cast<uint16_t>(size.height));
     return new (std::nothrow) uint8_t[bytes == 0 ? 1 : bytes];

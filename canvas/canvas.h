@@ -20,6 +20,9 @@ using CellBuffer = uint8_t*;
 extern int16_t zoom;
 extern ImageSize canvas_size;
 
+// The zoom and canvas size the program starts with.
+void canvas_reset();
+
 // A buffer of width x height bytes from the heap, or nullptr when none can be had.
 CellBuffer take_cell_buffer(ImageSize size);
 void release_cell_buffer(CellBuffer buffer);

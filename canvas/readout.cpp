@@ -8,10 +8,12 @@
 #include "device/screen.h"
 
 int16_t readout_refresh = 0;
+
+namespace {
+// The cell the readout shows now.
 int16_t readout_last_column = 0;
 int16_t readout_last_row = 0;
 
-namespace {
 constexpr char DIGIT_FONT_CHARS[13] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ' ', '-', '.'};
 
 // clang-format off
@@ -33,6 +35,12 @@ constexpr uint8_t DIGIT_FONT[13][15] = {
 // clang-format on
 constexpr int TEXT_LIMIT = 200;
 }  // namespace
+
+void readout_reset() {
+    readout_refresh = 0;
+    readout_last_column = 0;
+    readout_last_row = 0;
+}
 
 void update_readout() {
     the_mouse.poll();

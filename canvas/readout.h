@@ -6,9 +6,9 @@ constexpr int16_t FONT_COLOUR = 15;
 
 // Set to 1 to force the next update_readout to redraw.
 extern int16_t readout_refresh;
-// The cell the readout shows now.
-extern int16_t readout_last_column;
-extern int16_t readout_last_row;
+
+// Forgets the cell the readout shows, as at start-up.
+void readout_reset();
 
 // Polls the mouse and redraws the readout when the cell under the pointer changed.
 void update_readout();

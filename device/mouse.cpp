@@ -40,12 +40,16 @@ static uint16_t to_driver(int16_t units_flag, int16_t v) {
     return units_flag ? static_cast<uint16_t>(v) : static_cast<uint16_t>(static_cast<uint16_t>(v) << 3);
 }
 
-Mouse::Mouse() {
+Mouse::Mouse() { reset(); }
+
+void Mouse::reset() {
     Regs r = call(0);
     present_ = static_cast<int16_t>(r.ax);
     button_count_ = static_cast<int16_t>(r.bx);
     buttons_ = 0;
     units_flag_ = 0;
+    x_ = 0;
+    y_ = 0;
 }
 
 void Mouse::show() { call(1); }

@@ -20,6 +20,9 @@ public:
     // Resets the driver and records whether it answered.
     Mouse();
 
+    // Resets the driver again and forgets the units, as a new start of the program.
+    void reset();
+
     // Shows the pointer once as many shows as hides have been made.
     void show();
     void hide();

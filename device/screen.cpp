@@ -6,6 +6,8 @@
 
 uint8_t* framebuffer = nullptr;
 
+void screen_reset() { framebuffer = nullptr; }
+
 void screen_open() {
     Regs r;
     r.ax = 0x0013;

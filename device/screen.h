@@ -15,6 +15,9 @@ struct PaletteTable {
 // The framebuffer's address; unset until screen_open.
 extern uint8_t* framebuffer;
 
+// Forgets the framebuffer's address, as before the first screen_open.
+void screen_reset();
+
 // Sets video mode 13h (every pixel 0) and takes the framebuffer's address.
 void screen_open();
 

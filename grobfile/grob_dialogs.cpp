@@ -9,7 +9,7 @@
 #include "device/console.h"
 #include "grobfile/grob_format.h"
 #include "platform/dos_files.h"
-#include "shell/shell.h"
+#include "shell/screen_rebuild.h"
 #include "tools/region.h"
 
 namespace {
@@ -105,7 +105,7 @@ int16_t load_image() {
     if (probed != 0) return -1;
     CellBuffer image = take_cell_buffer(size);
     if (image == nullptr) return -1;
-    int16_t read = read_grob(name, image, &size);
+    int16_t read = read_grob(name, image, size);
     if (read != 0) {
         if (read == GROB_REFUSED || read == GROB_UNREADABLE) wait_after_error("\r\n ERROR - File NOT loaded! ");
         reset_screen();
@@ -134,7 +134,7 @@ int16_t open_command_line_image(const char* argument, CellBuffer* image, ImageSi
     }
     CellBuffer buffer = take_cell_buffer(*size);
     if (buffer == nullptr) return 0;
-    if (read_grob(name, buffer, size) != 0) {
+    if (read_grob(name, buffer, *size) != 0) {
         release_cell_buffer(buffer);
         return 0;
     }

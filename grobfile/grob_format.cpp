@@ -105,13 +105,13 @@ FILE* open_for_reading(const char* name, int16_t& failure) {
 
 }  // namespace
 
-int16_t read_grob(const char* name, CellBuffer cells, const ImageSize* expected) {
+int16_t read_grob(const char* name, CellBuffer cells, ImageSize expected) {
     int16_t failure;
     FILE* file = open_for_reading(name, failure);
     if (file == nullptr) return failure;
     ImageSize size;
     if (!read_header(file, size) ||
-        (expected != nullptr && (size.width != expected->width || size.height != expected->height))) {
+        size.width != expected.width || size.height != expected.height) {
         dos_close(file);
         return GROB_REFUSED;
     }

@@ -22,11 +22,11 @@ constexpr long GROB_MAX_PIXELS = 65535;
 // Writes the whole file for an image of size with its cells to a stream opened "wb".
 void write_grob(FILE* stream, ImageSize size, const uint8_t* cells);
 
-// Reads a file's pixels into cells (at least width x height bytes for the size it states):
+// Reads a file's pixels into cells, taken for `expected` (the size its probe found):
 // 15 for a set pixel, 25 for a clear one; pixels past the end of a short file are clear.
-// With `expected`, the size the cells were taken for, a file that now states another size
-// (it changed since it was probed) is refused rather than read past the cells.
-int16_t read_grob(const char* name, CellBuffer cells, const ImageSize* expected = nullptr);
+// A file that now states another size (it changed since it was probed) is refused rather
+// than read past the cells.
+int16_t read_grob(const char* name, CellBuffer cells, ImageSize expected);
 
 // Reads only the width and height a file states.
 int16_t probe_grob_size(const char* name, ImageSize* size);

@@ -174,3 +174,12 @@ int dos_find_first(const char* pattern, char* name, int size) {
 }
 
 int dos_find_next(char* name, int size) { return hand_out(name, size); }
+
+void dos_files_reset() {
+    search() = Search{};
+    for (auto& [file, job] : replacements()) {
+        std::fclose(file);
+        ::unlink(job.temp_path.c_str());
+    }
+    replacements().clear();
+}

@@ -17,3 +17,7 @@ int dos_close(FILE* file);
 // the name stored, or -1 when there are no (more) files.
 int dos_find_first(const char* pattern, char* name, int size);
 int dos_find_next(char* name, int size);
+
+// Forgets the directory search, and throws away replacements still open (their old files
+// stay as they were).
+void dos_files_reset();

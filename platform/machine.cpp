@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/printer_port.h"
@@ -32,4 +33,5 @@ void machine_reset() {
     keyboard_reset();
     console_reset();
     printer_ports_discard();
+    dos_files_reset();
 }

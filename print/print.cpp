@@ -7,7 +7,7 @@
 #include "device/mouse.h"
 #include "platform/printer_port.h"
 #include "platform/regs.h"
-#include "shell/shell.h"
+#include "shell/settings.h"
 #include "tools/region.h"
 
 const int16_t PRINT_DPI[5] = {0, 75, 100, 150, 300};

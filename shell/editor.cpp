@@ -68,17 +68,18 @@ void dispatch_plain(EventLoopState& state, uint8_t code) {
 }
 
 void dispatch_extended(EventLoopState& state, uint8_t scan) {
+    constexpr TextScreenCommand RESTORES = TextScreenCommand::RestoresImage;
     switch (scan) {
     case 0x12: erase_block(); return;                                  // Alt+E
     case 0x21: fill_tool(); return;                                    // Alt+F
-    case 0x23: run_text_screen_command(print_command, false); return;  // Alt+H
+    case 0x23: run_text_screen_command(print_command, RESTORES); return;  // Alt+H
     case 0x26: line_tool(); return;                                    // Alt+L
     case 0x2D: state.quit_requested = true; return;                    // Alt+X
     case 0x2E: copy_block(); return;                                   // Alt+C
     case 0x30: box_tool(); return;                                     // Alt+B
     case 0x32: move_block(); return;                                   // Alt+M
-    case 0x3C: run_text_screen_command(save_region, false); return;    // F2
-    case 0x3D: run_text_screen_command(load_image, true); return;      // F3
+    case 0x3C: run_text_screen_command(save_region, RESTORES); return;    // F2
+    case 0x3D: run_text_screen_command(load_image, TextScreenCommand::ShowsImageOnSuccess); return;  // F3
     case 0x48: step_pointer(StepDirection::Up); return;
     case 0x4B: step_pointer(StepDirection::Left); return;
     case 0x4D: step_pointer(StepDirection::Right); return;
@@ -125,16 +126,24 @@ void reset_screen() {
     the_mouse.show();
 }
 
-void run_text_screen_command(int16_t (*command)(), bool is_load) {
+void run_text_screen_command(int16_t (*command)(), TextScreenCommand kind) {
     CellBuffer canvas = take_cell_buffer(canvas_size);
     if (canvas == nullptr) return;  // without room to keep the image, the command would lose it
     capture_cells(0, 0, canvas_size, canvas);
     int16_t result = command();
-    if (!is_load || result == -1) {
+    if (kind == TextScreenCommand::RestoresImage || result == -1) {
         reset_screen();
         paste_cells(0, 0, canvas_size, canvas);
     }
     release_cell_buffer(canvas);
+}
+
+void editor_reset() {
+    canvas_reset();
+    readout_reset();
+    settings_reset();
+    screen_reset();
+    the_mouse.reset();
 }
 
 int veldor_main(int argc, char** argv) {

@@ -2,10 +2,15 @@
 #include <cstdio>
 
 #include "platform/dos_files.h"
-#include "shell/shell.h"
+#include "shell/settings.h"
 
 int16_t resolution_index = 0;
 int16_t printer_port = 0;
+
+void settings_reset() {
+    resolution_index = 0;
+    printer_port = 0;
+}
 
 static constexpr const char* WORD_FORMAT = "%19s%*[^ \t\n\v\f\r]";
 

@@ -2,9 +2,8 @@
 #pragma once
 #include <cstdint>
 
-// The settings file's values: print resolution 1..4 and printer port 0..1.
-extern int16_t resolution_index;
-extern int16_t printer_port;
+#include "shell/screen_rebuild.h"
+#include "shell/settings.h"
 
 // The state the event loop keeps between its passes.
 struct EventLoopState {
@@ -18,17 +17,18 @@ struct EventLoopState {
 // The program: returns its exit code.
 int veldor_main(int argc, char** argv);
 
-void read_settings();
+// What the text-screen bracket does with the screen when its command returns.
+enum class TextScreenCommand {
+    RestoresImage,         // the screen is rebuilt and the kept image put back
+    ShowsImageOnSuccess,   // a result of 0 means the command has shown an image itself
+};
 
-// Rebuilds the graphics screen from nothing: mode, grid, status bar, limits, pointer.
-void reset_screen();
-
-// Runs a command that uses the text screen and keeps the image across it. For the load
-// command (is_load) a result of 0 means it has shown the loaded image itself.
-void run_text_screen_command(int16_t (*command)(), bool is_load);
+// Runs a command that uses the text screen and keeps the image across it.
+void run_text_screen_command(int16_t (*command)(), TextScreenCommand kind);
 
 // Dispatches one key read from the keyboard (its second code for an extended key).
 void dispatch_key(EventLoopState& state);
 
-// The banner line the program prints before refusing to run.
-void print_banner();
+// Puts the editor's own state back as at start-up: canvas, readout, settings, screen,
+// mouse (tests; beside machine_reset, which powers the virtual PC on afresh).
+void editor_reset();

@@ -37,7 +37,7 @@ Read read_back(const std::string& bytes) {
     r.probed = probe_grob_size("IN.GRO", &r.size);
     if (r.probed != 0) return r;
     r.cells.assign(static_cast<size_t>(r.size.width) * r.size.height + 1, 0xEE);
-    r.read = read_grob("IN.GRO", r.cells.data());
+    r.read = read_grob("IN.GRO", r.cells.data(), r.size);
     r.cells.pop_back();
     return r;
 }
@@ -124,7 +124,7 @@ TEST(ReadGrob, RefusesHeadersThatStateNoUsableSize) {
         EXPECT_EQ(r.probed, GROB_REFUSED) << "[" << file << "]";
         EXPECT_EQ(r.size.width, -1) << "the size is left alone";
         uint8_t untouched = 0xEE;
-        EXPECT_EQ(read_grob("IN.GRO", &untouched), GROB_REFUSED);
+        EXPECT_EQ(read_grob("IN.GRO", &untouched, ImageSize{1, 1}), GROB_REFUSED);
         EXPECT_EQ(untouched, 0xEE);
     }
     Read largest = read_back(HEADER + "255 257 ");
@@ -141,7 +141,7 @@ TEST(ReadGrob, ADirectoryIsRefusedAndAMissingFileIsNotOpened) {
     EXPECT_EQ(probe_grob_size("X.GRO", &size), GROB_REFUSED);
     EXPECT_EQ(probe_grob_size("NONE.GRO", &size), GROB_NOT_OPENED);
     uint8_t cell;
-    EXPECT_EQ(read_grob("NONE.GRO", &cell), GROB_NOT_OPENED);
+    EXPECT_EQ(read_grob("NONE.GRO", &cell, ImageSize{1, 1}), GROB_NOT_OPENED);
 }
 
 TEST(ReadGrob, MissingDigitsOfAShortFileAreClear) {
@@ -161,10 +161,10 @@ TEST(ReadGrob, AFileThatChangedSinceItsProbeIsRefusedNotReadPastTheCells) {
     ASSERT_EQ(probe_grob_size("IN.GRO", &size), 0);
     std::vector<uint8_t> cells(8, 0xEE);
     write_file_bytes("IN.GRO", HEADER + "200 200 FF");
-    EXPECT_EQ(read_grob("IN.GRO", cells.data(), &size), GROB_REFUSED);
+    EXPECT_EQ(read_grob("IN.GRO", cells.data(), size), GROB_REFUSED);
     EXPECT_EQ(cells, std::vector<uint8_t>(8, 0xEE));
     write_file_bytes("IN.GRO", HEADER + "8 1 0F");
-    EXPECT_EQ(read_grob("IN.GRO", cells.data(), &size), 0);
+    EXPECT_EQ(read_grob("IN.GRO", cells.data(), size), 0);
     EXPECT_EQ(cells[0], GRID_COLOUR);
     EXPECT_EQ(cells[4], INK_COLOUR);
 }

@@ -19,6 +19,26 @@ std::vector<std::string> glyph_at(int x, int y) {
     return rows;
 }
 
+// The eight characters the readout shows, read back from the glyphs drawn at 140, 191.
+std::string readout_text() {
+    std::vector<uint8_t> kept = framebuffer_copy();
+    std::vector<std::pair<char, std::vector<std::string>>> glyphs;
+    for (char ch : std::string("0123456789 -.")) {
+        draw_glyph(0, 0, ch);
+        glyphs.emplace_back(ch, glyph_at(0, 0));
+    }
+    std::copy(kept.begin(), kept.end(), framebuffer);
+    std::string text;
+    for (int i = 0; i < 8; ++i) {
+        char shown = '?';
+        for (const auto& [ch, glyph] : glyphs) {
+            if (glyph_at(140 + 4 * i, 191) == glyph) shown = ch;
+        }
+        text += shown;
+    }
+    return text;
+}
+
 bool readout_drawn_since(const std::vector<uint8_t>& before) {
     auto now = framebuffer_copy();
     for (int y = 190; y <= 196; ++y)
@@ -72,8 +92,7 @@ TEST(Readout, MouseLimitsGiveTheLastColumnAndRow) {
     for (int16_t z : {2, 3}) {
         fresh_canvas(z);
         readout_at(634, 185);
-        EXPECT_EQ(readout_last_column, z == 2 ? 158 : 105);
-        EXPECT_EQ(readout_last_row, z == 2 ? 92 : 61);
+        EXPECT_EQ(readout_text(), z == 2 ? "158  92 " : "105  61 ");  // the comma has no glyph
     }
 }
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <sstream>
 
 #include "canvas/readout.h"
@@ -20,15 +19,7 @@ void fresh_machine(bool mouse_present) {
     machine_reset();
     script_set_mouse_present(mouse_present);
     script_start(Script{});
-    zoom = 2;
-    canvas_size = {159, 93};
-    readout_refresh = 0;
-    readout_last_column = 0;
-    readout_last_row = 0;
-    resolution_index = 0;
-    printer_port = 0;
-    framebuffer = nullptr;
-    new (&the_mouse) Mouse();  // the driver reset the program does before main
+    editor_reset();
 }
 
 void fresh_canvas(int16_t at_zoom) {

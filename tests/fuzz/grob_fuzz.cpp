@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (stated.width < 0 || stated.height < 0 || long{stated.width} * stated.height > GROB_MAX_PIXELS) std::abort();
     // An exact-size buffer, so that a read past what the header states is caught.
     std::vector<uint8_t> cells(static_cast<size_t>(stated.width) * stated.height);
-    if (read_grob(name.c_str(), cells.data(), &stated) != 0) return 0;
+    if (read_grob(name.c_str(), cells.data(), stated) != 0) return 0;
     for (uint8_t c : cells)
         if (c != INK_COLOUR && c != GRID_COLOUR) std::abort();
     return 0;
