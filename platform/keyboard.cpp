@@ -24,6 +24,65 @@ void keyboard_host_key(uint8_t ascii, uint8_t scan) {
     ++k.count;
 }
 
+namespace {
+// The scan code of each letter key, 'a' to 'z'.
+constexpr uint8_t LETTER_SCANS[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+// The extended keys' scan codes; 0 for a key that is not one.
+uint8_t extended_scan(HostKeyName name) {
+    if (name >= HostKeyName::F1 && name <= HostKeyName::F10) {
+        return static_cast<uint8_t>(0x3B + (static_cast<int>(name) - static_cast<int>(HostKeyName::F1)));
+    }
+    switch (name) {
+    case HostKeyName::F11: return 0x85;
+    case HostKeyName::F12: return 0x86;
+    case HostKeyName::Up: return 0x48;
+    case HostKeyName::Left: return 0x4B;
+    case HostKeyName::Right: return 0x4D;
+    case HostKeyName::Down: return 0x50;
+    case HostKeyName::Home: return 0x47;
+    case HostKeyName::End: return 0x4F;
+    case HostKeyName::PageUp: return 0x49;
+    case HostKeyName::PageDown: return 0x51;
+    case HostKeyName::Insert: return 0x52;
+    case HostKeyName::Delete: return 0x53;
+    default: return 0;
+    }
+}
+}  // namespace
+
+BiosKey bios_key_of(const HostKey& key) {
+    if (key.name == HostKeyName::Text) {
+        // Alt and Ctrl combinations are taken from the key itself, not from the text.
+        unsigned char ch = static_cast<unsigned char>(key.ch);
+        if (key.alt || key.ctrl || ch < 0x20 || ch >= 0x7F) return NO_BIOS_KEY;
+        return BiosKey{ch, 0};
+    }
+    if (key.name == HostKeyName::Letter) {
+        char letter = key.ch >= 'A' && key.ch <= 'Z' ? static_cast<char>(key.ch - 'A' + 'a') : key.ch;
+        if (letter < 'a' || letter > 'z') return NO_BIOS_KEY;
+        uint8_t scan = LETTER_SCANS[letter - 'a'];
+        if (key.alt) return BiosKey{0, scan};
+        if (key.ctrl) return BiosKey{static_cast<uint8_t>(letter - 'a' + 1), scan};
+        return NO_BIOS_KEY;  // a plain letter arrives as text
+    }
+    if (key.alt) return NO_BIOS_KEY;  // of the Alt combinations only the letters have codes here
+    if (uint8_t scan = extended_scan(key.name)) return BiosKey{0, scan};
+    switch (key.name) {
+    case HostKeyName::Enter: return BiosKey{0x0D, 0x1C};
+    case HostKeyName::Escape: return BiosKey{0x1B, 0x01};
+    case HostKeyName::Backspace: return BiosKey{0x08, 0x0E};
+    case HostKeyName::Tab: return BiosKey{0x09, 0x0F};
+    default: return NO_BIOS_KEY;
+    }
+}
+
+void keyboard_host_key(const HostKey& key) {
+    BiosKey bios = bios_key_of(key);
+    if (bios != NO_BIOS_KEY) keyboard_host_key(bios.ascii, bios.scan);
+}
+
 int keyboard_keys_waiting() { return kb().count; }
 
 static uint16_t take_key() {

@@ -220,35 +220,35 @@ void pointer_to_driver(SdlHost& h, int window_x, int window_y) {
     mouse_driver_host_moved(mouse_x, mouse_y);
 }
 
-uint8_t alt_letter_scan(SDL_Keycode key) {
-    static const uint8_t scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    return key >= SDLK_a && key <= SDLK_z ? scans[key - SDLK_a] : 0;
-}
-
-uint8_t extended_scan(SDL_Keycode key) {
-    if (key >= SDLK_F1 && key <= SDLK_F10) return static_cast<uint8_t>(0x3B + (key - SDLK_F1));
+// SDL's named keys in the host-neutral form; false for a key that has no name there.
+bool named_key(SDL_Keycode key, HostKeyName& name) {
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        name = static_cast<HostKeyName>(static_cast<int>(HostKeyName::F1) + (key - SDLK_F1));
+        return true;
+    }
     switch (key) {
-    case SDLK_F11: return 0x85;
-    case SDLK_F12: return 0x86;
-    case SDLK_UP: return 0x48;
-    case SDLK_LEFT: return 0x4B;
-    case SDLK_RIGHT: return 0x4D;
-    case SDLK_DOWN: return 0x50;
-    case SDLK_HOME: return 0x47;
-    case SDLK_END: return 0x4F;
-    case SDLK_PAGEUP: return 0x49;
-    case SDLK_PAGEDOWN: return 0x51;
-    case SDLK_INSERT: return 0x52;
-    case SDLK_DELETE: return 0x53;
-    default: return 0;
+    case SDLK_RETURN: case SDLK_KP_ENTER: name = HostKeyName::Enter; return true;
+    case SDLK_ESCAPE: name = HostKeyName::Escape; return true;
+    case SDLK_BACKSPACE: name = HostKeyName::Backspace; return true;
+    case SDLK_TAB: name = HostKeyName::Tab; return true;
+    case SDLK_UP: name = HostKeyName::Up; return true;
+    case SDLK_DOWN: name = HostKeyName::Down; return true;
+    case SDLK_LEFT: name = HostKeyName::Left; return true;
+    case SDLK_RIGHT: name = HostKeyName::Right; return true;
+    case SDLK_HOME: name = HostKeyName::Home; return true;
+    case SDLK_END: name = HostKeyName::End; return true;
+    case SDLK_PAGEUP: name = HostKeyName::PageUp; return true;
+    case SDLK_PAGEDOWN: name = HostKeyName::PageDown; return true;
+    case SDLK_INSERT: name = HostKeyName::Insert; return true;
+    case SDLK_DELETE: name = HostKeyName::Delete; return true;
+    default: return false;
     }
 }
 
 void key_down(SdlHost& h, const SDL_KeyboardEvent& e) {
     SDL_Keycode key = e.keysym.sym;
     bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+    bool ctrl = (e.keysym.mod & KMOD_CTRL) != 0;
     if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
         if (e.repeat) return;
         bool full = (SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -256,29 +256,19 @@ void key_down(SdlHost& h, const SDL_KeyboardEvent& e) {
         h.force_present = true;
         return;
     }
-    if (alt) {
-        if (uint8_t scan = alt_letter_scan(key)) keyboard_host_key(0, scan);
-        return;
+    HostKeyName name;
+    if (key >= SDLK_a && key <= SDLK_z) {
+        keyboard_host_key(HostKey{HostKeyName::Letter, static_cast<char>(key), alt, ctrl});
+    } else if (named_key(key, name)) {
+        keyboard_host_key(HostKey{name, 0, alt, ctrl});
     }
-    if (uint8_t scan = extended_scan(key)) {
-        keyboard_host_key(0, scan);
-        return;
-    }
-    switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: keyboard_host_key(0x0D, 0x1C); return;
-    case SDLK_ESCAPE: keyboard_host_key(0x1B, 0x01); return;
-    case SDLK_BACKSPACE: keyboard_host_key(0x08, 0x0E); return;
-    case SDLK_TAB: keyboard_host_key(0x09, 0x0F); return;
-    default: return;  // printable characters come as text input
-    }
+    // printable characters come as text input
 }
 
 void text_input(const char* text) {
-    if ((SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) != 0) return;
+    SDL_Keymod mod = SDL_GetModState();
     for (const char* p = text; *p != '\0'; ++p) {
-        unsigned char ch = static_cast<unsigned char>(*p);
-        if (ch >= 0x20 && ch < 0x7F) keyboard_host_key(ch, 0);
+        keyboard_host_key(HostKey{HostKeyName::Text, *p, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0});
     }
 }
 
