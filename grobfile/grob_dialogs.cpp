@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "device/console.h"
 #include "grobfile/grob_format.h"
@@ -27,6 +28,15 @@ bool complete_name(const char* typed, char name[FILE_NAME_SIZE]) {
     std::memcpy(name, typed, length + 1);
     if (needs_extension) std::strcat(name, ".GRO");
     return true;
+}
+
+// A file name as it can be shown: control characters (below 20h, and 7Fh) become "?", so
+// that no name moves the cursor or breaks the listing's lines.
+void make_showable(char* name) {
+    for (char* p = name; *p != '\0'; ++p) {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        if (ch < 0x20 || ch == 0x7F) *p = '?';
+    }
 }
 
 // The message of a failed command, then a key to go on.
@@ -61,6 +71,7 @@ void list_grob_files() {
         bool readable = probe_grob_size(found, &size) == 0;
         size_t length = std::strlen(found);
         if (length >= 4 && strcasecmp(found + length - 4, ".gro") == 0) found[length - 4] = '\0';
+        make_showable(found);
         if (readable) {
             std_print("%8s %3d x%3d  ", found, size.width, size.height);
         } else {
@@ -122,13 +133,16 @@ int16_t open_command_line_image(const char* argument, CellBuffer* image, ImageSi
     char name[FILE_NAME_SIZE] = "";
     *image = nullptr;
     int16_t probed = complete_name(argument, name) ? probe_grob_size(name, size) : GROB_NOT_OPENED;
-    const char* shown = name[0] != '\0' ? name : argument;
+    std::string shown = name[0] != '\0' ? name : argument;
+    make_showable(shown.data());
     if (probed != 0) {
         print_banner();
         if (probed == GROB_REFUSED) {
-            std_print("\n Error: %s is not a GROB file \n", shown);
+            std_print("\n Error: %s is not a GROB file \n", shown.c_str());
+        } else if (probed == GROB_UNREADABLE) {
+            std_print("\n Error: %s cannot be read \n", shown.c_str());
         } else {
-            std_print("\n Error: %s not found \n", shown);
+            std_print("\n Error: %s not found \n", shown.c_str());
         }
         return -1;
     }

@@ -37,63 +37,88 @@ namespace {
 
 bool is_separator(int ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\0'; }
 
-int skip_separators(FILE* file) {
+// The header's characters, counted: past GROB_MAX_HEADER_BYTES the stream gives only EOF, so
+// that no endless run of separators or header line (a device, a huge sparse file) is read.
+struct HeaderReader {
+    FILE* file;
+    long used = 0;
+    int get() {
+        if (used >= GROB_MAX_HEADER_BYTES) {
+            ++used;  // past the bound: what follows is not a GROB header
+            return EOF;
+        }
+        ++used;
+        return std::fgetc(file);
+    }
+    bool too_long() const { return used > GROB_MAX_HEADER_BYTES; }
+};
+
+int skip_separators(HeaderReader& in) {
     int ch;
     do {
-        ch = std::fgetc(file);
+        ch = in.get();
     } while (ch != EOF && is_separator(ch));
     return ch;
 }
 
 // A decimal number of at most GROB_MAX_SIDE whose first digit is ch; -1 when there is none.
-long read_side(FILE* file, int& ch) {
+long read_side(HeaderReader& in, int& ch) {
     if (ch < '0' || ch > '9') return -1;
     long value = 0;
     while (ch >= '0' && ch <= '9') {
         value = value * 10 + (ch - '0');
         if (value > GROB_MAX_SIDE) return -1;
-        ch = std::fgetc(file);
+        ch = in.get();
     }
     return value;
 }
 
+bool matches(HeaderReader& in, const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (in.get() != static_cast<unsigned char>(*p)) return false;
+    }
+    return true;
+}
+
 // Reads the header: an optional "%%HP:" line, the keyword and the two numbers, leaving
-// the stream at the first data character. False for anything that is not a GROB header.
+// the stream at the first data character. False for anything that is not a GROB header,
+// a header longer than GROB_MAX_HEADER_BYTES included.
 bool read_header(FILE* file, ImageSize& size) {
-    int ch = skip_separators(file);
+    HeaderReader in{file};
+    int ch = skip_separators(in);
     if (ch == '%') {
-        char rest[4] = {};
-        if (std::fread(rest, 1, 4, file) != 4 || std::memcmp(rest, "%HP:", 4) != 0) return false;
+        if (!matches(in, "%HP:")) return false;
         do {
-            ch = std::fgetc(file);
+            ch = in.get();
         } while (ch != EOF && ch != '\n' && ch != '\r');
         if (ch == EOF) return false;
-        ch = skip_separators(file);
+        ch = skip_separators(in);
     }
-    char keyword[4] = {static_cast<char>(ch), 0, 0, 0};
-    if (ch == EOF || std::fread(keyword + 1, 1, 3, file) != 3 || std::memcmp(keyword, "GROB", 4) != 0) return false;
-    ch = skip_separators(file);
-    long width = read_side(file, ch);
+    if (ch != 'G' || !matches(in, "ROB")) return false;
+    ch = skip_separators(in);
+    long width = read_side(in, ch);
     if (width < 0 || !is_separator(ch)) return false;
-    ch = skip_separators(file);
-    long height = read_side(file, ch);
+    ch = skip_separators(in);
+    long height = read_side(in, ch);
     if (height < 0 || (ch != EOF && !is_separator(ch))) return false;
     if (width * height > GROB_MAX_PIXELS) return false;
     if (ch != EOF) {
-        ch = skip_separators(file);
+        ch = skip_separators(in);
+        if (in.too_long()) return false;
         if (ch != EOF) std::ungetc(ch, file);
     }
+    if (in.too_long()) return false;
     size.width = static_cast<int16_t>(width);
     size.height = static_cast<int16_t>(height);
     return true;
 }
 
-// Opens a file to read; a directory is no GROB file.
+// Opens a file to read; a directory, a pipe or a device is no GROB file.
 FILE* open_for_reading(const char* name, int16_t& failure) {
     errno = 0;
     FILE* file = dos_open(name, "rb");
     if (file != nullptr) return file;
-    if (errno == EISDIR) {
+    if (errno == EISDIR || errno == EINVAL) {
         failure = GROB_REFUSED;
     } else if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == 0) {
         failure = GROB_NOT_OPENED;

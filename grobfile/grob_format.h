@@ -19,6 +19,10 @@ constexpr int16_t GROB_UNREADABLE = -3;
 constexpr long GROB_MAX_SIDE = 32767;
 constexpr long GROB_MAX_PIXELS = 65535;
 
+// The longest header a file may have: the "%%HP:" line, the keyword, the numbers and every
+// separator before the first data digit. Past it the file is not a GROB file.
+constexpr long GROB_MAX_HEADER_BYTES = 4096;
+
 // Writes the whole file for an image of size with its cells to a stream opened "wb".
 void write_grob(FILE* stream, ImageSize size, const uint8_t* cells);
 

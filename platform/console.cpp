@@ -1,7 +1,11 @@
 // Teletype output, line input and standard output of the virtual PC's console.
 #include "platform/console.h"
 
-#include <cstdio>
+#include <limits.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "platform/host.h"
@@ -9,6 +13,10 @@
 #include "platform/vga.h"
 
 static uint8_t current_attribute = 7;
+
+// How long standard output may keep a write waiting before it is given up on for good.
+static constexpr int STD_OUT_WAIT_MS = 100;
+static bool std_out_given_up = false;
 
 void console_set_attribute(uint8_t attribute) { current_attribute = attribute; }
 
@@ -54,9 +62,31 @@ void console_write(const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i) put_char(v, static_cast<unsigned char>(text[i]));
 }
 
+// Writes to descriptor 1 without ever blocking for long: each piece waits until the
+// descriptor takes at least PIPE_BUF bytes, so a write of that much cannot block. A reader
+// that has gone, a full pipe nobody reads or any error ends standard output for the run.
+static void write_std_out(const char* text, size_t length) {
+    while (length > 0 && !std_out_given_up) {
+        pollfd out{1, POLLOUT, 0};
+        int ready = ::poll(&out, 1, STD_OUT_WAIT_MS);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            std_out_given_up = true;
+            return;
+        }
+        ssize_t written = ::write(1, text, length < PIPE_BUF ? length : PIPE_BUF);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            std_out_given_up = true;
+            return;
+        }
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
 void console_std_out(const char* text, size_t length) {
-    std::fwrite(text, 1, length, stdout);
-    std::fflush(stdout);
+    write_std_out(text, length);
     if (vga().mode == 0x03) {
         // On the text screen a line feed of the standard output starts a new line.
         for (size_t i = 0; i < length; ++i) {
@@ -112,4 +142,7 @@ int console_read_line(char* buffer, int size) {
     return length;
 }
 
-void console_reset() { current_attribute = 7; }
+void console_reset() {
+    current_attribute = 7;
+    std_out_given_up = false;
+}

@@ -10,6 +10,8 @@ void console_write(const char* text, size_t length);
 void console_set_attribute(uint8_t attribute);
 
 // Writes to the process's standard output, and to the text screen while it shows.
+// Standard output never stops the program: once it cannot take a write within a moment,
+// that text and all later standard output are dropped.
 void console_std_out(const char* text, size_t length);
 
 // Reads one echoed, editable line from the keyboard (or the host's typed line):

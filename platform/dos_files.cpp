@@ -59,6 +59,12 @@ std::string resolve_existing(const std::string& name) {
     return found;
 }
 
+// A file the user may not write is protected: a save must not replace it behind their back.
+// A file with no write permission bit at all counts as protected for root too.
+bool is_protected(const std::string& path, const struct stat& st) {
+    return ::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0;
+}
+
 FILE* open_replacement(const std::string& name, const char* mode) {
     // A link is written through: the file it points to is the one replaced.
     std::string path = name;
@@ -71,11 +77,14 @@ FILE* open_replacement(const std::string& name, const char* mode) {
     }
     struct stat st;
     bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
+    if (exists && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return nullptr;
     }
-    if (exists && !S_ISREG(st.st_mode)) return std::fopen(path.c_str(), mode);  // a device or pipe
+    if (exists && is_protected(path, st)) {
+        errno = EACCES;
+        return nullptr;
+    }
     std::string dir = directory_of(path);
     std::string temp = (path.find('/') == std::string::npos ? std::string() : dir + "/") +
                        ".veldor-save-XXXXXX";
@@ -121,6 +130,25 @@ int hand_out(char* name, int size) {
 
 }  // namespace
 
+int open_ordinary_file(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    // Not blocking, in case the name turned into a pipe or a device since the look.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 FILE* dos_open(const char* name, const char* mode) {
     if (name == nullptr || mode == nullptr || name[0] == '\0') {
         errno = ENOENT;
@@ -128,12 +156,11 @@ FILE* dos_open(const char* name, const char* mode) {
     }
     std::string path = resolve_existing(name);
     if (mode[0] == 'w') return open_replacement(path, mode);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return nullptr;
-    }
-    return std::fopen(path.c_str(), mode);
+    int fd = open_ordinary_file(path.c_str());
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) ::close(fd);
+    return file;
 }
 
 int dos_close(FILE* file) {

@@ -4,9 +4,14 @@
 #include <cstdio>
 
 // Opens a file like fopen. A name that does not exist as typed opens a file of the same
-// name in other letter case. Writing ("w", "wb") an ordinary file goes to a new file
-// beside it that dos_close puts in its place once it is complete. Directories are refused.
+// name in other letter case. Only ordinary files are opened, never blocking: a directory
+// is refused with EISDIR, a pipe, device or socket with EINVAL. Writing ("w", "wb") goes to
+// a new file beside the old one that dos_close puts in its place once it is complete; an
+// existing file that the user may not write is refused with EACCES and left as it is.
 FILE* dos_open(const char* name, const char* mode);
+
+// Opens an ordinary file to read, as dos_open does for "rb"; the descriptor, or -1.
+int open_ordinary_file(const char* path);
 
 // Closes a file from dos_open: 0 when everything written reached the file, -1 otherwise
 // (an unfinished replacement is then thrown away and the old file stays).

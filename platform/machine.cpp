@@ -1,6 +1,8 @@
 // The quit hook and the reset of the whole virtual PC.
 #include "platform/machine.h"
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/console.h"
@@ -8,10 +10,19 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/printer_port.h"
+#include "platform/process.h"
 #include "platform/vga.h"
 
 static QuitRoutine quit_routine = nullptr;
+static QuitRoutine abrupt_end_routine = nullptr;
 static bool closing = false;
+
+// What every abrupt end does before the program goes.
+static void end_abruptly() {
+    closing = true;
+    printer_ports_discard();
+    if (abrupt_end_routine != nullptr) abrupt_end_routine();
+}
 
 void machine_set_quit_routine(QuitRoutine routine) { quit_routine = routine; }
 
@@ -25,9 +36,27 @@ void machine_host_closed() {
     std::exit(0);
 }
 
+void machine_set_abrupt_end_routine(QuitRoutine routine) { abrupt_end_routine = routine; }
+
+void machine_check_stop() {
+    int number = process_stop_signal();
+    if (number == 0 || closing) return;
+    end_abruptly();
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+    std::_Exit(128 + number);
+}
+
+void machine_display_lost() {
+    if (!closing) end_abruptly();
+    std::fprintf(stderr, "Veldor: the window or the display has gone away; ending.\n");
+    std::exit(1);
+}
+
 void machine_reset() {
     closing = false;
     quit_routine = nullptr;
+    abrupt_end_routine = nullptr;
     vga_reset();
     mouse_driver_reset_state();
     keyboard_reset();

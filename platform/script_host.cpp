@@ -70,6 +70,7 @@ bool host_mouse_available() { return host().mouse_present; }
 void host_open_window() { host().window_opened = true; }
 
 void host_pump(HostPump why) {
+    machine_check_stop();
     HostState& h = host();
     if (machine_closing()) return;
     spend(h);

@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/process.h"
 #include "platform/text_font.h"
 #include "platform/vga.h"
 
@@ -39,6 +40,8 @@ struct SdlHost {
     int buttons = 0;
     int hold_polls = 0;
     int display_fd = -1;  // the X server connection, to sleep on while nothing is queued
+    Display* x11_display = nullptr;
+    Window x11_window = 0;
     Uint32 last_pump_ms = 0;
     bool force_present = true;
     Uint32 last_check_ms = 0;
@@ -56,11 +59,21 @@ SdlHost& sdl() {
     return *host;
 }
 
+// Xlib's handlers: the window destroyed by another client, or the display connection lost.
+// Either way the program ends at once with one line, instead of Xlib's report or a wait.
+int on_x_error(Display*, XErrorEvent*) { machine_display_lost(); }
+int on_x_io_error(Display*) { machine_display_lost(); }
+
 void start_video(SdlHost& h) {
     if (h.video_started) return;
     h.video_started = true;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Without a Wayland display, SDL's Wayland probe would only print a complaint: try X alone.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && (wayland == nullptr || wayland[0] == '\0')) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
     const char* driver = SDL_GetCurrentVideoDriver();
     // SDL falls back to its offscreen or dummy drivers without a display: no mouse there.
@@ -274,6 +287,12 @@ void text_input(const char* text) {
 
 void handle_event(SdlHost& h, const SDL_Event& e) {
     switch (e.type) {
+    case SDL_SYSWMEVENT:
+        if (e.syswm.msg->subsystem == SDL_SYSWM_X11 && e.syswm.msg->msg.x11.event.type == DestroyNotify &&
+            e.syswm.msg->msg.x11.event.xdestroywindow.window == h.x11_window) {
+            machine_display_lost();
+        }
+        return;
     case SDL_QUIT:
         machine_host_closed();
         return;
@@ -304,13 +323,22 @@ void handle_event(SdlHost& h, const SDL_Event& e) {
     }
 }
 
-// Sleeps until the next event, ms at most. The last pump left both SDL's queue and the X
-// library's empty (the caller sees to it after a present), so on X11 the connection's descriptor tells when something arrives;
-// sleeping on it costs one system call where SDL's own wait pumps its queues each time.
+// Sleeps until the next event, ms at most. On X11 the connection's descriptor tells when
+// something arrives; sleeping on it costs one system call where SDL's own wait pumps its
+// queues each time. But a present's reply wait (and a pump cut short at a button change)
+// may already have taken events off the connection into the X library's or SDL's queue,
+// where the descriptor no longer shows them: those are taken first, or a key could sit
+// there until the next event arrives.
 bool wait_for_event(SdlHost& h, SDL_Event& e, Uint32 ms) {
     if (h.display_fd < 0) return SDL_WaitEventTimeout(&e, static_cast<int>(ms)) != 0;
-    pollfd connection{h.display_fd, POLLIN, 0};
-    if (::poll(&connection, 1, static_cast<int>(ms)) <= 0) return false;
+    if (XEventsQueued(h.x11_display, QueuedAlready) > 0 ||
+        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        return SDL_PollEvent(&e) != 0;
+    }
+    // A terminating signal writes to the wake pipe, so that it ends the sleep at once.
+    pollfd fds[2] = {{h.display_fd, POLLIN, 0}, {process_wake_fd(), POLLIN, 0}};
+    if (::poll(fds, fds[1].fd >= 0 ? 2 : 1, static_cast<int>(ms)) <= 0) return false;
+    machine_check_stop();
     return SDL_PollEvent(&e) != 0;
 }
 
@@ -339,6 +367,11 @@ void host_open_window() {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(h.window, &info) && info.subsystem == SDL_SYSWM_X11) {
         h.display_fd = ConnectionNumber(info.info.x11.display);
+        h.x11_display = info.info.x11.display;
+        h.x11_window = info.info.x11.window;
+        XSetErrorHandler(on_x_error);
+        XSetIOErrorHandler(on_x_io_error);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -346,6 +379,7 @@ void host_open_window() {
 }
 
 void host_pump(HostPump why) {
+    machine_check_stop();
     SdlHost& h = sdl();
     if (!h.video_started || machine_closing()) return;
     if (h.hold_polls > 0 && why != HostPump::WaitForInput) {

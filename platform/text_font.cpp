@@ -1,11 +1,14 @@
 // PSF console fonts for the text screen, read through zlib (Debian ships them gzipped).
 #include "platform/text_font.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/dos_files.h"
 
 namespace {
 constexpr const char* DEFAULT_FONT = "/usr/share/consolefonts/Lat15-VGA16.psf.gz";
@@ -83,6 +86,10 @@ bool parse_psf_font(const uint8_t* data, long size, TextFont& font) {
             }
         }
     }
+    // A font that has none of the printable ASCII characters would show a blank screen.
+    bool any_printable = false;
+    for (int c = 0x20; c < 0x7F; ++c) any_printable = any_printable || by_code[c] >= 0;
+    if (!any_printable) return false;
     for (int c = 0; c < 256; ++c) {
         if (by_code[c] >= 0) std::memcpy(font.glyphs[c], glyphs + by_code[c] * glyph_bytes, 16);
     }
@@ -93,7 +100,10 @@ bool parse_psf_font(const uint8_t* data, long size, TextFont& font) {
 TextFont load_text_font() {
     TextFont font{};
     const char* name = std::getenv("VELDOR_FONT");
-    gzFile file = gzopen(name != nullptr && name[0] != '\0' ? name : DEFAULT_FONT, "rb");
+    // Only an ordinary file: a pipe or a device would block or never end.
+    int fd = open_ordinary_file(name != nullptr && name[0] != '\0' ? name : DEFAULT_FONT);
+    gzFile file = fd >= 0 ? gzdopen(fd, "rb") : nullptr;
+    if (fd >= 0 && file == nullptr) ::close(fd);
     if (file != nullptr) {
         std::vector<uint8_t> data;
         uint8_t chunk[8192];

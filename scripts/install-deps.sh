@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [run|test]
 set -euo pipefail
 what="${1:-run}"
-packages=(cmake g++ make pkg-config libsdl2-dev zlib1g-dev console-setup-linux)
+packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev console-setup-linux)
 if [[ "$what" == test ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils python3 clang libclang-rt-14-dev util-linux)
 fi
@@ -12,9 +12,15 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
   sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "Missing packages and no sudo here: as root, run: apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo_cmd=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -1,4 +1,9 @@
 // The program's entry point.
+#include "platform/process.h"
 #include "shell/shell.h"
+
+// Ahead of every static initialiser: the mouse driver's reset, which runs before main,
+// already opens the display connection, and it must not take a closed descriptor 0, 1 or 2.
+__attribute__((constructor(101))) static void start_process() { process_start(); }
 
 int main(int argc, char** argv) { return veldor_main(argc, argv); }

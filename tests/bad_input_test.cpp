@@ -1,15 +1,20 @@
 // A table of bad input, each row with the outcome it must get; and the window closed in a dialog.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "canvas/canvas.h"
 #include "platform/script_host.h"
+#include "platform/process.h"
+#include "platform/text_font.h"
 #include "shell/shell.h"
 #include "tests/test_support.h"
 
@@ -17,7 +22,7 @@ namespace {
 const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
 const std::string KEEP = HEADER + "2 1 10";
 
-enum class Command { Load, Save, Print, Settings, CommandLine };
+enum class Command { Load, Save, Print, Settings, CommandLine, Font };
 
 struct Row {
     const char* what;
@@ -29,7 +34,11 @@ struct Row {
     const char* shown;              // a text the screen or the output must show; "" for none
     std::vector<std::string> canvas;  // cells (0, 0)..(3, 0) afterwards
     bool as_nobody = false;
+    std::vector<int> settings;  // the resolution and port a settings row must give, when set
 };
+
+// The font the text screen falls back on draws every printable character as a bar.
+bool is_built_in_font(const TextFont& font) { return font.glyphs['A'][3] == 0x7C && font.glyphs['A'][2] == 0; }
 
 bool any_screen_shows(const std::string& text) {
     for (const std::string& s : script_waiting_screens())
@@ -65,7 +74,16 @@ std::string run_row(const Row& row) {
         if (resolution_index < 1 || resolution_index > 4 || printer_port < 0 || printer_port > 1) {
             return "settings out of range";
         }
+        if (!row.settings.empty() && (resolution_index != row.settings[0] || printer_port != row.settings[1])) {
+            return "settings " + std::to_string(resolution_index) + " " + std::to_string(printer_port);
+        }
         return "";
+    case Command::Font: {
+        setenv("VELDOR_FONT", row.argument.c_str(), 1);
+        bool built_in = is_built_in_font(load_text_font());
+        unsetenv("VELDOR_FONT");
+        return built_in ? "" : "the font was taken";
+    }
     }
     if (code != row.exit_code) return "exit code " + std::to_string(code);
     if (row.shown[0] != '\0' && !any_screen_shows(row.shown) && out.find(row.shown) == std::string::npos) {
@@ -114,6 +132,43 @@ TEST(BadInput, EveryRowGetsItsClearOutcome) {
         {"500 characters with a dot", Command::Save, [] {}, {dotted500}, "", 0, " ERROR - File NOT saved! ", {"#..."}},
         {"a 500-character argument", Command::CommandLine, [] {}, {}, long500, 1, " not found \n", {}},
         {"an 80-character argument with a dot", Command::CommandLine, [] {}, {}, long80, 1, " not found \n", {}},
+        {"a FIFO as an image", Command::Load, [] { ::mkfifo("PIPE.GRO", 0644); }, {"pipe"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
+        {"/dev/zero through a link", Command::Load, [] { ::symlink("/dev/zero", "ZLINK.GRO"); }, {"zlink"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
+        {"a 4 GB sparse file", Command::Load, [] { write_file_bytes("SPARSE.GRO", ""); ::truncate("SPARSE.GRO", 4LL << 30); },
+         {"sparse"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
+        {"a header past its 4,096 bytes", Command::Load, file("LONG.GRO", "%%HP: T(1);\n" + std::string(4100, ' ') + "GROB 2 1 10"),
+         {"long"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
+        {"a header just inside its bound", Command::Load, file("EDGE.GRO", "GROB 4 1" + std::string(4000, '\n') + "6"),
+         {"edge"}, "", 0, "", {".##."}},
+        {"control characters in names are shown as ?", Command::Load,
+         [] { write_file_bytes("A\nB.GRO", KEEP); write_file_bytes(std::string("C\x01\x1b[2J\x7f.GRO"), KEEP); }, {"none"}, "", 0,
+         "C??[2J?   2 x  1", {"#..."}},
+        {"a read-only file is not replaced", Command::Save, [] { ::chmod("KEEP.GRO", 0444); }, {"keep"}, "", 0,
+         " ERROR - File NOT saved! ", {"#..."}},
+        {"another user's file is not replaced", Command::Save, [] { ::chmod("KEEP.GRO", 0644); }, {"keep"}, "", 0,
+         " ERROR - File NOT saved! ", {"#..."}, true},
+        {"a FIFO as the save target", Command::Save, [] { ::mkfifo("FIFO.GRO", 0644); }, {"fifo"}, "", 0, " ERROR - File NOT saved! ", {"#..."}},
+        {"a link to /dev/null as the save target", Command::Save, [] { ::symlink("/dev/null", "NULL.GRO"); }, {"null"}, "", 0,
+         " ERROR - File NOT saved! ", {"#..."}},
+        {"a FIFO as the settings file", Command::Settings, [] { ::mkfifo("VELDOR.CFG", 0644); }, {}, "", 0, "", {}, false, {3, 0}},
+        {"/dev/zero as the settings file", Command::Settings, [] { ::symlink("/dev/zero", "VELDOR.CFG"); }, {}, "", 0, "", {}, false, {3, 0}},
+        {"numbers beyond 16 bits clamp", Command::Settings, file("VELDOR.CFG", "RESOLUTION 99999999999999999999 PORT 4294967297"), {}, "", 0, "", {},
+         false, {4, 1}},
+        {"negative numbers beyond 16 bits clamp", Command::Settings, file("VELDOR.CFG", "R -99999999999999999999 P -4294967295"), {}, "", 0, "",
+         {}, false, {1, 0}},
+        {"a FIFO as the font", Command::Font, [] { ::mkfifo("FONT.PSF", 0644); }, {}, "FONT.PSF", 0, "", {}},
+        {"a font that maps no printable character", Command::Font, [] {
+             std::string font("\x36\x04\x02\x10", 4);  // PSF 1, 256 glyphs of 16 rows, with a table
+             font += std::string(256 * 16, '\x7e');
+             for (int g = 0; g < 256; ++g) font += std::string(g < 32 ? "\x00\x01\xff\xff" : "\xff\xff", g < 32 ? 4 : 2);
+             write_file_bytes("ODD.PSF", font);
+         }, {}, "ODD.PSF", 0, "", {}},
+        {"/dev/zero on the command line", Command::CommandLine, [] {}, {}, "/dev/./zero", 1, "\n Error: /dev/./zero is not a GROB file \n", {}},
+        {"a FIFO on the command line", Command::CommandLine, [] { ::mkfifo("PIPE.GRO", 0644); }, {}, "pipe", 1, " is not a GROB file \n", {}},
+        {"a directory on the command line", Command::CommandLine, [] { ::mkdir("D.GRO", 0755); }, {}, "d", 1, " is not a GROB file \n", {}},
+        {"an unreadable file on the command line", Command::CommandLine, [] { write_file_bytes("LOCK.GRO", KEEP); ::chmod("LOCK.GRO", 0); }, {},
+         "lock", 1, "\n Error: lock.GRO cannot be read \n", {}, true},
+        {"a control character on the command line", Command::CommandLine, [] {}, {}, "x\ny\x1b", 1, "\n Error: x?y?.GRO not found \n", {}},
         {"print factors 0, -5, 100, 99999 and text asked again", Command::Print, [] {}, {"0", "-5", "100", "99999", "ten", "1"},
          "", 0, "", {"#..."}},
     };
@@ -155,4 +210,65 @@ TEST(WindowClosed, WhileADialogWaitsForALineEndsTheProgramWithExitCode0) {
     close.close_window = true;
     script.steps.push_back(close);
     EXPECT_EXIT(run_program(script), testing::ExitedWithCode(0), "");
+}
+
+namespace {
+enum class StdOut { ReaderGone, PipeNobodyReads, Closed };
+
+// Runs the program in a child whose standard output is set up as `kind`, with the process
+// set up as main sets it up; the child's wait status.
+int run_with_standard_output(StdOut kind) {
+    pid_t child = ::fork();
+    if (child != 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    }
+    ::alarm(20);  // a child that blocks dies of SIGALRM instead of hanging the test
+    int pipe_fds[2];
+    if (kind == StdOut::Closed) {
+        ::close(1);
+    } else if (::pipe(pipe_fds) == 0) {
+        ::dup2(pipe_fds[1], 1);
+        ::close(pipe_fds[1]);
+        if (kind == StdOut::ReaderGone) ::close(pipe_fds[0]);
+        if (kind == StdOut::PipeNobodyReads) {
+            ::fcntl(1, F_SETFL, O_NONBLOCK);
+            while (::write(1, "x", 1) == 1) {
+            }
+            ::fcntl(1, F_SETFL, 0);
+        }
+    }
+    process_start();
+    struct stat out, null;
+    if (kind == StdOut::Closed && (::fstat(1, &out) != 0 || ::stat("/dev/null", &null) != 0 || out.st_rdev != null.st_rdev)) {
+        ::_exit(3);
+    }
+    write_file_bytes("ONE.GRO", KEEP);
+    write_file_bytes("TWO.GRO", KEEP);
+    Script script;
+    script.steps = {at(10, 10, 0, 2), keys({extended_key(0x3D)}, 2), at(300, 170, 0, 3), keys({alt_x()})};
+    script.lines = {"none"};
+    script_start(script);
+    char name[] = "veldor";
+    char* argv[] = {name, nullptr};
+    int code = veldor_main(1, argv);
+    ::_exit(code == 0 && cell_picture(0, 0, 1, 1)[0] == "." ? 0 : 2);
+}
+}  // namespace
+
+TEST(StandardOutput, NeitherAGoneReaderNorAFullPipeNorAClosedDescriptorStopsTheEditor) {
+    const std::vector<std::pair<const char*, StdOut>> cases = {
+        {"a pipe whose reader has gone", StdOut::ReaderGone},
+        {"a full pipe nobody reads", StdOut::PipeNobodyReads},
+        {"descriptor 1 closed at start", StdOut::Closed},
+    };
+    for (const auto& [what, kind] : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        int status = run_with_standard_output(kind);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << what << ": " << (WIFSIGNALED(status) ? std::string("killed by ") + strsignal(WTERMSIG(status))
+                                                    : "exit " + std::to_string(WEXITSTATUS(status)));
+    }
 }

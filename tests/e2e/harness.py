@@ -80,15 +80,17 @@ class Screenshot:
 class Veldor:
     """One run of the real program in its own scratch folder."""
 
-    def __init__(self, binary, xserver, args=(), env=None, cwd=None):
+    def __init__(self, binary, xserver, args=(), env=None, cwd=None, close_stdout=False):
         self.cwd = cwd or tempfile.mkdtemp(prefix="veldor-e2e-")
         self.display = xserver.display
         full_env = dict(os.environ, DISPLAY=self.display)
         full_env.pop("SDL_VIDEODRIVER", None)
         full_env.update(env or {})
         self.env = full_env
-        self.proc = subprocess.Popen([binary, *args], cwd=self.cwd, env=full_env, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE)
+        # With close_stdout the program starts with descriptor 1 closed.
+        self.proc = subprocess.Popen([binary, *args], cwd=self.cwd, env=full_env,
+                                     stdout=None if close_stdout else subprocess.PIPE, stderr=subprocess.PIPE,
+                                     preexec_fn=(lambda: os.close(1)) if close_stdout else None)
         self.window = None
 
     def xdotool(self, *args):
@@ -162,7 +164,7 @@ class Veldor:
 
     def finish(self, timeout=10.0):
         out, err = self.proc.communicate(timeout=timeout)
-        return self.proc.returncode, out.decode(errors="replace"), err.decode(errors="replace")
+        return self.proc.returncode, (out or b"").decode(errors="replace"), err.decode(errors="replace")
 
     def quit(self):
         self.key("alt+x")

@@ -266,5 +266,48 @@ class BadInputInTheWindow(VeldorTest):
         self.assertEqual(v.quit()[0], 0)
 
 
+class HostileSurroundings(VeldorTest):
+    def test_dev_zero_on_the_command_line_is_refused_at_once(self):
+        started = time.monotonic()
+        run = subprocess.run([BINARY, "/dev/./zero"], env=dict(os.environ, DISPLAY=self.x.display),
+                             capture_output=True, text=True, timeout=20)
+        self.assertLess(time.monotonic() - started, 1.0)
+        self.assertEqual(run.returncode, 1)
+        self.assertTrue(run.stdout.endswith("\n Error: /dev/./zero is not a GROB file \n"), run.stdout)
+
+    def test_a_fifo_as_settings_file_still_opens_the_window(self):
+        folder = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        os.mkfifo(os.path.join(folder, "VELDOR.CFG"))
+        v = self.start(cwd=folder)
+        v.move(300, 170)
+        v.wait_for(lambda s: s.pixel(0, 0) == GRID, what="the canvas")
+        self.assertEqual(v.quit()[0], 0)
+
+    def test_with_descriptor_1_closed_a_load_works_and_alt_x_exits_0(self):
+        folder = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        with open(os.path.join(folder, "DOT.GRO"), "wb") as f:
+            f.write(HEADER + b"2 1 10")
+        v = self.start(cwd=folder, close_stdout=True)
+        v.key("F3")
+        v.wait_for(shows_title, what="the load dialog")
+        v.type("dot")
+        v.key("Return")
+        v.move(300, 170)
+        v.wait_for(lambda s: s.cell_set(0, 0, 2), what="the loaded image")
+        self.assertEqual(v.quit()[0], 0)
+
+    def test_a_killed_display_connection_ends_the_program_with_one_line(self):
+        for how in ("windowkill", "windowclose"):
+            with self.subTest(how):
+                v = self.start()
+                v.click(10, 10)
+                v.xdotool(how, v.window)
+                code, out, err = v.finish(timeout=5)
+                self.assertEqual(code, 1)
+                self.assertEqual(err, "Veldor: the window or the display has gone away; ending.\n")
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
