@@ -268,10 +268,17 @@ class BadInputInTheWindow(VeldorTest):
 
 class HostileSurroundings(VeldorTest):
     def test_dev_zero_on_the_command_line_is_refused_at_once(self):
-        started = time.monotonic()
-        run = subprocess.run([BINARY, "/dev/./zero"], env=dict(os.environ, DISPLAY=self.x.display),
-                             capture_output=True, text=True, timeout=20)
-        self.assertLess(time.monotonic() - started, 1.0)
+        # Measured beside the refusal of a missing file, so that a slow start on a busy
+        # machine (the sanitizer build) is not counted.
+        def refuse(argument):
+            started = time.monotonic()
+            run = subprocess.run([BINARY, argument], env=dict(os.environ, DISPLAY=self.x.display),
+                                 capture_output=True, text=True, timeout=20)
+            return time.monotonic() - started, run
+
+        missing_seconds, _ = refuse("missing")
+        zero_seconds, run = refuse("/dev/./zero")
+        self.assertLess(zero_seconds, missing_seconds + 1.0)
         self.assertEqual(run.returncode, 1)
         self.assertTrue(run.stdout.endswith("\n Error: /dev/./zero is not a GROB file \n"), run.stdout)
 
