@@ -14,6 +14,9 @@ void host_open_window();
 // Takes the host's pending events into the machine; may wait briefly when idle.
 void host_pump(HostPump why);
 
+// The host's clock in milliseconds (the scripted host's follows its polls).
+unsigned host_now_ms();
+
 // Moves the host's pointer to a driver position (INT 33h function 4).
 void host_warp_pointer(int mouse_x, int mouse_y);
 

@@ -93,7 +93,12 @@ static uint16_t take_key() {
     return key;
 }
 
+static KeyCallObserver call_observer = nullptr;
+
+void keyboard_set_observer(KeyCallObserver observer) { call_observer = observer; }
+
 void int21(Regs& r) {
+    if (call_observer != nullptr) call_observer(r);
     KeyboardState& k = kb();
     switch (r.ah()) {
     case 0x0B:  // check standard input status
@@ -111,6 +116,7 @@ void int21(Regs& r) {
         }
         while (k.count == 0) {
             host_pump(HostPump::WaitForInput);
+            mouse_driver_settle();
             mouse_driver_refresh();
         }
         uint16_t key = take_key();
@@ -128,4 +134,7 @@ void int21(Regs& r) {
     }
 }
 
-void keyboard_reset() { kb() = KeyboardState{}; }
+void keyboard_reset() {
+    kb() = KeyboardState{};
+    call_observer = nullptr;
+}

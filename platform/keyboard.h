@@ -45,4 +45,9 @@ void int21(Regs& r);
 // Keys waiting in the buffer, not counting the pending scan code of an extended key.
 int keyboard_keys_waiting();
 
+// Called with the registers at the start of every INT 21h key call, for tools that watch
+// the program's use of the keyboard (the tests). nullptr removes it.
+using KeyCallObserver = void (*)(const Regs& call);
+void keyboard_set_observer(KeyCallObserver observer);
+
 void keyboard_reset();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 #include "platform/host.h"
 #include "platform/vga.h"
@@ -18,6 +19,17 @@ constexpr uint16_t DEFAULT_MASKS[32] = {
     0x003F, 0x001F, 0x01FF, 0x00FF, 0x30FF, 0xF87F, 0xF87F, 0xFCFF,
     0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
     0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+
+// A host event not yet shown to the program: a move, or the buttons after a change.
+struct HostEvent {
+    bool is_move;
+    int x, y;     // a move's place
+    int buttons;  // the buttons held after a change
+};
+
+// Button changes kept at most; beyond, the latest change takes the last one's place, so the
+// state the host ends in is never lost.
+constexpr size_t MAX_PENDING_EVENTS = 64;
 
 struct DriverState {
     int host_x = 320, host_y = 100;  // where the host pointer is, unclamped
@@ -37,6 +49,13 @@ struct DriverState {
     int drawn_cell = 0;
     uint16_t saved_cell = 0;
     bool shape_changed = false;
+
+    // Events waiting for the hold of the state shown now, and how long that state has shown.
+    std::deque<HostEvent> pending;
+    int host_buttons = 0;       // the buttons as the host's latest event left them
+    bool holding = false;  // a button change is being shown for its hold
+    int polls_shown = 0;
+    unsigned shown_since_ms = 0;
 
     DriverState() { std::memcpy(masks, DEFAULT_MASKS, sizeof masks); }
 };
@@ -121,14 +140,84 @@ void update_pointer(DriverState& d) {
 
 }  // namespace
 
-void mouse_driver_host_moved(int mouse_x, int mouse_y) {
-    DriverState& d = drv();
+namespace {
+void apply_move(DriverState& d, int mouse_x, int mouse_y) {
     d.host_x = mouse_x;
     d.host_y = mouse_y;
     clamp_position(d);
 }
 
-void mouse_driver_host_buttons(int buttons) { drv().buttons = buttons & 7; }
+bool hold_over(const DriverState& d) {
+    return !d.holding || (d.polls_shown >= MOUSE_HOLD_POLLS && host_now_ms() - d.shown_since_ms >= MOUSE_HOLD_MS);
+}
+
+void show_buttons(DriverState& d, int buttons) {
+    d.buttons = buttons;
+    d.holding = true;
+    d.polls_shown = 0;
+    d.shown_since_ms = host_now_ms();
+}
+
+// Shows what waits, in order, up to the first button change whose turn has not come; a
+// change shown starts a new hold.
+void take_pending(DriverState& d, bool at_once) {
+    while (!d.pending.empty()) {
+        const HostEvent& e = d.pending.front();
+        if (e.is_move) {
+            apply_move(d, e.x, e.y);
+        } else {
+            if (!at_once && !hold_over(d)) return;
+            show_buttons(d, e.buttons);
+        }
+        d.pending.pop_front();
+    }
+}
+
+void host_button_change(DriverState& d, int buttons) {
+    buttons &= 7;
+    if (buttons == d.host_buttons) return;
+    d.host_buttons = buttons;
+    if (d.pending.empty() && hold_over(d)) {
+        show_buttons(d, buttons);
+        return;
+    }
+    if (d.pending.size() >= MAX_PENDING_EVENTS) {
+        for (auto it = d.pending.rbegin(); it != d.pending.rend(); ++it) {
+            if (!it->is_move) {
+                it->buttons = buttons;
+                return;
+            }
+        }
+    }
+    d.pending.push_back(HostEvent{false, 0, 0, buttons});
+}
+}  // namespace
+
+void mouse_driver_host_moved(int mouse_x, int mouse_y) {
+    DriverState& d = drv();
+    if (d.pending.empty()) {
+        apply_move(d, mouse_x, mouse_y);
+    } else if (d.pending.back().is_move) {
+        d.pending.back().x = mouse_x;  // only the latest place of a run of moves matters
+        d.pending.back().y = mouse_y;
+    } else {
+        d.pending.push_back(HostEvent{true, mouse_x, mouse_y, 0});
+    }
+}
+
+void mouse_driver_host_pressed(int buttons) {
+    DriverState& d = drv();
+    host_button_change(d, d.host_buttons | buttons);
+}
+
+void mouse_driver_host_released(int buttons) {
+    DriverState& d = drv();
+    host_button_change(d, d.host_buttons & ~buttons);
+}
+
+bool mouse_driver_changes_pending() { return !drv().pending.empty(); }
+
+void mouse_driver_settle() { take_pending(drv(), true); }
 
 void mouse_driver_mode_changed() {
     DriverState& d = drv();
@@ -182,12 +271,16 @@ void int33(Regs& r) {
         return;
     case 3:  // get position and button status
         host_pump(HostPump::MousePoll);
+        take_pending(d, false);
+        if (d.polls_shown < MOUSE_HOLD_POLLS) ++d.polls_shown;
         update_pointer(d);
         r.bx = static_cast<uint16_t>(d.buttons);
         r.cx = static_cast<uint16_t>(d.x);
         r.dx = static_cast<uint16_t>(d.y);
         return;
     case 4:  // set pointer position
+        // Moves the host made before this one are overtaken by it.
+        std::erase_if(d.pending, [](const HostEvent& e) { return e.is_move; });
         d.host_x = static_cast<int16_t>(r.cx);
         d.host_y = static_cast<int16_t>(r.dx);
         clamp_position(d);
@@ -228,7 +321,7 @@ void int33(Regs& r) {
 MouseDriverView mouse_driver_view() {
     const DriverState& d = drv();
     MouseDriverView view{d.x, d.y, d.buttons, d.min_x, d.max_x, d.min_y, d.max_y,
-                         d.hide_count, d.hot_x, d.hot_y, {}};
+                         d.hide_count, d.hot_x, d.hot_y, {}, d.host_buttons};
     std::memcpy(view.masks, d.masks, sizeof view.masks);
     return view;
 }

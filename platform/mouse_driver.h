@@ -8,10 +8,26 @@
 // 7 horizontal limits, 8 vertical limits, 9 graphics pointer shape.
 void int33(Regs& r);
 
-// Host notifications: the pointer's place in the picture in driver units
-// (x 0..639, y 0..199), and the buttons held (bit 0 left, 1 right, 2 middle).
+// How long the driver shows each button state at least: this many polls of the program
+// (one whole pass of the loop that polls most often per pass) and this much host time (a
+// real click lasts longer), whichever ends later. A quick click is seen by every loop.
+constexpr int MOUSE_HOLD_POLLS = 4;
+constexpr unsigned MOUSE_HOLD_MS = 15;
+
+// Host events, kept in order: the pointer moved to its place in the picture in driver
+// units (x 0..639, y 0..199); buttons (1 left, 2 right, 4 middle, or several at once)
+// pressed or released.
+// A button change waits until the state before it has been shown for its hold; moves that
+// came after it wait with it.
 void mouse_driver_host_moved(int mouse_x, int mouse_y);
-void mouse_driver_host_buttons(int buttons);
+void mouse_driver_host_pressed(int buttons);
+void mouse_driver_host_released(int buttons);
+
+// True while host events wait for a hold to end (a host must not sleep then).
+bool mouse_driver_changes_pending();
+
+// The program waits for a key and watches no button: what waits is taken at once.
+void mouse_driver_settle();
 
 // The adapter changed mode: the saved background belongs to the old screen.
 void mouse_driver_mode_changed();
@@ -24,6 +40,7 @@ struct MouseDriverView {
     int hide_count;        // the pointer is shown at 0
     int hot_x, hot_y;
     uint16_t masks[32];    // screen mask rows 0..15, cursor mask rows 0..15
+    int host_buttons;      // the buttons as the host's latest event left them
 };
 MouseDriverView mouse_driver_view();
 

@@ -18,6 +18,7 @@ struct HostState {
     bool started = false;
     long spent = 0;
     long polls = 0;
+    long clock_polls = 0;  // polls since the process began: the clock never runs back
     bool mouse_present = true;
     bool window_opened = false;
     std::vector<std::string> waiting_screens;
@@ -33,7 +34,14 @@ bool begin_next_step(HostState& h) {
     h.started = true;
     h.polls_left = step.polls;
     if (step.mouse_x >= 0 && step.mouse_y >= 0) mouse_driver_host_moved(step.mouse_x, step.mouse_y);
-    mouse_driver_host_buttons(step.buttons);
+    // Buttons a step presses or releases together change together.
+    int held = mouse_driver_view().host_buttons;
+    if (int released = held & ~step.buttons) mouse_driver_host_released(released);
+    if (int pressed = step.buttons & ~held) mouse_driver_host_pressed(pressed);
+    if (int clicked = step.click & ~step.buttons) {
+        mouse_driver_host_pressed(clicked);
+        mouse_driver_host_released(clicked);
+    }
     for (const ScriptKey& key : step.keys) keyboard_host_key(key.ascii, key.scan);
     if (step.close_window) machine_host_closed();
     return true;
@@ -69,6 +77,11 @@ bool host_mouse_available() { return host().mouse_present; }
 
 void host_open_window() { host().window_opened = true; }
 
+unsigned host_now_ms() {
+    const HostState& h = host();
+    return static_cast<unsigned>(h.clock_polls) * h.script.ms_per_poll;
+}
+
 void host_pump(HostPump why) {
     machine_check_stop();
     HostState& h = host();
@@ -77,6 +90,7 @@ void host_pump(HostPump why) {
     switch (why) {
     case HostPump::MousePoll:
         ++h.polls;
+        ++h.clock_polls;
         if (!h.started || h.polls_left == 0) begin_next_step(h);
         if (h.polls_left > 0) --h.polls_left;
         return;

@@ -18,10 +18,11 @@ ScriptKey extended_key(uint8_t scan);
 struct ScriptStep {
     int mouse_x = -1;  // driver units; -1 leaves the pointer where it is
     int mouse_y = -1;
-    int buttons = 0;
+    int buttons = 0;              // held through the step
     std::vector<ScriptKey> keys;  // put into the buffer when the step begins
     int polls = 1;                // mouse polls the step lasts
     bool close_window = false;    // the host's window is closed when the step begins
+    int click = 0;                // buttons pressed and released at once when the step begins
 };
 
 // Thrown out of the machine when a test's loop runs past its budget or waits for input
@@ -34,6 +35,7 @@ struct Script {
     std::vector<ScriptStep> steps;
     std::deque<std::string> lines;  // typed lines, taken whole by line input
     long budget = 2'000'000;        // mouse polls and key tests before the test fails
+    unsigned ms_per_poll = 5;       // the host clock: each mouse poll lasts this long
 };
 
 // Starts a script (the machine is not reset).

@@ -26,9 +26,6 @@ constexpr Uint32 FRAME_MS = 16;
 constexpr Uint32 CURSOR_BLINK_MS = 267;  // the VGA text cursor blinks at about 1.9 Hz
 constexpr int IDLE_POLLS_BEFORE_WAIT = 2;
 constexpr Uint32 KEY_TEST_PUMP_MS = 2;
-// Polls a button change is held for before later events are taken, so that a press and
-// release arriving together (a quick click, a scripted one) is still seen by every loop.
-constexpr int BUTTON_HOLD_POLLS = 4;
 
 struct SdlHost {
     bool video_started = false;
@@ -37,8 +34,6 @@ struct SdlHost {
     TextFont font{};
     uint32_t pixels[640 * 400] = {};  // the text screen, drawn at 640 x 400
     int idle_polls = 0;
-    int buttons = 0;
-    int hold_polls = 0;
     int display_fd = -1;  // the X server connection, to sleep on while nothing is queued
     Display* x11_display = nullptr;
     Window x11_window = 0;
@@ -220,9 +215,6 @@ bool present_if_changed(SdlHost& h) {
     return true;
 }
 
-// A button change ends a pump, so that every press and release is seen by one poll.
-bool is_button_event(const SDL_Event& e) { return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP; }
-
 // Window pixels to the driver's units: x 0..639 and y 0..199 across the picture.
 void pointer_to_driver(SdlHost& h, int window_x, int window_y) {
     SDL_Rect r = picture_rect(h);
@@ -307,9 +299,13 @@ void handle_event(SdlHost& h, const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: {
         int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
                 : e.button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
-        h.buttons = e.type == SDL_MOUSEBUTTONDOWN ? h.buttons | bit : h.buttons & ~bit;
+        if (bit == 0) return;
         pointer_to_driver(h, e.button.x, e.button.y);
-        mouse_driver_host_buttons(h.buttons);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            mouse_driver_host_pressed(bit);
+        } else {
+            mouse_driver_host_released(bit);
+        }
         return;
     }
     case SDL_KEYDOWN:
@@ -382,18 +378,13 @@ void host_pump(HostPump why) {
     machine_check_stop();
     SdlHost& h = sdl();
     if (!h.video_started || machine_closing()) return;
-    if (h.hold_polls > 0 && why != HostPump::WaitForInput) {
-        if (why == HostPump::MousePoll) --h.hold_polls;
-        present_if_changed(h);
-        return;
-    }
-    h.hold_polls = 0;
     Uint32 now = SDL_GetTicks();
     // A key test right after a pump finds nothing new that the next poll would not take.
     if (why == HostPump::KeyTest && now - h.last_pump_ms < KEY_TEST_PUMP_MS) return;
     h.last_pump_ms = now;
     SDL_Event e;
-    bool idle = why == HostPump::WaitForInput || h.idle_polls >= IDLE_POLLS_BEFORE_WAIT;
+    bool idle = why == HostPump::WaitForInput ||
+                (h.idle_polls >= IDLE_POLLS_BEFORE_WAIT && !mouse_driver_changes_pending());
     bool got_event;
     if (idle && why != HostPump::KeyTest) {
         // Nothing new for a while: sleep until the next event, a few milliseconds at most.
@@ -406,13 +397,14 @@ void host_pump(HostPump why) {
     if (got_event) {
         h.idle_polls = 0;
         handle_event(h, e);
-        while (!is_button_event(e) && SDL_PollEvent(&e)) handle_event(h, e);
-        if (is_button_event(e)) h.hold_polls = BUTTON_HOLD_POLLS;
+        while (SDL_PollEvent(&e)) handle_event(h, e);
     } else if (why == HostPump::MousePoll) {
         ++h.idle_polls;
     }
     present_if_changed(h);
 }
+
+unsigned host_now_ms() { return SDL_GetTicks(); }
 
 void host_warp_pointer(int mouse_x, int mouse_y) {
     SdlHost& h = sdl();

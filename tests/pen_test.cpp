@@ -10,10 +10,11 @@
 #include "tests/test_support.h"
 
 namespace {
-// Runs one pen pass per step of the script.
-void pen_passes(EventLoopState& state, const std::vector<ScriptStep>& steps) {
+// Runs the pen passes of the script's steps, each step lasting the driver's button hold.
+void pen_passes(EventLoopState& state, std::vector<ScriptStep> steps) {
+    for (ScriptStep& step : steps) step.polls = MOUSE_HOLD_POLLS;
     script_start(Script{steps});
-    for (size_t i = 0; i < steps.size(); ++i) pen_pass(state);
+    for (size_t i = 0; i < steps.size() * MOUSE_HOLD_POLLS; ++i) pen_pass(state);
 }
 
 bool cell_is_set(int x, int y) {

@@ -1,0 +1,183 @@
+// Quick clicks: the driver holds every button change long enough that each of the editor's
+// loops sees a press and its release that arrive together.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "canvas/canvas.h"
+#include "device/console.h"
+#include "device/mouse.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/regs.h"
+#include "grobfile/grob_dialogs.h"
+#include "print/print.h"
+#include "shell/shell.h"
+#include "tools/blocks.h"
+#include "tools/fill.h"
+#include "tools/line_box.h"
+#include "tests/test_support.h"
+
+namespace {
+// Mouse polls since the program last called the keyboard, and the most seen in one pass.
+int polls_this_pass = 0;
+int most_polls_per_pass = 0;
+
+void count_poll(const Regs& call) {
+    if (call.ax == 3) most_polls_per_pass = std::max(most_polls_per_pass, ++polls_this_pass);
+}
+void end_pass(const Regs&) { polls_this_pass = 0; }
+
+// Every loop reads the keyboard once a pass: the polls between two keyboard calls are a pass.
+void watch_passes() {
+    polls_this_pass = 0;
+    most_polls_per_pass = 0;
+    mouse_driver_set_observer(count_poll);
+    keyboard_set_observer(end_pass);
+}
+
+// A press and its release in one step, at screen pixel (x, y); the step lasts long enough
+// for both to be shown before the next step's keys arrive.
+ScriptStep one_step_click(int x, int y) {
+    ScriptStep step = at(x, y, 0, 3 * MOUSE_HOLD_POLLS);
+    step.click = 1;
+    return step;
+}
+
+bool cell_set(int column, int row) { return cell_picture(column, row, 1, 1)[0] == "#"; }
+
+// One loop run on the scripted host: its input, and what shows that it saw the click.
+struct Session {
+    const char* loop;
+    std::vector<ScriptStep> steps;
+    std::deque<std::string> lines;
+    void (*run)();
+    bool (*saw_the_click)();
+};
+
+const std::vector<ScriptStep> DRAG = {at(0, 0, 0, 4), at(0, 0, 1, 4), at(6, 6, 1, 4), at(6, 6, 0, 4)};
+
+std::vector<ScriptStep> then(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The whole program: the event loop and the pen.
+void run_editor() {
+    Script script;
+    script.budget = 20'000;
+    script.steps = {at(300, 170, 0, 4), one_step_click(40, 40), keys({alt_x()})};
+    ASSERT_EQ(run_program(script), 0);  // the farewell's text mode leaves the cells in memory
+}
+}  // namespace
+
+TEST(QuickClick, IsSeenByEveryLoopAndNoLoopPollsMoreAPassThanTheHoldCovers) {
+    const std::vector<Session> sessions = {
+        {"event loop and pen", {}, {}, run_editor, [] { return cell_set(20, 20); }},
+        {"region picking", {one_step_click(40, 40)}, {}, erase_block, [] { return true; }},
+        {"block placement", then(DRAG, {one_step_click(40, 40)}), {}, copy_block, [] { return cell_set(20, 20); }},
+        {"line", {one_step_click(40, 40)}, {}, line_tool, [] { return cell_set(20, 20); }},
+        {"box", {one_step_click(40, 40)}, {}, box_tool, [] { return cell_set(20, 20); }},
+        {"fill", {one_step_click(200, 150)}, {}, fill_tool, [] { return cell_set(0, 0) && cell_set(158, 92); }},
+        {"save dialog", {one_step_click(40, 40)}, {"CLICKED"},
+         [] { save_region(); }, [] { return std::filesystem::exists("CLICKED.GRO"); }},
+        {"print dialog", {one_step_click(40, 40), keys({plain_key('\r')}, 2)}, {"1"}, print_region,
+         [] { return std::filesystem::exists("LPT1-0001.PCL"); }},
+    };
+    for (const Session& s : sessions) {
+        SCOPED_TRACE(s.loop);
+        fresh_canvas();
+        ScratchDir dir;
+        unsetenv("VELDOR_LPT1");
+        paint_picture(0, 0, {"#"});  // what the block placement copies
+        Script script;
+        script.budget = 20'000;
+        script.steps = s.steps;
+        script.lines = s.lines;
+        script_start(script);
+        watch_passes();
+        try {
+            s.run();
+        } catch (const ScriptExhausted& e) {
+            ADD_FAILURE() << "the click was missed: " << e.what();
+            continue;
+        }
+        mouse_driver_set_observer(nullptr);
+        keyboard_set_observer(nullptr);
+        EXPECT_LE(most_polls_per_pass, MOUSE_HOLD_POLLS);
+        EXPECT_GE(most_polls_per_pass, 2) << "the watch saw the loop";
+        EXPECT_TRUE(s.saw_the_click());
+    }
+}
+
+namespace {
+// The buttons the program reads at each of n polls.
+std::vector<int> buttons_over_polls(int n) {
+    std::vector<int> seen;
+    for (int i = 0; i < n; ++i) {
+        the_mouse.poll();
+        seen.push_back(the_mouse.buttons());
+    }
+    return seen;
+}
+}  // namespace
+
+TEST(MouseDriverHold, EachStateStaysFourPollsOr15MsWhicheverEndsLater) {
+    struct Case {
+        unsigned ms_per_poll;
+        int polls_pressed;
+    };
+    for (Case c : {Case{5, 4}, Case{20, 4}, Case{1, 15}, Case{2, 8}}) {
+        fresh_machine();
+        Script script;
+        ScriptStep click = at(10, 10, 0, 40);
+        click.click = 1;
+        script.steps = {click};
+        script.ms_per_poll = c.ms_per_poll;
+        script_start(script);
+        std::vector<int> expected(20, 0);
+        std::fill(expected.begin(), expected.begin() + c.polls_pressed, 1);
+        EXPECT_EQ(buttons_over_polls(20), expected) << c.ms_per_poll << " ms a poll";
+    }
+}
+
+TEST(MouseDriverHold, MovesWaitBehindAHeldChangeAndTheLastStateIsNeverLost) {
+    fresh_machine();
+    the_mouse.use_pixel_units();
+    mouse_driver_host_moved(20, 20);
+    mouse_driver_host_pressed(1);
+    mouse_driver_host_released(1);
+    mouse_driver_host_moved(200, 100);
+    EXPECT_TRUE(mouse_driver_changes_pending());
+    for (int i = 0; i < MOUSE_HOLD_POLLS; ++i) {
+        the_mouse.poll();
+        EXPECT_EQ(the_mouse.buttons(), 1);
+        EXPECT_EQ(the_mouse.x(), 20) << "the press is shown where it happened";
+    }
+    the_mouse.poll();
+    EXPECT_EQ(the_mouse.buttons(), 0);
+    EXPECT_EQ(the_mouse.x(), 200);
+    EXPECT_FALSE(mouse_driver_changes_pending());
+
+    // A flood of changes is cut short, but ends in the state the host ended in.
+    for (int i = 0; i < 1000; ++i) {
+        mouse_driver_host_pressed(1);
+        mouse_driver_host_released(1);
+    }
+    mouse_driver_host_pressed(2);
+    std::vector<int> seen = buttons_over_polls(200 * MOUSE_HOLD_POLLS);
+    EXPECT_EQ(seen.back(), 2);
+    EXPECT_FALSE(mouse_driver_changes_pending());
+}
+
+TEST(MouseDriverHold, AKeyWaitTakesWhatWaitsAtOnce) {
+    fresh_machine();
+    mouse_driver_host_pressed(1);
+    the_mouse.poll();
+    mouse_driver_host_released(1);
+    script_start(Script{{keys({plain_key('k')})}});
+    EXPECT_EQ(read_key(), 'k');
+    the_mouse.poll();
+    EXPECT_EQ(the_mouse.buttons(), 0) << "a click made while the program waited for a key is over";
+}
