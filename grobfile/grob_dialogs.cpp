@@ -10,6 +10,7 @@
 #include "device/console.h"
 #include "grobfile/grob_format.h"
 #include "platform/dos_files.h"
+#include "platform/machine.h"
 #include "shell/screen_rebuild.h"
 #include "tools/region.h"
 
@@ -40,6 +41,13 @@ void make_showable(char* name) {
 }
 
 // The message of a failed command, then a key to go on.
+// The window names the file the canvas now stands for, spelt as it is on disk.
+void show_file_name(const char* name) {
+    char true_name[FILE_NAME_SIZE];
+    dos_true_name(name, true_name, sizeof true_name);
+    machine_set_document_name(true_name);
+}
+
 void wait_after_error(const char* message) {
     set_text_attribute(TEXT_ATTRIBUTE);
     console_print("%s", message);
@@ -99,6 +107,7 @@ int16_t save_region() {
         write_grob(file, size, region);
         saved = dos_close(file) == 0;
     }
+    if (saved) show_file_name(name);
     if (!saved) wait_after_error("\r\n ERROR - File NOT saved! ");
     release_cell_buffer(region);
     return 0;
@@ -123,6 +132,7 @@ int16_t load_image() {
         release_cell_buffer(image);
         return -1;
     }
+    show_file_name(name);
     reset_screen();
     paste_cells(0, 0, size, image);
     release_cell_buffer(image);
@@ -153,5 +163,6 @@ int16_t open_command_line_image(const char* argument, CellBuffer* image, ImageSi
         return 0;
     }
     *image = buffer;
+    show_file_name(name);
     return 0;
 }

@@ -163,6 +163,11 @@ FILE* dos_open(const char* name, const char* mode) {
     return file;
 }
 
+void dos_true_name(const char* name, char* true_name, int size) {
+    if (size <= 0) return;
+    std::snprintf(true_name, static_cast<size_t>(size), "%s", resolve_existing(name != nullptr ? name : "").c_str());
+}
+
 int dos_close(FILE* file) {
     if (file == nullptr) return -1;
     auto it = replacements().find(file);

@@ -13,6 +13,10 @@ FILE* dos_open(const char* name, const char* mode);
 // Opens an ordinary file to read, as dos_open does for "rb"; the descriptor, or -1.
 int open_ordinary_file(const char* path);
 
+// The name of the existing file that a name stands for, as dos_open finds it (TRUENAME):
+// the name itself, or the one that differs only in letter case.
+void dos_true_name(const char* name, char* true_name, int size);
+
 // Closes a file from dos_open: 0 when everything written reached the file, -1 otherwise
 // (an unfinished replacement is then thrown away and the old file stays).
 int dos_close(FILE* file);

@@ -11,6 +11,9 @@ bool host_mouse_available();
 // Called at the first video mode set: the host opens its window (if it has one).
 void host_open_window();
 
+// Sets the window's title; a window not open yet gets it when it opens.
+void host_set_title(const char* title);
+
 // Takes the host's pending events into the machine; may wait briefly when idle.
 void host_pump(HostPump why);
 

@@ -4,9 +4,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/printer_port.h"
@@ -53,8 +56,25 @@ void machine_display_lost() {
     std::exit(1);
 }
 
+void machine_set_document_name(const char* name) {
+    std::string title = "Veldor";
+    if (name != nullptr) {
+        const char* slash = std::strrchr(name, '/');
+        std::string base = slash != nullptr ? slash + 1 : name;
+        if (!base.empty()) {
+            // A control character in a file name cannot be shown; it must not reach the title bar.
+            for (char& ch : base) {
+                if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+            }
+            title = base + " - Veldor";
+        }
+    }
+    host_set_title(title.c_str());
+}
+
 void machine_reset() {
     closing = false;
+    host_set_title("Veldor");
     quit_routine = nullptr;
     abrupt_end_routine = nullptr;
     vga_reset();

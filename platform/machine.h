@@ -24,5 +24,9 @@ void machine_check_stop();
 // abrupt-end routine runs, one line goes to standard error and the program exits with 1.
 [[noreturn]] void machine_display_lost();
 
+// The file whose image the program shows (its folder is left out), or nullptr for none:
+// the window is titled "NAME - Veldor", or "Veldor".
+void machine_set_document_name(const char* name);
+
 // Puts the whole machine back into its power-on state (tests).
 void machine_reset();

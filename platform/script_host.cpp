@@ -21,6 +21,7 @@ struct HostState {
     long clock_polls = 0;  // polls since the process began: the clock never runs back
     bool mouse_present = true;
     bool window_opened = false;
+    std::string window_title = "Veldor";
     std::vector<std::string> waiting_screens;
 };
 HostState& host() {
@@ -72,6 +73,7 @@ const std::vector<std::string>& script_waiting_screens() { return host().waiting
 void script_set_mouse_present(bool present) { host().mouse_present = present; }
 long script_polls() { return host().polls; }
 bool script_window_opened() { return host().window_opened; }
+const std::string& script_window_title() { return host().window_title; }
 
 bool host_mouse_available() { return host().mouse_present; }
 
@@ -81,6 +83,8 @@ unsigned host_now_ms() {
     const HostState& h = host();
     return static_cast<unsigned>(h.clock_polls) * h.script.ms_per_poll;
 }
+
+void host_set_title(const char* title) { host().window_title = title; }
 
 void host_pump(HostPump why) {
     machine_check_stop();

@@ -50,3 +50,4 @@ const std::vector<std::string>& script_waiting_screens();
 // Counters for tests.
 long script_polls();
 bool script_window_opened();
+const std::string& script_window_title();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -31,6 +32,7 @@ struct SdlHost {
     bool video_started = false;
     bool real_display = false;
     SDL_Window* window = nullptr;
+    std::string title = "Veldor";
     TextFont font{};
     uint32_t pixels[640 * 400] = {};  // the text screen, drawn at 640 x 400
     int idle_polls = 0;
@@ -350,7 +352,7 @@ void host_open_window() {
     SdlHost& h = sdl();
     start_video(h);
     if (!h.real_display || h.window != nullptr) return;
-    h.window = SDL_CreateWindow("Veldor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    h.window = SDL_CreateWindow(h.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 VGA_WIDTH * DEFAULT_SCALE, VGA_HEIGHT * DEFAULT_SCALE, SDL_WINDOW_RESIZABLE);
     SDL_Surface* surface = h.window != nullptr ? SDL_GetWindowSurface(h.window) : nullptr;
     if (surface == nullptr || surface->format->BytesPerPixel != 4) {
@@ -372,6 +374,12 @@ void host_open_window() {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     h.force_present = true;
+}
+
+void host_set_title(const char* title) {
+    SdlHost& h = sdl();
+    h.title = title;
+    if (h.window != nullptr) SDL_SetWindowTitle(h.window, title);
 }
 
 void host_pump(HostPump why) {

@@ -9,6 +9,7 @@
 #include "grobfile/grob_dialogs.h"
 #include "platform/machine.h"
 #include "print/print.h"
+#include "shell/command_line.h"
 #include "shell/pen.h"
 #include "shell/shell.h"
 #include "tools/blocks.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr const char* PROGRAM_NAME = "VELDOR";
-constexpr const char* VERSION = "v0.5";
+constexpr const char* VERSION = "v" VELDOR_VERSION;
 constexpr const char* BANNER_NOTICE = "HP 48 GROB image editor ";
 constexpr const char* FAREWELL_NOTICE = " Veldor draws HP 48 graphics objects, cell by cell.";
 constexpr const char* DEFAULT_FEEDBACK_ADDRESS = "veldor-feedback@example.org";
@@ -147,6 +148,9 @@ void editor_reset() {
 }
 
 int veldor_main(int argc, char** argv) {
+    const char* image_name = nullptr;
+    int option_result = run_command_line(argc, argv, &image_name);
+    if (option_result != START_EDITOR) return option_result;
     EventLoopState state;
     if (the_mouse.present() == 0) {
         print_banner();
@@ -156,7 +160,7 @@ int veldor_main(int argc, char** argv) {
     read_settings();
     CellBuffer image = nullptr;
     ImageSize image_size = {0, 0};
-    if (argc > 1 && open_command_line_image(argv[1], &image, &image_size) != 0) return 1;
+    if (image_name != nullptr && open_command_line_image(image_name, &image, &image_size) != 0) return 1;
     machine_set_quit_routine(shutdown);
     screen_open();
     draw_grid();

@@ -5,6 +5,7 @@
 #include "canvas/readout.h"
 #include "device/mouse.h"
 #include "device/screen.h"
+#include "platform/machine.h"
 
 void pen_pass(EventLoopState& state) {
     the_mouse.poll();
@@ -92,6 +93,7 @@ void zoom_out() {
 }
 
 void new_image() {
+    machine_set_document_name(nullptr);
     the_mouse.hide();
     clear_canvas();
     draw_grid();

@@ -263,3 +263,40 @@ TEST(CommandLine, OpensTheNamedImageOrExplainsWhyNot) {
         EXPECT_FALSE(script_window_opened());
     }
 }
+
+TEST(WindowTitle, NamesTheFileLastOpenedLoadedOrSavedAsItIsOnDisk) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<ScriptKey> command;  // empty: no command
+        std::deque<std::string> lines;
+        std::string title;
+    };
+    const ScriptKey F12 = extended_key(0x86);
+    const std::vector<Case> cases = {
+        {"nothing opened", {}, {}, {}, "Veldor"},
+        {"a save adds the extension", {}, {F2}, {"frog"}, "frog.GRO - Veldor"},
+        {"a load shows the name found on disk", {}, {F3}, {"LILY.GRO"}, "Lily.gro - Veldor"},
+        {"the command line leaves the folder out", {"sub/Pad.gro"}, {}, {}, "Pad.gro - Veldor"},
+        {"a failed load keeps the name", {"sub/Pad.gro"}, {F3}, {"bad"}, "Pad.gro - Veldor"},
+        {"a new image has no name", {"sub/Pad.gro"}, {F12}, {}, "Veldor"},
+        {"a control character is not shown", {}, {F2}, {"a\tb"}, "a?b.GRO - Veldor"},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        ::mkdir("sub", 0755);
+        write_file_bytes("sub/Pad.gro", HEADER + "1 1 1");
+        write_file_bytes("Lily.gro", HEADER + "1 1 1");
+        write_file_bytes("BAD.GRO", "not a graphics object");
+        Script script;
+        for (const ScriptKey& key : c.command) {
+            script = session({}, key, key.scan == F2.scan ? region(30, 30, 40, 40) : std::vector<ScriptStep>{}, c.lines);
+            // A key for an error screen; the key map ignores it otherwise.
+            script.steps.insert(script.steps.end() - 2, keys({plain_key('d')}, 2));
+        }
+        if (c.command.empty()) script.steps = {at(300, 170, 0, 3), keys({alt_x()})};
+        EXPECT_EQ(run_program(script, c.args), 0) << c.what;
+        EXPECT_EQ(script_window_title(), c.title) << c.what;
+    }
+}

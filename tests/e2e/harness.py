@@ -101,7 +101,7 @@ class Veldor:
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
                 raise AssertionError("veldor ended before its window showed")
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Veldor$"], env=self.env,
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "(^| - )Veldor$"], env=self.env,
                                  capture_output=True, text=True).stdout.split()
             if out:
                 self.window = out[0]
@@ -109,6 +109,10 @@ class Veldor:
                 return
             time.sleep(0.02)
         raise AssertionError("no Veldor window appeared")
+
+    def title(self):
+        return subprocess.run(["xdotool", "getwindowname", self.window], env=self.env, capture_output=True,
+                              text=True, check=True).stdout.rstrip("\n")
 
     def screenshot(self):
         raw = subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"], env=self.env,

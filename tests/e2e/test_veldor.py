@@ -193,6 +193,32 @@ class GrobFiles(VeldorTest):
         self.assertTrue(run.stdout.endswith("\n Error: missing.GRO not found \n"), run.stdout)
 
 
+class Desktop(VeldorTest):
+    def test_started_like_a_menu_entry_the_title_names_the_image_and_saves_stay_in_the_start_folder(self):
+        pictures = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, pictures, ignore_errors=True)
+        image = os.path.join(pictures, "Start.gro")
+        with open(image, "wb") as f:
+            f.write(HEADER + b"3 1 50")
+        v = self.start(image)                   # a menu passes the whole path and starts in another folder
+        self.assertEqual(v.title(), "Start.gro - Veldor")
+        v.move(300, 170)
+        v.wait_for(lambda s: s.cell_set(2, 0, 2), what="the image named on the command line")
+        v.key("F2")
+        v.drag(0, 0, 10, 4)
+        v.wait_for(shows_title, what="the save dialog")
+        v.type("copy")
+        v.key("Return")
+        saved = os.path.join(v.cwd, "copy.GRO")
+        v.wait_for(lambda s: s.pixel(0, 0) == INK and os.path.exists(saved), what="the canvas back after the save")
+        self.assertEqual(v.title(), "copy.GRO - Veldor")
+        self.assertFalse(os.path.exists(os.path.join(pictures, "copy.GRO")))
+        v.key("F12")
+        v.wait_for(lambda s: s.pixel(0, 0) == GRID, what="the new image")
+        self.assertEqual(v.title(), "Veldor")
+        self.assertEqual(v.quit()[0], 0)
+
+
 class Printing(VeldorTest):
     def test_prints_a_drawn_region_into_a_job_file(self):
         v = self.start()

@@ -1,0 +1,73 @@
+// The command line: --help, --version, usage errors, and the image argument.
+#include "shell/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* USAGE = "Usage: veldor [IMAGE]\n"
+                              "       veldor --help | --version\n";
+
+constexpr const char* HELP =
+    "Veldor draws HP 48 graphics objects (GROB images) cell by cell, in a window.\n"
+    "IMAGE, a .GRO file (\".GRO\" is added to a name without a dot), opens at the\n"
+    "top-left of the canvas. Files are saved, listed and printed in the current folder.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "      --         end of options: the next argument is the image even if it\n"
+    "                 starts with '-'\n"
+    "\n"
+    "Keys:\n"
+    "  left button, Enter    paint the cell      right button, Space  clear the cell\n"
+    "  arrows                move one cell       + or = / - or _      zoom in / out\n"
+    "  E, Alt+E              erase a block       C, Alt+C             copy a block\n"
+    "  M, Alt+M              move a block        L, Alt+L             line\n"
+    "  B, Alt+B              box                 F, Alt+F             flood fill\n"
+    "  F2                    save a region       F3                   load an image\n"
+    "  Alt+H                 print a region      F12                  new image\n"
+    "  Esc                   cancel              Alt+X                quit\n"
+    "  Alt+Enter             full screen on and off\n"
+    "\n"
+    "Environment:\n"
+    "  VELDOR_LPT1, VELDOR_LPT2  where print jobs go: a file or device, or |COMMAND\n"
+    "                            (default: new files LPT1-0001.PCL, ... here)\n"
+    "  VELDOR_FONT               an 8 x 16 PSF font for the text screen\n"
+    "  VELDOR_FEEDBACK_ADDRESS   the e-mail address the farewell names\n"
+    "\n"
+    "Settings: VELDOR.CFG in the current folder (print resolution and port).\n"
+    "Exit status: 0 after Alt+X, 1 without a mouse or when IMAGE cannot be opened,\n"
+    "2 for a bad command line. The manual: man veldor\n";
+
+int usage_error(const char* message, const char* argument) {
+    std::fprintf(stderr, "veldor: %s '%s'\n%sTry 'veldor --help' for more.\n", message, argument, USAGE);
+    return 2;
+}
+
+}  // namespace
+
+int run_command_line(int argc, char** argv, const char** image_name) {
+    *image_name = nullptr;
+    if (argc < 2) return START_EDITOR;
+    const char* first = argv[1];
+    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
+        std::fputs(USAGE, stdout);
+        std::fputs(HELP, stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    if (std::strcmp(first, "--version") == 0) {
+        std::puts("veldor " VELDOR_VERSION);
+        std::fflush(stdout);
+        return 0;
+    }
+    if (std::strcmp(first, "--") == 0) {
+        *image_name = argc > 2 ? argv[2] : nullptr;
+        return START_EDITOR;
+    }
+    if (first[0] == '-' && first[1] != '\0') return usage_error("unknown option", first);
+    *image_name = first;
+    return START_EDITOR;
+}
