@@ -5,7 +5,8 @@ set -euo pipefail
 what="${1:-run}"
 packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev console-setup-linux)
 if [[ "$what" == test ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils python3 clang libclang-rt-14-dev util-linux)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils python3 clang libclang-rt-14-dev util-linux
+    desktop-file-utils groff-base man-db lintian dpkg-dev file)
 fi
 missing=()
 for p in "${packages[@]}"; do
