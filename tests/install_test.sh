@@ -50,8 +50,9 @@ grep -q "Copyright (c) .* the Veldor authors" "$prefix/share/doc/veldor/copyrigh
 
 # The installed program, as a user runs it from a terminal without a display.
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$prefix/bin/veldor" "$@"; }
-out="$(run --version 2>/dev/null)"; status=$?
+out="$(run --version 2>"$work/stderr")"; status=$?
 [[ $status -eq 0 && "$out" == "veldor $version" ]] || fail "--version: status $status, '$out'"
+[[ ! -s "$work/stderr" ]] || fail "--version wrote to standard error: $(cat "$work/stderr")"
 help="$(run --help 2>/dev/null)"; status=$?
 [[ $status -eq 0 && "$help" == "Usage: veldor "* ]] || fail "--help: status $status, '${help:0:80}'"
 err="$(run --no-such-option 2>&1 >/dev/null)"; status=$?
