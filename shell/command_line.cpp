@@ -38,8 +38,9 @@ constexpr const char* HELP =
     "  VELDOR_FEEDBACK_ADDRESS   the e-mail address the farewell names\n"
     "\n"
     "Settings: VELDOR.CFG in the current folder (print resolution and port).\n"
-    "Exit status: 0 after Alt+X, 1 without a mouse or when IMAGE cannot be opened,\n"
-    "2 for a bad command line. The manual: man veldor\n";
+    "Exit status: 0 after Alt+X, 1 without a mouse, when IMAGE cannot be opened or\n"
+    "when the display goes away, 2 for a bad command line, 128+N after signal N.\n"
+    "The manual: man veldor\n";
 
 int usage_error(const char* message, const char* argument) {
     std::fprintf(stderr, "veldor: %s '%s'\n%sTry 'veldor --help' for more.\n", message, argument, USAGE);
