@@ -100,7 +100,9 @@ class Veldor:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
-                raise AssertionError("veldor ended before its window showed")
+                out, err = self.proc.communicate()
+                raise AssertionError("veldor ended with status %d before its window showed; stdout %r, stderr %r"
+                                     % (self.proc.returncode, out, err))
             out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "(^| - )Veldor$"], env=self.env,
                                  capture_output=True, text=True).stdout.split()
             if out:
