@@ -90,12 +90,12 @@ void list_grob_files() {
 }
 
 int16_t save_region() {
-    int16_t x1, y1, x2, y2;
-    if (pick_region(x1, y1, x2, y2) == 1) return -1;
-    ImageSize size = {static_cast<int16_t>((x2 - x1) / zoom), static_cast<int16_t>((y2 - y1) / zoom)};
-    CellBuffer region = take_cell_buffer(size);
-    if (region == nullptr) return 0;
-    capture_cells(x1, y1, size, region);
+    CapturedRegion picked;
+    RegionCapture capture = pick_and_capture(picked);
+    if (capture == RegionCapture::Cancelled) return -1;
+    if (capture == RegionCapture::NoRoom) return 0;
+    ImageSize size = picked.size;
+    CellBuffer region = picked.cells;
     text_mode();
     set_text_attribute(TITLE_ATTRIBUTE);
     console_print("\r\n SAVE to file: ");

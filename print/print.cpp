@@ -41,12 +41,10 @@ float printed_inches(int16_t pixels, int16_t dpi, int16_t factor) {
 }
 
 void print_region() {
-    int16_t x1, y1, x2, y2;
-    if (pick_region(x1, y1, x2, y2) == 1) return;
-    ImageSize size = {static_cast<int16_t>((x2 - x1) / zoom), static_cast<int16_t>((y2 - y1) / zoom)};
-    CellBuffer region = take_cell_buffer(size);
-    if (region == nullptr) return;
-    capture_cells(x1, y1, size, region);
+    CapturedRegion picked;
+    if (pick_and_capture(picked) != RegionCapture::Captured) return;
+    ImageSize size = picked.size;
+    CellBuffer region = picked.cells;
     the_mouse.hide();
     text_mode();
     set_text_attribute(DIALOG_ATTRIBUTE);

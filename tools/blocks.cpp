@@ -12,21 +12,18 @@ void erase_block() {
 
 // Copy and move differ only in clearing the source before the paste.
 static void copy_or_move(bool move) {
-    int16_t x1, y1, x2, y2;
-    if (pick_region(x1, y1, x2, y2) == 1) return;
-    ImageSize size = {static_cast<int16_t>((x2 - x1) / zoom), static_cast<int16_t>((y2 - y1) / zoom)};
-    CellBuffer block = take_cell_buffer(size);
-    if (block == nullptr) return;
-    capture_cells(x1, y1, size, block);
+    CapturedRegion block;
+    if (pick_and_capture(block) != RegionCapture::Captured) return;
+    ImageSize size = block.size;
     if (size.width > 0 && size.height > 0) {
         int16_t px, py;
         if (place_block(px, py, static_cast<int16_t>(size.width * zoom), static_cast<int16_t>(size.height * zoom)) ==
             0) {
-            if (move) clear_cells(x1, y1, x2, y2);
-            paste_cells(px, py, size, block);
+            if (move) clear_cells(block.x1, block.y1, block.x2, block.y2);
+            paste_cells(px, py, size, block.cells);
         }
     }
-    release_cell_buffer(block);
+    release_cell_buffer(block.cells);
 }
 
 void copy_block() { copy_or_move(false); }

@@ -66,31 +66,9 @@ void box_tool() {
     the_mouse.set_x_range(0, 636);
     the_mouse.set_y_range(0, 187);
     the_mouse.set_pointer(BoxPointer, 0, 0);
-    int16_t previous_x = NO_OUTLINE, previous_y = NO_OUTLINE;
-    int16_t anchor_x = 0, anchor_y = 0;
-    bool anchored = false;
-    for (;;) {
-        update_readout();
-        if (key_waiting() && read_key() == KEY_ESC) {
-            if (anchored && previous_x != NO_OUTLINE) {
-                outline_cells(anchor_x, anchor_y, previous_x, previous_y, BAND_COLOUR, DRAW_XOR);
-            }
-            break;
-        }
-        the_mouse.poll();
-        int16_t px = snap(static_cast<int16_t>(the_mouse.x() / 2));
-        int16_t py = snap(the_mouse.y());
-        if (anchored) follow_pointer_with_ring(anchor_x, anchor_y, px, py, previous_x, previous_y, BAND_COLOUR);
-        if (the_mouse.buttons() != 0 && !anchored) {
-            anchored = true;
-            anchor_x = px;
-            anchor_y = py;
-        }
-        if (the_mouse.buttons() == 0 && anchored) {
-            outline_cells(anchor_x, anchor_y, previous_x, previous_y, BAND_COLOUR, DRAW_XOR);
-            outline_cells(anchor_x, anchor_y, previous_x, previous_y, INK_COLOUR, DRAW_SET);
-            break;
-        }
+    int16_t anchor_x = 0, anchor_y = 0, end_x = 0, end_y = 0;
+    if (drag_ring(anchor_x, anchor_y, end_x, end_y, BAND_COLOUR) == 0) {
+        outline_cells(anchor_x, anchor_y, end_x, end_y, INK_COLOUR, DRAW_SET);
     }
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);

@@ -11,38 +11,40 @@
 
 int16_t snap(int16_t v) { return static_cast<int16_t>(v - v % zoom); }
 
-int16_t pick_region(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
-    the_mouse.set_x_range(0, 636);
-    the_mouse.set_y_range(0, 187);
-    the_mouse.set_pointer(SelectPointer, 0, 0);
+int16_t drag_ring(int16_t& anchor_x, int16_t& anchor_y, int16_t& end_x, int16_t& end_y, uint8_t colour) {
     int16_t previous_x = NO_OUTLINE, previous_y = NO_OUTLINE;
     bool anchored = false;
-    bool cancelled = false;
     for (;;) {
         update_readout();
         if (key_waiting() && read_key() == KEY_ESC) {
-            cancelled = true;
             if (anchored && previous_x != NO_OUTLINE) {
-                outline_cells(x1, y1, previous_x, previous_y, OUTLINE_COLOUR, DRAW_XOR);
+                outline_cells(anchor_x, anchor_y, previous_x, previous_y, colour, DRAW_XOR);
             }
-            break;
+            return 1;
         }
         the_mouse.poll();
         int16_t px = snap(static_cast<int16_t>(the_mouse.x() / 2));
         int16_t py = snap(the_mouse.y());
-        if (anchored) follow_pointer_with_ring(x1, y1, px, py, previous_x, previous_y, OUTLINE_COLOUR);
+        if (anchored) follow_pointer_with_ring(anchor_x, anchor_y, px, py, previous_x, previous_y, colour);
         if (the_mouse.buttons() != 0 && !anchored) {
             anchored = true;
-            x1 = px;
-            y1 = py;
+            anchor_x = px;
+            anchor_y = py;
         }
         if (the_mouse.buttons() == 0 && anchored) {
-            x2 = previous_x;
-            y2 = previous_y;
-            outline_cells(x1, y1, previous_x, previous_y, OUTLINE_COLOUR, DRAW_XOR);
-            break;
+            end_x = previous_x;
+            end_y = previous_y;
+            outline_cells(anchor_x, anchor_y, previous_x, previous_y, colour, DRAW_XOR);
+            return 0;
         }
     }
+}
+
+int16_t pick_region(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
+    the_mouse.set_x_range(0, 636);
+    the_mouse.set_y_range(0, 187);
+    the_mouse.set_pointer(SelectPointer, 0, 0);
+    bool cancelled = drag_ring(x1, y1, x2, y2, OUTLINE_COLOUR) == 1;
     if (!cancelled) {
         if (x1 > x2) std::swap(x1, x2);
         if (y1 > y2) std::swap(y1, y2);
@@ -51,6 +53,15 @@ int16_t pick_region(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
     the_mouse.set_y_range(0, 199);
     the_mouse.set_pointer(ArrowPointer, 0, 0);
     return cancelled ? 1 : 0;
+}
+
+RegionCapture pick_and_capture(CapturedRegion& r) {
+    if (pick_region(r.x1, r.y1, r.x2, r.y2) == 1) return RegionCapture::Cancelled;
+    r.size = {static_cast<int16_t>((r.x2 - r.x1) / zoom), static_cast<int16_t>((r.y2 - r.y1) / zoom)};
+    r.cells = take_cell_buffer(r.size);
+    if (r.cells == nullptr) return RegionCapture::NoRoom;
+    capture_cells(r.x1, r.y1, r.size, r.cells);
+    return RegionCapture::Captured;
 }
 
 void follow_pointer_with_ring(int16_t anchor_x, int16_t anchor_y, int16_t px, int16_t py, int16_t& previous_x,
