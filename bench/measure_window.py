@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Measures the real veldor window beside GrafX2, in one run under a private Xvfb:
 CPU while idle, CPU while the pointer moves, time from start to a mapped window, peak memory.
+CPU time is read from /proc/PID/task/*/schedstat (nanoseconds on a CPU, every thread):
+clock ticks are too coarse for an idle program.
 
 Usage: bench/measure_window.py [path/to/veldor] [--seconds N] [--starts N]"""
 import argparse
@@ -15,13 +17,15 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 from harness import Xserver  # noqa: E402
 
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended between the listing and the read
+    return total / 1e9
 
 
 def peak_memory_mb(pid):
@@ -98,7 +102,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("veldor", nargs="?", default=os.path.join(os.path.dirname(__file__), "..", "build",
                                                                   "veldor"))
-    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--seconds", type=float, default=30.0)
     parser.add_argument("--starts", type=int, default=7)
     args = parser.parse_args()
     x = Xserver()
@@ -125,7 +129,7 @@ def main():
         v, g = results["veldor"], results["grafx2"]
         print(f"veldor / grafx2: start {v['start_ms'] / g['start_ms']:.2f} (target <= 0.70), "
               f"peak memory {v['peak_mb'] / g['peak_mb']:.2f} (target <= 0.35)")
-    print("targets: idle CPU <= 1 %, moving CPU <= 10 %")
+    print("targets: idle CPU <= 0.1 %, moving CPU <= 2 %")
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include "platform/printer_port.h"
 #include "platform/process.h"
 #include "platform/vga.h"
+#include "platform/wake.h"
 
 static QuitRoutine quit_routine = nullptr;
 static QuitRoutine abrupt_end_routine = nullptr;
@@ -83,4 +84,5 @@ void machine_reset() {
     console_reset();
     printer_ports_discard();
     dos_files_reset();
+    wake_reset();
 }

@@ -158,15 +158,17 @@ void show_buttons(DriverState& d, int buttons) {
     d.shown_since_ms = host_now_ms();
 }
 
-// Shows what waits, in order, up to the first button change whose turn has not come; a
-// change shown starts a new hold.
+// Shows what waits, in order, once the hold of the button change shown now is over; a
+// change shown starts a new hold, so what came after it waits again. The place of a
+// change is held with it: a tool that reads the position a poll or two after the press
+// still gets the place where the button went down.
 void take_pending(DriverState& d, bool at_once) {
     while (!d.pending.empty()) {
+        if (!at_once && !hold_over(d)) return;
         const HostEvent& e = d.pending.front();
         if (e.is_move) {
             apply_move(d, e.x, e.y);
         } else {
-            if (!at_once && !hold_over(d)) return;
             show_buttons(d, e.buttons);
         }
         d.pending.pop_front();
@@ -195,9 +197,9 @@ void host_button_change(DriverState& d, int buttons) {
 
 void mouse_driver_host_moved(int mouse_x, int mouse_y) {
     DriverState& d = drv();
-    if (d.pending.empty()) {
+    if (d.pending.empty() && hold_over(d)) {
         apply_move(d, mouse_x, mouse_y);
-    } else if (d.pending.back().is_move) {
+    } else if (!d.pending.empty() && d.pending.back().is_move) {
         d.pending.back().x = mouse_x;  // only the latest place of a run of moves matters
         d.pending.back().y = mouse_y;
     } else {
@@ -216,6 +218,14 @@ void mouse_driver_host_released(int buttons) {
 }
 
 bool mouse_driver_changes_pending() { return !drv().pending.empty(); }
+
+int mouse_driver_ms_until_due() {
+    const DriverState& d = drv();
+    if (d.pending.empty()) return -1;
+    if (!d.holding || d.polls_shown < MOUSE_HOLD_POLLS) return 0;
+    unsigned elapsed = host_now_ms() - d.shown_since_ms;
+    return elapsed >= MOUSE_HOLD_MS ? 0 : static_cast<int>(MOUSE_HOLD_MS - elapsed);
+}
 
 void mouse_driver_settle() { take_pending(drv(), true); }
 

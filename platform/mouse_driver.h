@@ -18,13 +18,17 @@ constexpr unsigned MOUSE_HOLD_MS = 15;
 // units (x 0..639, y 0..199); buttons (1 left, 2 right, 4 middle, or several at once)
 // pressed or released.
 // A button change waits until the state before it has been shown for its hold; moves that
-// came after it wait with it.
+// come while a change is held wait with it, so a press is seen where it happened.
 void mouse_driver_host_moved(int mouse_x, int mouse_y);
 void mouse_driver_host_pressed(int buttons);
 void mouse_driver_host_released(int buttons);
 
-// True while host events wait for a hold to end (a host must not sleep then).
+// True while host events wait for a hold to end.
 bool mouse_driver_changes_pending();
+
+// For a host about to sleep: -1 when nothing waits, 0 when what waits needs more polls
+// (no sleep), else the host milliseconds until the hold's time is over.
+int mouse_driver_ms_until_due();
 
 // The program waits for a key and watches no button: what waits is taken at once.
 void mouse_driver_settle();

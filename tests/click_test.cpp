@@ -155,8 +155,12 @@ TEST(MouseDriverHold, MovesWaitBehindAHeldChangeAndTheLastStateIsNeverLost) {
         EXPECT_EQ(the_mouse.buttons(), 1);
         EXPECT_EQ(the_mouse.x(), 20) << "the press is shown where it happened";
     }
+    for (int i = 0; i < MOUSE_HOLD_POLLS; ++i) {
+        the_mouse.poll();
+        EXPECT_EQ(the_mouse.buttons(), 0);
+        EXPECT_EQ(the_mouse.x(), 20) << "and so is the release";
+    }
     the_mouse.poll();
-    EXPECT_EQ(the_mouse.buttons(), 0);
     EXPECT_EQ(the_mouse.x(), 200);
     EXPECT_FALSE(mouse_driver_changes_pending());
 

@@ -1,0 +1,61 @@
+// The descriptors and deadlines a sleeping host also waits on.
+#include "platform/wake.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+struct WakeState {
+    std::vector<pollfd> fds;
+    std::vector<unsigned> deadlines;
+};
+WakeState& wake() {
+    static WakeState state;
+    return state;
+}
+
+// Host times wrap around; a deadline counts as passed when it lies up to half the range behind.
+bool passed(unsigned due_ms, unsigned now_ms) { return static_cast<int>(now_ms - due_ms) >= 0; }
+}  // namespace
+
+void wake_watch_fd(int fd, short events) {
+    if (fd < 0) return;
+    for (pollfd& p : wake().fds) {
+        if (p.fd == fd) {
+            p.events = events;
+            return;
+        }
+    }
+    wake().fds.push_back(pollfd{fd, events, 0});
+}
+
+void wake_unwatch_fd(int fd) {
+    std::erase_if(wake().fds, [fd](const pollfd& p) { return p.fd == fd; });
+}
+
+void wake_due_at(unsigned due_ms) { wake().deadlines.push_back(due_ms); }
+
+int wake_pollfds(pollfd* fds, int max) {
+    int n = 0;
+    for (const pollfd& p : wake().fds) {
+        if (n == max) break;
+        fds[n] = p;
+        fds[n++].revents = 0;
+    }
+    return n;
+}
+
+int wake_timeout_ms(unsigned now_ms) {
+    int timeout = -1;
+    for (unsigned due : wake().deadlines) {
+        int left = passed(due, now_ms) ? 0 : static_cast<int>(due - now_ms);
+        if (timeout < 0 || left < timeout) timeout = left;
+    }
+    return timeout;
+}
+
+void wake_drop_passed(unsigned now_ms) {
+    std::erase_if(wake().deadlines, [now_ms](unsigned due) { return passed(due, now_ms); });
+}
+
+void wake_reset() { wake() = WakeState{}; }
