@@ -3,12 +3,16 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "device/console.h"
 #include "grobfile/grob_format.h"
+#include "grobfile/image_file.h"
+#include "grobfile/png_file.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "shell/screen_rebuild.h"
@@ -71,19 +75,28 @@ void list_grob_files() {
     set_text_attribute(LISTING_ATTRIBUTE);
     console_print("\r\n\r\n Directory listing of *.GRO \r\n");
     set_text_attribute(TEXT_ATTRIBUTE);
+    // GROBs and PNGs in one order by name; a PNG keeps its extension so that FROG.GRO
+    // and FROG.PNG can be told apart.
+    std::vector<std::string> names;
     char found[LISTED_NAME_SIZE];
+    for (const char* pattern : {"*.GRO", "*.PNG"}) {
+        for (int more = dos_find_first(pattern, found, sizeof found); more == 0;
+             more = dos_find_next(found, sizeof found)) {
+            names.push_back(found);
+        }
+    }
+    std::sort(names.begin(), names.end());
     int entries = 0;
-    for (int more = dos_find_first("*.GRO", found, sizeof found); more == 0;
-         more = dos_find_next(found, sizeof found)) {
+    for (std::string& name : names) {
         ImageSize size = {0, 0};
-        bool readable = probe_grob_size(found, &size) == 0;
-        size_t length = std::strlen(found);
-        if (length >= 4 && strcasecmp(found + length - 4, ".gro") == 0) found[length - 4] = '\0';
-        make_showable(found);
+        bool png = is_png_name(name.c_str());
+        bool readable = probe_image_size(name.c_str(), &size) == 0;
+        if (!png) name.resize(name.size() - 4);
+        make_showable(name.data());
         if (readable) {
-            std_print("%8s %3d x%3d  ", found, size.width, size.height);
+            std_print("%8s %3d x%3d  ", name.c_str(), size.width, size.height);
         } else {
-            std_print("%8s   ? x  ?  ", found);
+            std_print("%8s   ? x  ?  ", name.c_str());
         }
         if (++entries % 4 == 0) std_print("\n");
     }
@@ -101,10 +114,18 @@ int16_t save_region() {
     console_print("\r\n SAVE to file: ");
     list_grob_files();
     char name[FILE_NAME_SIZE];
-    FILE* file = ask_file_name(name) ? dos_open(name, "wb") : nullptr;
+    bool named = ask_file_name(name);
+    // A PNG is made in memory first, so that one libpng cannot make is never half written.
+    bool png = named && is_png_name(name);
+    std::vector<uint8_t> png_bytes;
+    FILE* file = named && (!png || encode_png(size, region, 1, png_bytes)) ? dos_open(name, "wb") : nullptr;
     bool saved = false;
     if (file != nullptr) {
-        write_grob(file, size, region);
+        if (png) {
+            std::fwrite(png_bytes.data(), 1, png_bytes.size(), file);
+        } else {
+            write_grob(file, size, region);
+        }
         saved = dos_close(file) == 0;
     }
     if (saved) show_file_name(name);
@@ -120,12 +141,12 @@ int16_t load_image() {
     list_grob_files();
     char name[FILE_NAME_SIZE];
     ImageSize size = {0, 0};
-    int16_t probed = ask_file_name(name) ? probe_grob_size(name, &size) : GROB_NOT_OPENED;
+    int16_t probed = ask_file_name(name) ? probe_image_part(name, &size) : GROB_NOT_OPENED;
     if (probed == GROB_REFUSED || probed == GROB_UNREADABLE) wait_after_error("\r\n ERROR - File NOT loaded! ");
     if (probed != 0) return -1;
     CellBuffer image = take_cell_buffer(size);
     if (image == nullptr) return -1;
-    int16_t read = read_grob(name, image, size);
+    int16_t read = read_image_part(name, image, size);
     if (read != 0) {
         if (read == GROB_REFUSED || read == GROB_UNREADABLE) wait_after_error("\r\n ERROR - File NOT loaded! ");
         reset_screen();
@@ -142,12 +163,14 @@ int16_t load_image() {
 int16_t open_command_line_image(const char* argument, CellBuffer* image, ImageSize* size) {
     char name[FILE_NAME_SIZE] = "";
     *image = nullptr;
-    int16_t probed = complete_name(argument, name) ? probe_grob_size(name, size) : GROB_NOT_OPENED;
+    int16_t probed = complete_name(argument, name) ? probe_image_part(name, size) : GROB_NOT_OPENED;
     std::string shown = name[0] != '\0' ? name : argument;
     make_showable(shown.data());
     if (probed != 0) {
         print_banner();
-        if (probed == GROB_REFUSED) {
+        if (probed == GROB_REFUSED && is_png_image(name)) {
+            std_print("\n Error: %s cannot be read as an image \n", shown.c_str());
+        } else if (probed == GROB_REFUSED) {
             std_print("\n Error: %s is not a GROB file \n", shown.c_str());
         } else if (probed == GROB_UNREADABLE) {
             std_print("\n Error: %s cannot be read \n", shown.c_str());
@@ -158,7 +181,7 @@ int16_t open_command_line_image(const char* argument, CellBuffer* image, ImageSi
     }
     CellBuffer buffer = take_cell_buffer(*size);
     if (buffer == nullptr) return 0;
-    if (read_grob(name, buffer, *size) != 0) {
+    if (read_image_part(name, buffer, *size) != 0) {
         release_cell_buffer(buffer);
         return 0;
     }

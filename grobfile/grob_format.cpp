@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "grobfile/grob_binary.h"
 #include "platform/dos_files.h"
 
 static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
@@ -113,8 +114,9 @@ bool read_header(FILE* file, ImageSize& size) {
     return true;
 }
 
-// Opens a file to read; a directory, a pipe or a device is no GROB file.
-FILE* open_for_reading(const char* name, int16_t& failure) {
+}  // namespace
+
+FILE* open_image_file(const char* name, int16_t& failure) {
     errno = 0;
     FILE* file = dos_open(name, "rb");
     if (file != nullptr) return file;
@@ -128,17 +130,31 @@ FILE* open_for_reading(const char* name, int16_t& failure) {
     return nullptr;
 }
 
+namespace {
+
+// The header of a text GROB or of a binary object, whichever the file holds.
+bool read_any_header(FILE* file, ImageSize& size, bool& binary) {
+    binary = skip_binary_grob_header(file);
+    return binary ? read_binary_grob_size(file, size) : read_header(file, size);
+}
+
 }  // namespace
 
 int16_t read_grob(const char* name, CellBuffer cells, ImageSize expected) {
     int16_t failure;
-    FILE* file = open_for_reading(name, failure);
+    FILE* file = open_image_file(name, failure);
     if (file == nullptr) return failure;
     ImageSize size;
-    if (!read_header(file, size) ||
+    bool binary = false;
+    if (!read_any_header(file, size, binary) ||
         size.width != expected.width || size.height != expected.height) {
         dos_close(file);
         return GROB_REFUSED;
+    }
+    if (binary) {
+        read_binary_grob_rows(file, size, cells);
+        dos_close(file);
+        return 0;
     }
     int groups = ((size.width + 3) / 4 + 1) / 2;
     bool at_end = false;
@@ -163,10 +179,11 @@ int16_t read_grob(const char* name, CellBuffer cells, ImageSize expected) {
 
 int16_t probe_grob_size(const char* name, ImageSize* size) {
     int16_t failure;
-    FILE* file = open_for_reading(name, failure);
+    FILE* file = open_image_file(name, failure);
     if (file == nullptr) return failure;
     ImageSize stated;
-    bool ok = read_header(file, stated);
+    bool binary = false;
+    bool ok = read_any_header(file, stated, binary);
     dos_close(file);
     if (!ok) return GROB_REFUSED;
     *size = stated;

@@ -23,8 +23,14 @@ constexpr long GROB_MAX_PIXELS = 65535;
 // separator before the first data digit. Past it the file is not a GROB file.
 constexpr long GROB_MAX_HEADER_BYTES = 4096;
 
+// Opens an image file to read (ordinary files only, without blocking). On failure, nullptr
+// with the reason in failure: one of the results above.
+FILE* open_image_file(const char* name, int16_t& failure);
+
 // Writes the whole file for an image of size with its cells to a stream opened "wb".
 void write_grob(FILE* stream, ImageSize size, const uint8_t* cells);
+
+// The readers below take a text GROB or a calculator binary object alike.
 
 // Reads a file's pixels into cells, taken for `expected` (the size its probe found):
 // 15 for a set pixel, 25 for a clear one; pixels past the end of a short file are clear.

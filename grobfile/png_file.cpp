@@ -1,0 +1,219 @@
+// Reading and writing PNG files with libpng, within user limits that keep a lying header cheap.
+#include "grobfile/png_file.h"
+
+#include <png.h>
+#include <strings.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+#include "grobfile/grob_format.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+constexpr int SIGNATURE_BYTES = 8;
+constexpr int CHUNK_CACHE_MAX = 128;
+constexpr png_alloc_size_t CHUNK_MALLOC_MAX = 1 << 20;
+// Rec. 709 weights in 16-bit fixed point; they sum to 65536, so a grey pixel keeps its value.
+constexpr uint64_t WEIGHT_RED = 13933, WEIGHT_GREEN = 46871, WEIGHT_BLUE = 4732;
+
+// libpng's messages are not shown: a file it refuses gets the reader's result instead.
+void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_png_warning(png_structp, png_const_charp) {}
+
+png_structp new_reader() {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
+    if (png == nullptr) return nullptr;
+    png_set_user_limits(png, PNG_MAX_SIDE, PNG_MAX_SIDE);
+    png_set_chunk_cache_max(png, CHUNK_CACHE_MAX);
+    png_set_chunk_malloc_max(png, CHUNK_MALLOC_MAX);
+    // Only the chunks that make the picture are looked at; text, profiles and the rest are skipped.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    return png;
+}
+
+uint32_t sample(const png_byte* p, int depth) { return depth == 16 ? (p[0] << 8 | p[1]) : p[0] * 257u; }
+
+// One row of 1 to 4 channels of 8 or 16 bits (grey, grey and alpha, RGB, RGBA) as grey.
+void row_to_grey(const png_byte* row, int width, int channels, int depth, uint16_t* grey) {
+    int step = depth == 16 ? 2 : 1;
+    bool has_alpha = channels == 2 || channels == 4;
+    for (int x = 0; x < width; ++x) {
+        const png_byte* p = row + x * channels * step;
+        uint64_t value;
+        if (channels <= 2) {
+            value = sample(p, depth);
+        } else {
+            value = (WEIGHT_RED * sample(p, depth) + WEIGHT_GREEN * sample(p + step, depth) +
+                     WEIGHT_BLUE * sample(p + 2 * step, depth) + 32768) >> 16;
+        }
+        if (has_alpha) {
+            uint64_t alpha = sample(p + (channels - 1) * step, depth);
+            value = (value * alpha + GREY_WHITE * (GREY_WHITE - alpha) + GREY_WHITE / 2) / GREY_WHITE;
+        }
+        grey[x] = static_cast<uint16_t>(value);
+    }
+}
+
+// Reads the PNG open in file: only its size when receiver is null, else all its rows. No
+// object with a destructor lives in here, as libpng leaves by longjmp on an error.
+int16_t read_png_stream(FILE* file, ImageSize* stated, const GreyRowReceiver* receiver) {
+    png_structp png = new_reader();
+    if (png == nullptr) return GROB_UNREADABLE;
+    png_infop info = png_create_info_struct(png);
+    png_byte* volatile row = nullptr;
+    uint16_t* volatile grey = nullptr;
+    uint16_t* volatile whole = nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        std::free(row);
+        std::free(grey);
+        std::free(whole);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return GROB_REFUSED;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (uint64_t{width} * height > PNG_MAX_PIXELS) png_error(png, "too many pixels");
+    ImageSize size = {static_cast<int16_t>(width), static_cast<int16_t>(height)};
+    if (receiver == nullptr) {
+        *stated = size;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return 0;
+    }
+    if (!receiver->begin(receiver->context, size)) png_error(png, "refused");
+    png_set_expand(png);  // palette to RGB, grey under 8 bits to 8, a transparent colour to alpha
+    bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+    png_read_update_info(png, info);
+    int channels = png_get_channels(png, info), depth = png_get_bit_depth(png, info);
+    row = static_cast<png_byte*>(std::malloc(png_get_rowbytes(png, info)));
+    grey = static_cast<uint16_t*>(std::malloc(width * sizeof(uint16_t)));
+    if (row == nullptr || grey == nullptr) png_error(png, "no memory");
+    if (!interlaced) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, row, nullptr);
+            row_to_grey(row, static_cast<int>(width), channels, depth, grey);
+            receiver->row(receiver->context, static_cast<int>(y), grey);
+        }
+    } else {
+        // The seven passes are sub-images; their grey pixels are put in place here, so
+        // the whole picture is kept as grey rather than in the file's own pixel format.
+        whole = static_cast<uint16_t*>(std::malloc(uint64_t{width} * height * sizeof(uint16_t)));
+        if (whole == nullptr) png_error(png, "no memory");
+        for (int pass = 0; pass < 7; ++pass) {
+            png_uint_32 columns = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+            if (columns == 0 || rows == 0) continue;
+            for (png_uint_32 i = 0; i < rows; ++i) {
+                png_read_row(png, row, nullptr);
+                row_to_grey(row, static_cast<int>(columns), channels, depth, grey);
+                uint16_t* target = whole + uint64_t{PNG_ROW_FROM_PASS_ROW(i, pass)} * width;
+                for (png_uint_32 j = 0; j < columns; ++j) target[PNG_COL_FROM_PASS_COL(j, pass)] = grey[j];
+            }
+        }
+        for (png_uint_32 y = 0; y < height; ++y) receiver->row(receiver->context, static_cast<int>(y), whole + uint64_t{y} * width);
+    }
+    png_read_end(png, nullptr);
+    std::free(row);
+    std::free(grey);
+    std::free(whole);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return 0;
+}
+
+int16_t read_png_file(const char* name, ImageSize* stated, const GreyRowReceiver* receiver) {
+    int16_t failure;
+    FILE* file = open_image_file(name, failure);
+    if (file == nullptr) return failure;
+    int16_t result = read_png_stream(file, stated, receiver);
+    dos_close(file);
+    return result;
+}
+
+struct CellTarget {
+    CellBuffer cells;
+    ImageSize part;
+};
+
+bool begin_cells(void* context, ImageSize size) {
+    const CellTarget& t = *static_cast<CellTarget*>(context);
+    return size.width >= t.part.width && size.height >= t.part.height;  // it may have changed since its probe
+}
+
+void row_to_cells(void* context, int y, const uint16_t* grey) {
+    const CellTarget& t = *static_cast<CellTarget*>(context);
+    if (y >= t.part.height) return;
+    uint8_t* out = t.cells + y * t.part.width;
+    for (int x = 0; x < t.part.width; ++x) out[x] = grey_is_set(grey[x]) ? INK_COLOUR : GRID_COLOUR;
+}
+
+void append_bytes(png_structp png, png_bytep data, size_t length) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+void flush_nothing(png_structp) {}
+
+}  // namespace
+
+bool is_png_name(const char* name) {
+    size_t length = std::strlen(name);
+    return length >= 4 && strcasecmp(name + length - 4, ".png") == 0;
+}
+
+bool has_png_signature(const char* name) {
+    int16_t failure;
+    FILE* file = open_image_file(name, failure);
+    if (file == nullptr) return false;
+    png_byte signature[SIGNATURE_BYTES];
+    bool png = std::fread(signature, 1, SIGNATURE_BYTES, file) == SIGNATURE_BYTES &&
+               png_sig_cmp(signature, 0, SIGNATURE_BYTES) == 0;
+    dos_close(file);
+    return png;
+}
+
+int16_t probe_png_size(const char* name, ImageSize* size) { return read_png_file(name, size, nullptr); }
+
+int16_t read_png_grey(const char* name, const GreyRowReceiver& receiver) {
+    return read_png_file(name, nullptr, &receiver);
+}
+
+int16_t read_png_cells(const char* name, CellBuffer cells, ImageSize part) {
+    CellTarget target = {cells, part};
+    return read_png_grey(name, GreyRowReceiver{&target, begin_cells, row_to_cells});
+}
+
+bool encode_png(ImageSize size, const uint8_t* cells, int scale, std::vector<uint8_t>& bytes) {
+    if (size.width <= 0 || size.height <= 0 || scale < 1) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    png_byte* volatile row = nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        std::free(row);
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_uint_32 width = static_cast<png_uint_32>(size.width) * scale;
+    png_uint_32 height = static_cast<png_uint_32>(size.height) * scale;
+    png_set_write_fn(png, &bytes, append_bytes, flush_nothing);
+    png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    size_t row_bytes = (width + 7) / 8;
+    row = static_cast<png_byte*>(std::malloc(row_bytes));
+    if (row == nullptr) png_error(png, "no memory");
+    for (int r = 0; r < size.height; ++r) {
+        // A one bit is white: the calculator's dark dots on its light screen.
+        std::memset(row, 0xFF, row_bytes);
+        for (png_uint_32 x = 0; x < width; ++x) {
+            if (cells[r * size.width + static_cast<int>(x) / scale] != GRID_COLOUR) row[x / 8] &= ~(0x80 >> (x % 8));
+        }
+        for (int i = 0; i < scale; ++i) png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    std::free(row);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}

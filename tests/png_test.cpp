@@ -1,0 +1,188 @@
+// PNG files: every colour type read as grey and thresholded, alpha over white, one-bit
+// saves read back, and broken or oversized files refused cheaply.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <chrono>
+
+#include "grobfile/grob_format.h"
+#include "grobfile/png_file.h"
+#include "tests/png_fixtures.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// The cells a PNG reads into, as rows of '#' (set) and '.'.
+std::vector<std::string> read_picture(const std::string& name, int16_t& result) {
+    ImageSize size{};
+    result = probe_png_size(name.c_str(), &size);
+    if (result != 0) return {};
+    std::vector<uint8_t> cells(static_cast<size_t>(size.width) * size.height, 0xEE);
+    result = read_png_cells(name.c_str(), cells.data(), size);
+    std::vector<std::string> rows;
+    for (int y = 0; y < size.height; ++y) {
+        std::string row;
+        for (int x = 0; x < size.width; ++x) {
+            uint8_t c = cells[y * size.width + x];
+            row += c == INK_COLOUR ? '#' : c == GRID_COLOUR ? '.' : '?';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+PngFixture fixture(int width, int height, int colour_type, int depth, std::vector<uint16_t> samples) {
+    PngFixture f;
+    f.width = width;
+    f.height = height;
+    f.colour_type = colour_type;
+    f.bit_depth = depth;
+    f.samples = std::move(samples);
+    return f;
+}
+
+}  // namespace
+
+TEST(ReadPng, EveryColourTypeAndDepthIsThresholdedAtHalfItsLuminance) {
+    ScratchDir dir;
+    struct Case {
+        const char* what;
+        PngFixture png;
+        std::vector<std::string> picture;
+    };
+    PngFixture palette = fixture(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0, 1, 2, 3});
+    palette.palette = {0, 0, 0, 255, 255, 255, 0, 180, 0, 200, 0, 0};
+    PngFixture palette8 = fixture(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {2, 0, 1});
+    palette8.palette = {10, 10, 10, 250, 250, 250, 0, 0, 255};
+    const std::vector<Case> cases = {
+        {"grey 1", fixture(9, 2, PNG_COLOR_TYPE_GRAY, 1, {0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}),
+         {"#.#.....#", "........."}},
+        {"grey 2", fixture(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}), {"##.."}},
+        {"grey 4", fixture(4, 1, PNG_COLOR_TYPE_GRAY, 4, {0, 7, 8, 15}), {"##.."}},
+        {"grey 8", fixture(4, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 127, 128, 255}), {"##.."}},
+        {"grey 16, either side of half", fixture(4, 1, PNG_COLOR_TYPE_GRAY, 16, {0, 32767, 32768, 65535}), {"##.."}},
+        // Green at 180 is lighter than half only with Rec. 709 weights (0.505; Rec. 601 gives 0.414).
+        {"RGB 8", fixture(4, 1, PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 0, 180, 0, 0, 0, 255, 255, 255, 0}), {"#.#."}},
+        {"RGB 16", fixture(2, 1, PNG_COLOR_TYPE_RGB, 16, {0, 46260, 0, 65535, 0, 65535}), {".#"}},
+        {"palette 2", palette, {"#..#"}},
+        {"palette 8", palette8, {"##."}},
+    };
+    for (const Case& c : cases) {
+        for (bool interlaced : {false, true}) {
+            PngFixture png = c.png;
+            png.interlaced = interlaced;
+            ASSERT_TRUE(write_png_fixture("T.PNG", png)) << c.what;
+            int16_t result;
+            EXPECT_EQ(read_picture("T.PNG", result), c.picture) << c.what << (interlaced ? ", interlaced" : "");
+            EXPECT_EQ(result, 0);
+        }
+    }
+}
+
+TEST(ReadPng, AlphaIsCompositedOverWhite) {
+    ScratchDir dir;
+    // Black at alpha 0, 100, 160 and 255 of 255 is white, 61 %, 37 % and 0 % light.
+    PngFixture rgba = fixture(4, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 160, 0, 0, 0, 255});
+    PngFixture grey_alpha = fixture(3, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0, 0, 0, 40000, 65535, 65535});
+    PngFixture palette = fixture(3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 0});
+    palette.palette = {0, 0, 0, 0, 0, 0};
+    palette.palette_alpha = {255, 0};  // tRNS: the second entry is see-through
+    for (auto [png, picture] : std::vector<std::pair<PngFixture, std::string>>{
+             {rgba, "..##"}, {grey_alpha, ".#."}, {palette, "#.#"}}) {
+        ASSERT_TRUE(write_png_fixture("A.PNG", png));
+        int16_t result;
+        EXPECT_EQ(read_picture("A.PNG", result), std::vector<std::string>{picture});
+    }
+}
+
+TEST(ReadPng, TheTopLeftPartIsReadFromALargerImage) {
+    ScratchDir dir;
+    std::vector<uint16_t> samples(300 * 200, 1);
+    samples[0] = samples[299] = samples[199 * 300] = 0;
+    ASSERT_TRUE(write_png_fixture("BIG.PNG", fixture(300, 200, PNG_COLOR_TYPE_GRAY, 1, samples)));
+    std::vector<uint8_t> cells(3 * 2, 0xEE);
+    EXPECT_EQ(read_png_cells("BIG.PNG", cells.data(), {3, 2}), 0);
+    EXPECT_EQ(cells, (std::vector<uint8_t>{15, 25, 25, 25, 25, 25}));
+}
+
+TEST(EncodePng, OneBitGreySetPixelsBlackAndReadBackTheSame) {
+    ScratchDir dir;
+    // 10 x 2: pixels 0, 1 and 9 of the top row set, as in the text format's example.
+    std::vector<uint8_t> cells(20, GRID_COLOUR);
+    cells[0] = cells[1] = cells[9] = INK_COLOUR;
+    cells[15] = 77;  // any colour but the grid's is set
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(encode_png({10, 2}, cells.data(), 1, bytes));
+    write_file_bytes("OUT.PNG", std::string(bytes.begin(), bytes.end()));
+    PngFacts facts;
+    ASSERT_TRUE(read_png_facts("OUT.PNG", facts));
+    EXPECT_EQ(facts.width, 10);
+    EXPECT_EQ(facts.height, 2);
+    EXPECT_EQ(facts.bit_depth, 1);
+    EXPECT_EQ(facts.colour_type, PNG_COLOR_TYPE_GRAY);
+    EXPECT_EQ(facts.rows[0], (std::vector<uint8_t>{0, 0, 1, 1, 1, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(facts.rows[1], (std::vector<uint8_t>{1, 1, 1, 1, 1, 0, 1, 1, 1, 1}));
+    int16_t result;
+    EXPECT_EQ(read_picture("OUT.PNG", result), (std::vector<std::string>{"##.......#", ".....#...."}));
+
+    ASSERT_TRUE(encode_png({2, 1}, cells.data(), 3, bytes = {}));
+    write_file_bytes("BIG.PNG", std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(read_png_facts("BIG.PNG", facts));
+    EXPECT_EQ(facts.width, 6);
+    EXPECT_EQ(facts.height, 3);
+    for (const auto& row : facts.rows) EXPECT_EQ(row, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(encode_png({0, 5}, cells.data(), 1, bytes)) << "a PNG has at least one pixel";
+}
+
+TEST(ReadPng, BrokenFilesAreRefused) {
+    ScratchDir dir;
+    std::vector<uint16_t> samples(64 * 64);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint16_t>(i * 7 % 256);
+    ASSERT_TRUE(write_png_fixture("GOOD.PNG", fixture(64, 64, PNG_COLOR_TYPE_GRAY, 8, samples)));
+    const std::string good = read_file_bytes("GOOD.PNG");
+    std::string bad_header_crc = good, bad_data = good;
+    bad_header_crc[29] ^= 0x01;  // the IHDR chunk's CRC
+    bad_data[good.size() / 2] ^= 0x55;
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"not a PNG", "this is not a picture"},
+        {"a signature alone", good.substr(0, 8)},
+        {"bad header CRC", bad_header_crc},
+        {"bad data", bad_data},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"without its end", good.substr(0, good.size() - 12)},
+    };
+    for (const auto& [what, bytes] : files) {
+        write_file_bytes("BAD.PNG", bytes);
+        std::vector<uint8_t> cells(64 * 64);
+        EXPECT_EQ(read_png_cells("BAD.PNG", cells.data(), {64, 64}), GROB_REFUSED) << what;
+    }
+    ImageSize size{};
+    EXPECT_EQ(probe_png_size("NONE.PNG", &size), GROB_NOT_OPENED);
+}
+
+TEST(ReadPng, AHeaderOverTheLimitsIsRefusedBeforeAnyPixelIsDecoded) {
+    ScratchDir dir;
+    struct Case {
+        int width, height;
+        bool refused;
+    };
+    // Each file holds a header and a few rows: a decompression bomb's start.
+    for (Case c : {Case{16385, 1, true}, Case{1, 16385, true}, Case{16384, 16384, true}, Case{8000, 8000, false},
+                   Case{100000, 100000, true}}) {
+        std::vector<uint16_t> noise(4 * c.width);
+        for (size_t i = 0; i < noise.size(); ++i) noise[i] = (i * 2654435761u >> 13) & 1;
+        PngFixture bomb = fixture(c.width, c.height, PNG_COLOR_TYPE_GRAY, 1, noise);
+        bomb.rows_written = 4;
+        ASSERT_TRUE(write_png_fixture("BOMB.PNG", bomb));
+        auto start = std::chrono::steady_clock::now();
+        ImageSize size{};
+        int16_t probed = probe_png_size("BOMB.PNG", &size);
+        std::vector<uint8_t> cell(1);
+        int16_t read = read_png_cells("BOMB.PNG", cell.data(), {1, 1});
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(probed, c.refused ? GROB_REFUSED : 0) << c.width << " x " << c.height;
+        EXPECT_EQ(read, GROB_REFUSED) << "refused at its header, or for being cut short";
+        EXPECT_LT(ms, 100.0);
+    }
+}
