@@ -14,6 +14,7 @@
 #include "device/mouse.h"
 #include "grobfile/grob_dialogs.h"
 #include "platform/vga.h"
+#include "tests/png_fixtures.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -192,6 +193,62 @@ TEST(LoadImage, AFileThatIsNoGrobShowsTheErrorAndBringsBackThePreviousImage) {
     EXPECT_EQ(set_cells_on_canvas(), 1);
 }
 
+TEST(SaveRegion, ANamePngWritesAOneBitPngThatLoadsBack) {
+    fresh_machine();
+    ScratchDir dir;
+    Script script = session(paint_at({{20, 20}, {26, 22}}), F2, region(20, 20, 40, 24), {"frog.Png"});
+    EXPECT_EQ(run_program(script), 0);
+    PngFacts facts;
+    ASSERT_TRUE(read_png_facts("frog.Png", facts));
+    EXPECT_EQ(facts.width, 10);
+    EXPECT_EQ(facts.height, 2);
+    EXPECT_EQ(facts.bit_depth, 1);
+    EXPECT_EQ(facts.colour_type, 0) << "grey";
+    EXPECT_EQ(facts.rows[0], (std::vector<uint8_t>{0, 1, 1, 1, 1, 1, 1, 1, 1, 1})) << "a set pixel is black";
+    EXPECT_EQ(facts.rows[1], (std::vector<uint8_t>{1, 1, 1, 0, 1, 1, 1, 1, 1, 1}));
+
+    fresh_machine();
+    EXPECT_EQ(run_program(session(paint_at({{300, 150}}), F3, {}, {"FROG.PNG"})), 0);
+    EXPECT_EQ(set_cells_on_canvas(), 2);
+    EXPECT_EQ(cell_picture(0, 0, 4, 2), (std::vector<std::string>{"#...", "...#"}));
+}
+
+TEST(SaveRegion, APngOfNoPixelsIsNotSavedAndTheOldFileStays) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("KEEP.PNG", "old");
+    Script script = session({}, F2, region(30, 30, 30, 30), {"keep.png"});
+    script.steps.insert(script.steps.end() - 2, keys({plain_key('x')}));
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_TRUE(screen_showed(" ERROR - File NOT saved! "));
+    EXPECT_EQ(read_file_bytes("KEEP.PNG"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "no unfinished file is left";
+}
+
+TEST(LoadImage, APngLargerThanTheCanvasShowsItsTopLeft) {
+    fresh_machine();
+    ScratchDir dir;
+    // 300 x 200 RGB, white but for black pixels at (0, 0), (1, 1) and (299, 199).
+    PngFixture png;
+    png.width = 300;
+    png.height = 200;
+    png.colour_type = 2;
+    png.samples.assign(300 * 200 * 3, 255);
+    for (int i : {0, 301, 300 * 200 - 1})
+        for (int c = 0; c < 3; ++c) png.samples[3 * i + c] = 0;
+    ASSERT_TRUE(write_png_fixture("photo.png", png));
+    EXPECT_EQ(run_program(session(paint_at({{300, 150}}), F3, {}, {"photo.png"})), 0);
+    EXPECT_EQ(set_cells_on_canvas(), 2);
+    EXPECT_EQ(cell_picture(0, 0, 3, 2), (std::vector<std::string>{"#..", ".#."}));
+
+    fresh_machine();
+    write_file_bytes("broken.png", read_file_bytes("photo.png").substr(0, 100));
+    Script script = session(paint_at({{30, 30}}), F3, {keys({plain_key('q')})}, {"broken.png"});
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_TRUE(screen_showed(" ERROR - File NOT loaded! "));
+    EXPECT_EQ(cell_picture(15, 15, 1, 1)[0], "#") << "the previous image is back";
+}
+
 TEST(ListGrobFiles, ShowsNameAndSizeInNineteenColumnsFourToALine) {
     fresh_machine();
     ScratchDir dir;
@@ -207,6 +264,28 @@ TEST(ListGrobFiles, ShowsNameAndSizeInNineteenColumnsFourToALine) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "       B   1 x  2      FROG 131 x 64         a   1 x  2         c   1 x  2  \n"
                    "       d   1 x  2      junk   ? x  ?  ");
+}
+
+TEST(ListGrobFiles, PngsAndBinaryObjectsAreListedWithTheGrobsInOneOrder) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("FROG.GRO", HEADER + "131 64 ");
+    PngFixture png;
+    png.width = 40;
+    png.height = 7;
+    png.colour_type = 0;
+    png.bit_depth = 1;
+    png.samples.assign(40 * 7, 1);
+    ASSERT_TRUE(write_png_fixture("FROG.PNG", png));
+    ASSERT_TRUE(write_png_fixture("ant.png", png));
+    write_file_bytes("bad.png", "no png");
+    write_file_bytes("CALC.GRO", std::string("HPHP48-E") + std::string("\x1E\x2B\x10\x01\x00\x01\x00\x80\x00\x00\x01", 11));
+    text_mode();
+    testing::internal::CaptureStdout();
+    list_grob_files();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "    CALC   8 x  1      FROG 131 x 64  FROG.PNG  40 x  7   ant.png  40 x  7  \n"
+                   " bad.png   ? x  ?  ");
 }
 
 TEST(AskFileName, AddsGroOnlyWithoutADotAndRefusesNamesThatDoNotFit) {
@@ -246,14 +325,20 @@ TEST(CommandLine, OpensTheNamedImageOrExplainsWhyNot) {
     script.steps = {at(300, 170, 0, 3), keys({alt_x()})};
     EXPECT_EQ(run_program(script, {"start"}), 0);
     EXPECT_EQ(cell_picture(0, 0, 4, 1), (std::vector<std::string>{"#.#."}));
+    fresh_machine();
+    write_file_bytes("calc.gro", std::string("HPHP49-C") + std::string("\x1E\x2B\x10\x01\x00\x01\x00\x80\x00\x00\x03", 11));
+    EXPECT_EQ(run_program(script, {"calc"}), 0);
+    EXPECT_EQ(cell_picture(0, 0, 4, 1), (std::vector<std::string>{"##.."})) << "a binary object";
 
     write_file_bytes("bad.gro", "GROB x");
+    write_file_bytes("bad.png", "GROB 1 1 00");
     struct Case {
         std::string argument, message;
     };
     const std::string long_name(80, 'z');
     for (const Case& c : std::vector<Case>{{"missing", "\n Error: missing.GRO not found \n"},
                                            {"bad.gro", "\n Error: bad.gro is not a GROB file \n"},
+                                           {"bad.png", "\n Error: bad.png cannot be read as an image \n"},
                                            {long_name, "\n Error: " + long_name + " not found \n"}}) {
         fresh_machine();
         std::string out;
