@@ -4,21 +4,35 @@
 #include <cstdio>
 #include <cstring>
 
+#include "grobfile/convert.h"
+
 namespace {
 
 constexpr const char* USAGE = "Usage: veldor [IMAGE]\n"
+                              "       veldor --convert IN OUT [--threshold P] [--dither] [--fit WxH] [--invert]\n"
+                              "                            [--scale N]\n"
                               "       veldor --help | --version\n";
 
 constexpr const char* HELP =
     "Veldor draws HP 48 graphics objects (GROB images) cell by cell, in a window.\n"
-    "IMAGE, a .GRO file (\".GRO\" is added to a name without a dot), opens at the\n"
-    "top-left of the canvas. Files are saved, listed and printed in the current folder.\n"
+    "IMAGE, a .GRO file (\".GRO\" is added to a name without a dot; a text GROB or the\n"
+    "calculator's binary object) or a .PNG, opens at the top-left of the canvas. Files\n"
+    "are saved, listed and printed in the current folder.\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "      --         end of options: the next argument is the image even if it\n"
     "                 starts with '-'\n"
+    "\n"
+    "Converter (no window): IN is a .GRO (text or binary) or a .PNG; OUT's extension,\n"
+    ".GRO or .PNG, chooses what is written.\n"
+    "  --threshold P  a pixel darker than P percent is set (default 50)\n"
+    "  --dither       Floyd-Steinberg error diffusion instead of the threshold\n"
+    "  --fit WxH      shrink a larger image to fit inside W x H, aspect kept\n"
+    "                 (area averaging), for instance --fit 131x64\n"
+    "  --invert       swap set and clear pixels\n"
+    "  --scale N      (.PNG output) write each pixel as N x N\n"
     "\n"
     "Keys:\n"
     "  left button, Enter    paint the cell      right button, Space  clear the cell\n"
@@ -40,7 +54,8 @@ constexpr const char* HELP =
     "Settings: VELDOR.CFG in the current folder (print resolution and port).\n"
     "Exit status: 0 after Alt+X, 1 without a mouse, when IMAGE cannot be opened or\n"
     "when the display goes away, 2 for a bad command line, 128+N after signal N.\n"
-    "The manual: man veldor\n";
+    "The converter: 0 done, 1 when a file cannot be read or written, 2 for bad\n"
+    "arguments. The manual: man veldor\n";
 
 int usage_error(const char* message, const char* argument) {
     std::fprintf(stderr, "veldor: %s '%s'\n%sTry 'veldor --help' for more.\n", message, argument, USAGE);
@@ -59,6 +74,7 @@ int run_command_line(int argc, char** argv, const char** image_name) {
         std::fflush(stdout);
         return 0;
     }
+    if (std::strcmp(first, "--convert") == 0) return convert_main(argc, argv);
     if (std::strcmp(first, "--version") == 0) {
         std::puts("veldor " VELDOR_VERSION);
         std::fflush(stdout);
