@@ -89,7 +89,7 @@ int16_t read_grob_grey(const char* name, ImageSize out, AreaAverage& average) {
     if (result != 0) return result;
     if (stated.width < out.width || stated.height < out.height) return GROB_REFUSED;
     std::vector<uint8_t> cells(static_cast<size_t>(stated.width) * stated.height);
-    result = read_grob(name, cells.data(), &stated);
+    result = read_grob(name, cells.data(), stated);
     if (result != 0) return result;
     start_average(average, stated.width, stated.height, out);
     std::vector<uint16_t> grey(stated.width);

@@ -47,7 +47,7 @@ std::vector<std::string> read_picture(const std::string& bytes, int16_t& result,
     result = probe_grob_size("OBJ.GRO", &size);
     if (result != 0) return {};
     std::vector<uint8_t> cells(static_cast<size_t>(size.width) * size.height, 0xEE);
-    result = read_grob("OBJ.GRO", cells.data(), &size);
+    result = read_grob("OBJ.GRO", cells.data(), size);
     return result == 0 ? picture_of(cells, size) : std::vector<std::string>{};
 }
 
