@@ -1,0 +1,205 @@
+// The converter: fitted sizes, area averaging, threshold, dither and invert, and the
+// command's arguments, messages and exit codes.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <algorithm>
+
+#include "grobfile/convert.h"
+#include "grobfile/grey_image.h"
+#include "grobfile/grob_format.h"
+#include "grobfile/png_file.h"
+#include "tests/png_fixtures.h"
+#include "tests/test_support.h"
+
+namespace {
+const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
+
+// Writes a text GROB of the picture ('#' set) with the editor's own writer.
+void write_picture(const std::string& name, const std::vector<std::string>& picture) {
+    std::vector<uint8_t> cells;
+    for (const std::string& row : picture)
+        for (char c : row) cells.push_back(c == '#' ? INK_COLOUR : GRID_COLOUR);
+    write_file_bytes(name, grob_file_bytes({static_cast<int16_t>(picture[0].size()), static_cast<int16_t>(picture.size())},
+                                           cells.data()));
+}
+
+std::vector<std::string> picture_of(const std::vector<uint8_t>& cells, ImageSize size) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < size.height; ++y) {
+        std::string row;
+        for (int x = 0; x < size.width; ++x) row += cells[y * size.width + x] == INK_COLOUR ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void write_grey_png(const std::string& name, int width, int height, uint16_t grey) {
+    PngFixture png;
+    png.width = width;
+    png.height = height;
+    png.colour_type = PNG_COLOR_TYPE_GRAY;
+    png.samples.assign(static_cast<size_t>(width) * height, grey);
+    ASSERT_TRUE(write_png_fixture(name, png));
+}
+
+double share_set(const std::vector<uint8_t>& cells) {
+    return static_cast<double>(std::count(cells.begin(), cells.end(), INK_COLOUR)) / cells.size();
+}
+
+struct Outcome {
+    int code;
+    std::string out, err;
+};
+
+Outcome convert(std::vector<std::string> args) {
+    args.insert(args.begin(), {"veldor", "--convert"});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = convert_main(static_cast<int>(argv.size()), argv.data());
+    std::string err = testing::internal::GetCapturedStderr();
+    return {code, testing::internal::GetCapturedStdout(), err};
+}
+}  // namespace
+
+TEST(FitSize, OneSideTouchesTheBoxTheOtherIsRoundedAndAtLeastOne) {
+    struct Case {
+        long width, height, box_width, box_height, fitted_width, fitted_height;
+    };
+    for (Case c : std::vector<Case>{{4000, 3000, 131, 64, 85, 64},
+                                    {100, 50, 131, 64, 100, 50},   // fits already: left alone
+                                    {262, 128, 131, 64, 131, 64},  // both sides touch
+                                    {300, 2, 131, 64, 131, 1},     // 0.87 rounds to 1
+                                    {1000, 10, 100, 100, 100, 1},
+                                    {3, 1000, 131, 64, 1, 64},     // 0.19, but at least 1
+                                    {200, 3, 131, 64, 131, 2},     // 1.965
+                                    {131, 65, 131, 64, 129, 64}}) {
+        long w, h;
+        fit_size(c.width, c.height, c.box_width, c.box_height, w, h);
+        EXPECT_EQ(w, c.fitted_width) << c.width << " x " << c.height;
+        EXPECT_EQ(h, c.fitted_height) << c.width << " x " << c.height;
+    }
+}
+
+TEST(ReadGreyImage, FittingAveragesTheAreasEachOutputPixelCovers) {
+    ScratchDir dir;
+    // 2 x 2 blocks with 3, 1 and 2 of 4 pixels set; then three pixels into two, where
+    // each output pixel takes one and a half source pixels.
+    write_picture("BLOCKS.GRO", {"##.#.#", "#...#."});
+    write_picture("THIRDS.GRO", {"#..", ".#."});
+    GreyImage blocks, thirds;
+    ASSERT_EQ(read_grey_image("BLOCKS.GRO", {3, 1}, blocks), 0);
+    ASSERT_EQ(read_grey_image("THIRDS.GRO", {2, 2}, thirds), 0);
+    const double W = GREY_WHITE;
+    EXPECT_EQ(blocks.grey, (std::vector<double>{W / 4, 3 * W / 4, W / 2}));
+    ASSERT_EQ(thirds.grey.size(), 4u);
+    for (auto [got, want] : std::vector<std::pair<double, double>>{
+             {thirds.grey[0], W / 3}, {thirds.grey[1], W}, {thirds.grey[2], 2 * W / 3}, {thirds.grey[3], 2 * W / 3}}) {
+        EXPECT_NEAR(got, want, 1e-6);
+    }
+    std::vector<uint8_t> cells;
+    grey_to_cells(blocks, 50, false, false, cells);
+    EXPECT_EQ(picture_of(cells, blocks.size), std::vector<std::string>{"#.."}) << "half is not below half";
+    grey_to_cells(blocks, 51, false, true, cells);
+    EXPECT_EQ(picture_of(cells, blocks.size), std::vector<std::string>{".#."}) << "inverted";
+}
+
+TEST(ConvertImageFile, DitherKeepsTheShareOfSetPixelsOfAGrey) {
+    ScratchDir dir;
+    struct Case {
+        uint16_t grey;  // 8-bit
+        double plain_share, dithered_share;
+    };
+    for (Case c : {Case{128, 0.0, 0.498}, Case{127, 1.0, 0.502}, Case{64, 1.0, 0.749}, Case{191, 0.0, 0.251}}) {
+        write_grey_png("GREY.PNG", 120, 60, c.grey);
+        std::vector<uint8_t> cells;
+        ImageSize size;
+        ConvertOptions plain;
+        ASSERT_EQ(convert_image_file("GREY.PNG", plain, cells, size), 0);
+        EXPECT_EQ(share_set(cells), c.plain_share) << c.grey;
+        ConvertOptions dithered;
+        dithered.dither = true;
+        ASSERT_EQ(convert_image_file("GREY.PNG", dithered, cells, size), 0);
+        EXPECT_NEAR(share_set(cells), c.dithered_share, 0.01) << c.grey;
+        dithered.invert = true;
+        ASSERT_EQ(convert_image_file("GREY.PNG", dithered, cells, size), 0);
+        EXPECT_NEAR(share_set(cells), 1 - c.dithered_share, 0.01) << c.grey;
+    }
+}
+
+TEST(ConvertMain, WritesWhatASaveWritesOrAOneBitPngScaled) {
+    ScratchDir dir;
+    write_picture("IN.GRO", {"#.........", ".........#"});
+    Outcome r = convert({"IN.GRO", "OUT.GRO"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file_bytes("OUT.GRO"), HEADER + "10 2 1000" "0020");
+
+    EXPECT_EQ(convert({"IN.GRO", "OUT.png", "--scale", "3"}).code, 0);
+    PngFacts facts;
+    ASSERT_TRUE(read_png_facts("OUT.png", facts));
+    EXPECT_EQ(facts.width, 30);
+    EXPECT_EQ(facts.height, 6);
+    EXPECT_EQ(facts.bit_depth, 1);
+    EXPECT_EQ(facts.rows[2][0], 0);
+    EXPECT_EQ(facts.rows[2][3], 1);
+    EXPECT_EQ(facts.rows[5][29], 0);
+
+    EXPECT_EQ(convert({"OUT.png", "BACK.GRO", "--invert"}).code, 0) << "a PNG back to a GROB";
+    EXPECT_EQ(read_file_bytes("BACK.GRO").substr(26, 6), "30 6 8");
+
+    write_grey_png("BIG.PNG", 4000, 30, 0);
+    EXPECT_EQ(convert({"BIG.PNG", "FIT.GRO", "--fit", "131x64"}).code, 0);
+    EXPECT_EQ(read_file_bytes("FIT.GRO").substr(26, 6), "131 1 ");
+}
+
+TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
+    ScratchDir dir;
+    write_picture("IN.GRO", {"#."});
+    write_file_bytes("BAD.PNG", "not a png");
+    write_grey_png("WIDE.PNG", 300, 300, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{}, 2, "an input and an output"},
+        {{"IN.GRO"}, 2, "an input and an output"},
+        {{"IN.GRO", "OUT.txt"}, 2, "must end in .GRO or .PNG"},
+        {{"IN.GRO", "OUT"}, 2, "must end in .GRO or .PNG"},
+        {{"IN.GRO", "OUT.GRO", "--scale", "2"}, 2, "--scale is for a .PNG output"},
+        {{"IN.GRO", "OUT.PNG", "--scale", "0"}, 2, "--scale needs"},
+        {{"IN.GRO", "OUT.PNG", "--scale"}, 2, "--scale needs"},
+        {{"IN.GRO", "OUT.PNG", "--threshold", "101"}, 2, "--threshold needs"},
+        {{"IN.GRO", "OUT.PNG", "--threshold", "half"}, 2, "--threshold needs"},
+        {{"IN.GRO", "OUT.PNG", "--fit", "131"}, 2, "--fit needs"},
+        {{"IN.GRO", "OUT.PNG", "--fit", "0x64"}, 2, "--fit needs"},
+        {{"IN.GRO", "OUT.PNG", "--fit", "131x64x2"}, 2, "--fit needs"},
+        {{"IN.GRO", "OUT.PNG", "--frobnicate"}, 2, "unknown option --frobnicate"},
+        {{"IN.GRO", "OUT.PNG", "MORE.PNG"}, 2, "one input and one output only"},
+        {{"NONE.GRO", "OUT.GRO"}, 1, "veldor: NONE.GRO: no such file\n"},
+        {{"BAD.PNG", "OUT.GRO"}, 1, "veldor: BAD.PNG: cannot be read as an image\n"},
+        {{"IN.GRO", "no/such/folder/OUT.GRO"}, 1, "veldor: no/such/folder/OUT.GRO: cannot be written\n"},
+        {{"WIDE.PNG", "OUT.GRO"}, 1, "300 x 300, over a GROB's limits"},
+        {{"WIDE.PNG", "OUT.GRO", "--fit", "300x290"}, 1, "290 x 290, over a GROB's limits"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = convert(c.args);
+        std::string what = c.args.empty() ? "(nothing)" : c.args.back();
+        EXPECT_EQ(r.code, c.code) << what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << what << ": " << r.err;
+        EXPECT_EQ(r.out, "");
+        long lines = std::count(r.err.begin(), r.err.end(), '\n');
+        if (c.code == 1) {
+            EXPECT_EQ(lines, 1) << r.err;
+        } else {
+            EXPECT_NE(r.err.find("\n" + std::string(CONVERT_USAGE) + "\n"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_EQ(read_file_bytes("OUT.GRO"), "") << "nothing was written";
+    EXPECT_EQ(convert({"WIDE.PNG", "OUT.GRO", "--fit", "131x64"}).code, 0) << "--fit makes it fit";
+}
