@@ -176,6 +176,40 @@ class GrobFiles(VeldorTest):
         self.assertFalse(shot.cell_set(100, 50, 2))
         self.assertEqual(v.quit()[0], 0)
 
+    def test_a_region_saved_as_png_and_a_png_loaded(self):
+        v = self.start()
+        v.click(20, 20)                         # cell (10, 10)
+        v.click(26, 22)                         # cell (13, 11)
+        v.key("F2")
+        v.drag(20, 20, 40, 24)                  # cells 10..19 x 10..11
+        v.wait_for(shows_title, what="the save dialog")
+        v.type("frog.png")
+        v.key("Return")
+        path = os.path.join(v.cwd, "frog.png")
+        v.wait_for(lambda s: s.pixel(0, 0) == GRID and os.path.exists(path), what="the canvas back after the save")
+        facts = subprocess.run(["identify", "-format", "%w %h %[png:IHDR.bit-depth-orig] %[png:IHDR.color-type-orig]",
+                                path], capture_output=True, text=True, check=True).stdout
+        self.assertEqual(facts, "10 2 1 0")
+        grey = subprocess.run(["convert", path, "-depth", "8", "gray:-"], capture_output=True, check=True).stdout
+        self.assertEqual([i for i, g in enumerate(grey) if g == 0], [0, 13], "set pixels are black")
+
+        # A picture made elsewhere: ImageMagick's RGB drawing, larger than the canvas.
+        subprocess.run(["convert", "-size", "400x300", "xc:white", "-fill", "black", "-draw", "rectangle 2,1 4,3",
+                        "-draw", "rectangle 150,80 399,299", "-type", "TrueColor", os.path.join(v.cwd, "photo.png")],
+                       check=True)
+        v.key("F12")
+        v.key("F3")
+        v.wait_for(shows_title, what="the load dialog")
+        v.type("PHOTO.PNG")
+        v.key("Return")
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.cell_set(2, 1, 2), what="the PNG's top-left on the canvas")
+        self.keep(v, "png-loaded")
+        self.assertEqual(shot.cells(0, 0, 6, 5, 2), ["......", "..###.", "..###.", "..###.", "......"])
+        self.assertTrue(shot.cell_set(158, 92, 2))
+        self.assertFalse(shot.cell_set(149, 79, 2))
+        self.assertEqual(v.quit()[0], 0)
+
     def test_command_line_opens_an_image_or_says_why_not(self):
         folder = tempfile.mkdtemp(prefix="veldor-e2e-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
