@@ -179,7 +179,7 @@ TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
         {{"IN.GRO", "OUT.PNG", "--fit", "131"}, 2, "--fit needs"},
         {{"IN.GRO", "OUT.PNG", "--fit", "0x64"}, 2, "--fit needs"},
         {{"IN.GRO", "OUT.PNG", "--fit", "131x64x2"}, 2, "--fit needs"},
-        {{"IN.GRO", "OUT.PNG", "--frobnicate"}, 2, "unknown option --frobnicate"},
+        {{"IN.GRO", "OUT.PNG", "--frobnicate"}, 2, "unknown option '--frobnicate'"},
         {{"IN.GRO", "OUT.PNG", "MORE.PNG"}, 2, "one input and one output only"},
         {{"NONE.GRO", "OUT.GRO"}, 1, "veldor: NONE.GRO: no such file\n"},
         {{"BAD.PNG", "OUT.GRO"}, 1, "veldor: BAD.PNG: cannot be read as an image\n"},
@@ -202,4 +202,19 @@ TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
     }
     EXPECT_EQ(read_file_bytes("OUT.GRO"), "") << "nothing was written";
     EXPECT_EQ(convert({"WIDE.PNG", "OUT.GRO", "--fit", "131x64"}).code, 0) << "--fit makes it fit";
+}
+
+TEST(ConvertMain, RunsFromTheProgramsCommandLineWithoutAWindowAndHelpListsItsOptions) {
+    fresh_machine(false);
+    ScratchDir dir;
+    write_picture("IN.GRO", {"#."});
+    EXPECT_EQ(run_program(Script{}, {"--convert", "IN.GRO", "OUT.PNG", "--scale", "2"}), 0);
+    EXPECT_FALSE(script_window_opened());
+    PngFacts facts;
+    ASSERT_TRUE(read_png_facts("OUT.PNG", facts));
+    EXPECT_EQ(facts.width, 4);
+    std::string help;
+    EXPECT_EQ(run_program(Script{}, {"--help"}, &help), 0);
+    for (const char* option : {"--convert IN OUT", "--threshold P", "--dither", "--fit WxH", "--invert", "--scale N"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }

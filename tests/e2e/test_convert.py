@@ -121,7 +121,7 @@ class Converter(unittest.TestCase):
         self.assertEqual(run.stderr.count(b"\n"), 1)
         run = self.veldor("photo.png", "screen.gro", "--bogus")
         self.assertEqual(run.returncode, 2)
-        self.assertIn(b"usage: veldor --convert IN OUT", run.stderr)
+        self.assertIn(b"Usage: veldor --convert IN OUT", run.stderr)
 
 
 if __name__ == "__main__":
