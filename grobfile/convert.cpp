@@ -116,6 +116,12 @@ bool write_output(const char* name, const std::string& bytes) {
 
 }  // namespace
 
+bool is_convert_option(const char* argument) {
+    for (const char* option : {"--threshold", "--dither", "--fit", "--invert", "--scale"})
+        if (std::strcmp(argument, option) == 0) return true;
+    return false;
+}
+
 int16_t convert_image_file(const char* name, const ConvertOptions& options, std::vector<uint8_t>& cells,
                            ImageSize& size) {
     ImageSize stated;

@@ -28,6 +28,9 @@ int16_t convert_image_file(const char* name, const ConvertOptions& options, std:
 // The bytes of the text GROB file for cells, exactly as a save writes them.
 std::string grob_file_bytes(ImageSize size, const uint8_t* cells);
 
+// True for an option that only the converter takes, such as "--fit".
+bool is_convert_option(const char* argument);
+
 // The command: argv[1] is "--convert". Returns the exit code: 0 done, 1 a file could not be
 // read or written, 2 bad arguments.
 int convert_main(int argc, char** argv);

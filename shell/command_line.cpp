@@ -84,6 +84,7 @@ int run_command_line(int argc, char** argv, const char** image_name) {
         *image_name = argc > 2 ? argv[2] : nullptr;
         return START_EDITOR;
     }
+    if (is_convert_option(first)) return usage_error("this option goes after --convert IN OUT:", first);
     if (first[0] == '-' && first[1] != '\0') return usage_error("unknown option", first);
     *image_name = first;
     return START_EDITOR;

@@ -217,4 +217,8 @@ TEST(ConvertMain, RunsFromTheProgramsCommandLineWithoutAWindowAndHelpListsItsOpt
     EXPECT_EQ(run_program(Script{}, {"--help"}, &help), 0);
     for (const char* option : {"--convert IN OUT", "--threshold P", "--dither", "--fit WxH", "--invert", "--scale N"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_program(Script{}, {"--fit", "131x64", "IN.GRO", "OUT.GRO"}), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("this option goes after --convert IN OUT: '--fit'"),
+              std::string::npos);
 }
