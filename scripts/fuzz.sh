@@ -6,8 +6,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDOR_FUZZ=ON \
   -DVELDOR_TESTS=OFF -DVELDOR_BENCH=OFF >/dev/null
-cmake --build "$root/build-fuzz" --target grob_fuzz settings_fuzz -j"$(nproc)"
-for target in grob settings; do
+cmake --build "$root/build-fuzz" --target grob_fuzz settings_fuzz png_fuzz -j"$(nproc)"
+for target in grob settings png; do
   work="$(mktemp -d)"
   cp "$root/tests/fuzz/corpus/$target"/* "$work/"
   echo "== fuzzing $target for ${seconds}s"
