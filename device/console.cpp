@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/regs.h"
 #include "platform/vga.h"
 
@@ -27,10 +28,13 @@ uint8_t read_key() {
     return r.al();
 }
 
+// A closed window keeps a key waiting until the program takes the close: none to drop then.
+static bool key_to_drop() { return !machine_close_pending() && key_waiting(); }
+
 void wait_for_a_key() {
-    while (key_waiting()) read_key();
+    while (key_to_drop()) read_key();
     read_key();
-    while (key_waiting()) read_key();
+    while (key_to_drop()) read_key();
 }
 
 void text_mode() {
@@ -69,11 +73,13 @@ void std_print(const char* format, ...) {
     console_std_out(text.data(), text.size());
 }
 
-void read_text_line(char* buffer, int size) { console_read_line(buffer, size); }
+int16_t read_text_line(char* buffer, int size) { return console_read_line(buffer, size) < 0 ? 1 : 0; }
 
-bool read_number_line(int16_t* number) {
+bool read_number_line(int16_t* number, bool* left) {
     char line[128];
-    console_read_line(line, sizeof line);
+    bool escaped = console_read_line(line, sizeof line) < 0;
+    if (left != nullptr) *left = escaped;
+    if (escaped) return false;
     char* end = nullptr;
     errno = 0;
     long value = std::strtol(line, &end, 10);

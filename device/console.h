@@ -27,8 +27,10 @@ void console_print(const char* format, ...) __attribute__((format(printf, 1, 2))
 void std_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Reads one echoed line into buffer (at most size - 1 characters), without its line end.
-void read_text_line(char* buffer, int size);
+// 1 when the user left it with Esc (the buffer is then empty), else 0.
+int16_t read_text_line(char* buffer, int size);
 
 // Reads one echoed line and converts its leading decimal integer as "%d" does; the whole
-// line is consumed. Returns false when the line holds no number.
-bool read_number_line(int16_t* number);
+// line is consumed. Returns false when the line holds no number, and then sets *left
+// (when given) when the line was left with Esc.
+bool read_number_line(int16_t* number, bool* left = nullptr);

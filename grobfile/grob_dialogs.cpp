@@ -16,6 +16,7 @@
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "shell/screen_rebuild.h"
+#include "shell/undo.h"
 #include "tools/region.h"
 
 namespace {
@@ -61,11 +62,12 @@ void wait_after_error(const char* message) {
 
 }  // namespace
 
-bool ask_file_name(char name[FILE_NAME_SIZE]) {
+bool ask_file_name(char name[FILE_NAME_SIZE], bool* left) {
     set_text_attribute(TEXT_ATTRIBUTE);
     console_print("\r\n\r\n Name of file: ");
     char typed[FILE_NAME_SIZE];
-    read_text_line(typed, FILE_NAME_SIZE);
+    bool escaped = read_text_line(typed, FILE_NAME_SIZE) == 1;
+    if (left != nullptr) *left = escaped || typed[0] == '\0';
     if (complete_name(typed, name)) return true;
     name[0] = '\0';
     return false;
@@ -114,7 +116,12 @@ int16_t save_region() {
     console_print("\r\n SAVE to file: ");
     list_grob_files();
     char name[FILE_NAME_SIZE];
-    bool named = ask_file_name(name);
+    bool left = false;
+    bool named = ask_file_name(name, &left);
+    if (left) {  // Esc or an empty name: nothing is written
+        release_cell_buffer(region);
+        return 0;
+    }
     // A PNG is made in memory first, so that one libpng cannot make is never half written.
     bool png = named && is_png_name(name);
     std::vector<uint8_t> png_bytes;
@@ -128,8 +135,12 @@ int16_t save_region() {
         }
         saved = dos_close(file) == 0;
     }
-    if (saved) show_file_name(name);
-    if (!saved) wait_after_error("\r\n ERROR - File NOT saved! ");
+    if (saved) {
+        show_file_name(name);
+        undo_note_saved(x1, y1, x2, y2);
+    } else {
+        wait_after_error("\r\n ERROR - File NOT saved! ");
+    }
     release_cell_buffer(region);
     return 0;
 }
@@ -141,13 +152,18 @@ int16_t load_image() {
     list_grob_files();
     char name[FILE_NAME_SIZE];
     ImageSize size = {0, 0};
-    int16_t probed = ask_file_name(name) ? probe_image_part(name, &size) : GROB_NOT_OPENED;
+    bool left = false;
+    bool named = ask_file_name(name, &left);
+    if (left) return -1;  // Esc or an empty name: nothing is read
+    int16_t probed = named ? probe_image_part(name, &size) : GROB_NOT_OPENED;
+    if (probed == GROB_NOT_OPENED) wait_after_error("\r\n ERROR - File NOT found! ");
     if (probed == GROB_REFUSED || probed == GROB_UNREADABLE) wait_after_error("\r\n ERROR - File NOT loaded! ");
     if (probed != 0) return -1;
     CellBuffer image = take_cell_buffer(size);
     if (image == nullptr) return -1;
     int16_t read = read_image_part(name, image, size);
     if (read != 0) {
+        if (read == GROB_NOT_OPENED) wait_after_error("\r\n ERROR - File NOT found! ");
         if (read == GROB_REFUSED || read == GROB_UNREADABLE) wait_after_error("\r\n ERROR - File NOT loaded! ");
         reset_screen();
         release_cell_buffer(image);

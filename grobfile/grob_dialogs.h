@@ -16,8 +16,9 @@ int16_t load_image();
 void list_grob_files();
 
 // Asks for a file name and adds ".GRO" when it has no dot. False when the name would
-// not fit the buffer, which makes it a name that cannot be opened.
-bool ask_file_name(char name[FILE_NAME_SIZE]);
+// not fit the buffer, which makes it a name that cannot be opened. Sets *left (when
+// given) when the user left the prompt with Esc or an empty line.
+bool ask_file_name(char name[FILE_NAME_SIZE], bool* left = nullptr);
 
 // Opens the image named on the command line: 0 with the image (or nullptr when nothing
 // could be read), -1 after printing why the program cannot start.

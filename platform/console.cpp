@@ -10,6 +10,7 @@
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
 #include "platform/vga.h"
 
 static uint8_t current_attribute = 7;
@@ -59,7 +60,10 @@ static void put_char(VgaState& v, unsigned char ch) {
 
 void console_write(const char* text, size_t length) {
     VgaState& v = vga();
+    bool text_screen = v.mode == 0x03;  // the pointer is an inverted cell there
+    if (text_screen) mouse_driver_lift_pointer();
     for (size_t i = 0; i < length; ++i) put_char(v, static_cast<unsigned char>(text[i]));
+    if (text_screen) mouse_driver_refresh();
 }
 
 // Writes to descriptor 1 without ever blocking for long: each piece waits until the
@@ -126,12 +130,10 @@ int console_read_line(char* buffer, int size) {
             }
             continue;
         }
-        if (ch == 0x1B) {  // Esc drops what was typed
-            while (length > 0) {
-                --length;
-                console_write("\b \b", 3);
-            }
-            continue;
+        if (ch == 0x1B) {  // Esc leaves the line
+            buffer[0] = '\0';
+            console_write("\r\n", 2);
+            return -1;
         }
         if (ch < 0x20 || length >= size - 1) continue;
         buffer[length++] = static_cast<char>(ch);

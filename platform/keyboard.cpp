@@ -2,6 +2,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/host.h"
+#include "platform/machine.h"
 #include "platform/mouse_driver.h"
 
 namespace {
@@ -106,7 +107,7 @@ void int21(Regs& r) {
             host_pump(HostPump::KeyTest);
             mouse_driver_refresh();
         }
-        r.set_al(k.pending_scan >= 0 || k.count > 0 ? 0xFF : 0x00);
+        r.set_al(k.pending_scan >= 0 || k.count > 0 || machine_close_pending() ? 0xFF : 0x00);
         return;
     case 0x07: {  // direct character input, no echo, waits
         if (k.pending_scan >= 0) {
@@ -114,10 +115,15 @@ void int21(Regs& r) {
             k.pending_scan = -1;
             return;
         }
-        while (k.count == 0) {
+        // A closed window answers every read with Esc until the program takes the close.
+        while (k.count == 0 && !machine_close_pending()) {
             host_pump(HostPump::WaitForInput);
             mouse_driver_settle();
             mouse_driver_refresh();
+        }
+        if (machine_close_pending()) {
+            r.set_al(0x1B);
+            return;
         }
         uint16_t key = take_key();
         uint8_t ascii = key & 0xFF;

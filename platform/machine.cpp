@@ -1,7 +1,6 @@
-// The quit hook and the reset of the whole virtual PC.
+// The close of the host window, the abrupt ends, and the reset of the whole virtual PC.
 #include "platform/machine.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +16,6 @@
 #include "platform/vga.h"
 #include "platform/wake.h"
 
-static QuitRoutine quit_routine = nullptr;
 static QuitRoutine abrupt_end_routine = nullptr;
 static bool closing = false;
 
@@ -28,16 +26,18 @@ static void end_abruptly() {
     if (abrupt_end_routine != nullptr) abrupt_end_routine();
 }
 
-void machine_set_quit_routine(QuitRoutine routine) { quit_routine = routine; }
+static bool close_pending = false;
+
+void machine_host_closed() { close_pending = true; }
 
 bool machine_closing() { return closing; }
 
-void machine_host_closed() {
-    if (closing) return;
-    closing = true;
-    printer_ports_discard();
-    if (quit_routine != nullptr) quit_routine();
-    std::exit(0);
+bool machine_close_pending() { return close_pending; }
+
+bool machine_take_close() {
+    bool was_pending = close_pending;
+    close_pending = false;
+    return was_pending;
 }
 
 void machine_set_abrupt_end_routine(QuitRoutine routine) { abrupt_end_routine = routine; }
@@ -46,8 +46,6 @@ void machine_check_stop() {
     int number = process_stop_signal();
     if (number == 0 || closing) return;
     end_abruptly();
-    std::signal(number, SIG_DFL);
-    std::raise(number);
     std::_Exit(128 + number);
 }
 
@@ -75,8 +73,8 @@ void machine_set_document_name(const char* name) {
 
 void machine_reset() {
     closing = false;
+    close_pending = false;
     host_set_title("Veldor");
-    quit_routine = nullptr;
     abrupt_end_routine = nullptr;
     vga_reset();
     mouse_driver_reset_state();

@@ -1,23 +1,29 @@
-// The virtual PC as a whole: what hosts call into it, and the quit hook.
+// The virtual PC as a whole: what hosts call into it, and the close of its window.
 #pragma once
 #include <cstdint>
 
-// The routine the program registers to end itself when the host window is closed.
+// What the program registers to run at an abrupt end.
 using QuitRoutine = void (*)();
-void machine_set_quit_routine(QuitRoutine routine);
 
-// The host's window was closed: the registered quit routine runs and does not return.
+// True once the program is ending abruptly (so nothing more is asked of the host).
+bool machine_closing();
+
+// The host's window was closed: from now until the program takes the close, every key
+// test finds a key and every key read gives Esc, so whatever is under way is cancelled.
 void machine_host_closed();
 
-// True once the window has been closed (so nothing more is asked of the host).
-bool machine_closing();
+// True while a close of the window waits for the program to take it.
+bool machine_close_pending();
+
+// Takes a pending close; true when there was one.
+bool machine_take_close();
 
 // The routine run when the program ends without the user's word: a terminating signal or
 // a lost display. It runs once, in the program's own flow, never in a signal handler.
 void machine_set_abrupt_end_routine(QuitRoutine routine);
 
 // Hosts call this at each pump: once a terminating signal has arrived, the job under way is
-// dropped, the abrupt-end routine runs and the program ends by that signal.
+// dropped, the abrupt-end routine runs and the program exits with 128 plus the signal's number.
 void machine_check_stop();
 
 // The window or the display connection is gone: the job under way is dropped, the

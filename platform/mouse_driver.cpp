@@ -342,3 +342,5 @@ void mouse_driver_reset_state() {
 }
 
 void mouse_driver_refresh() { update_pointer(drv()); }
+
+void mouse_driver_lift_pointer() { restore_background(drv()); }

@@ -53,6 +53,11 @@ void mouse_driver_reset_state();
 // Redraws the pointer after host events arrived outside a mouse call (key test, key read).
 void mouse_driver_refresh();
 
+// Takes the drawn pointer off the screen, what lay under it put back, until the next
+// refresh: the BIOS text output does this around its writes, so that the pointer never
+// puts back a character cell that was written since it was drawn.
+void mouse_driver_lift_pointer();
+
 // Called with the registers at the start of every INT 33h call, for tools that watch the
 // program's use of the driver (a debugger, the tests). nullptr removes it.
 using MouseCallObserver = void (*)(const Regs& call);

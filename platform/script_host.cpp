@@ -89,7 +89,6 @@ void host_set_title(const char* title) { host().window_title = title; }
 void host_pump(HostPump why) {
     machine_check_stop();
     HostState& h = host();
-    if (machine_closing()) return;
     spend(h);
     switch (why) {
     case HostPump::MousePoll:

@@ -17,14 +17,24 @@ constexpr uint8_t DIALOG_ATTRIBUTE = 14;
 constexpr float TABLE_END_INCHES = 8.5f;
 constexpr int16_t TABLE_MAX_FACTOR = 10;
 
+// The factor typed, or 0 when the user left the prompt with Esc.
 int16_t ask_factor() {
     int16_t factor = 0;
     bool got_number;
     do {
         console_print("\r\n Scale factor: ");
-        got_number = read_number_line(&factor);
+        bool left = false;
+        got_number = read_number_line(&factor, &left);
+        if (left) return 0;
     } while (!got_number || factor < 1 || factor > MAX_PRINT_FACTOR);
     return factor;
+}
+
+// The key that answers the confirmation: an extended key is read whole, both its codes.
+uint8_t read_whole_key() {
+    uint8_t code = read_key();
+    if (code == 0) read_key();
+    return code;
 }
 
 void show_job_failed() {
@@ -60,12 +70,17 @@ void print_region() {
         last_width = width_in;
     }
     int16_t factor = ask_factor();
+    if (factor == 0) {
+        release_cell_buffer(region);
+        the_mouse.show();
+        return;
+    }
     float width_in = printed_inches(size.width, dpi, factor);
     float height_in = printed_inches(size.height, dpi, factor);
     console_print("\r\n\r\n   Output will be sent to Parallel port #%d", printer_port + 1);
     console_print("\r\n   %d x Zoom at %d dpi. - %2.1f\" by %2.1f\" \r\n", factor, dpi, width_in, height_in);
     console_print("   Press ENTER to print or ESC to abort.");
-    if (read_key() == KEY_ENTER) {
+    if (read_whole_key() == KEY_ENTER) {
         console_print("\r\n\r\n   Printing... Please wait.");
         send_pcl_raster(region, size, dpi, factor, printer_port);
         if (!end_printer_job(printer_port)) show_job_failed();

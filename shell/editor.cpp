@@ -12,6 +12,7 @@
 #include "shell/command_line.h"
 #include "shell/pen.h"
 #include "shell/shell.h"
+#include "shell/undo.h"
 #include "tools/blocks.h"
 #include "tools/fill.h"
 #include "tools/line_box.h"
@@ -47,6 +48,37 @@ void shutdown() {
     print_farewell();
 }
 
+// Reads the answer to the quit question: true for Y or y, or when the window is closed
+// while the question is up. An extended key is read whole.
+bool answer_is_yes() {
+    uint8_t code = read_key();
+    if (machine_take_close()) return true;
+    if (code == 0) {
+        read_key();
+        return false;
+    }
+    return code == 'Y' || code == 'y';
+}
+
+// Whether the program may end: at once for an image kept as it is; for a changed one only
+// when the user says so, else the canvas comes back as it was.
+bool quit_confirmed() {
+    if (!image_changed()) return true;
+    static uint8_t canvas[159 * 93];
+    capture_cells(0, 0, canvas_size, canvas);
+    the_mouse.hide();
+    text_mode();
+    set_text_attribute(7);
+    console_print("\r\n The image has changed since it was last saved. ");
+    console_print("\r\n Quit anyway (Y/N)? ");
+    bool quit = answer_is_yes();
+    the_mouse.show();
+    if (quit) return true;
+    reset_screen();
+    paste_cells(0, 0, canvas_size, canvas);
+    return false;
+}
+
 int16_t print_command() {
     print_region();
     return 0;
@@ -55,6 +87,8 @@ int16_t print_command() {
 void dispatch_plain(EventLoopState& state, uint8_t code) {
     switch (code) {
     case 0x0D: state.key_action = 1; return;
+    case 0x19: redo(); return;  // Ctrl+Y
+    case 0x1A: undo(); return;  // Ctrl+Z
     case 0x20: state.key_action = 2; return;
     case '+': case '=': zoom_in(); return;
     case '-': case '_': zoom_out(); return;
@@ -75,12 +109,17 @@ void dispatch_extended(EventLoopState& state, uint8_t scan) {
     case 0x21: fill_tool(); return;                                    // Alt+F
     case 0x23: run_text_screen_command(print_command, RESTORES); return;  // Alt+H
     case 0x26: line_tool(); return;                                    // Alt+L
-    case 0x2D: state.quit_requested = true; return;                    // Alt+X
+    case 0x2D: state.quit_requested = quit_confirmed(); return;        // Alt+X
     case 0x2E: copy_block(); return;                                   // Alt+C
     case 0x30: box_tool(); return;                                     // Alt+B
     case 0x32: move_block(); return;                                   // Alt+M
     case 0x3C: run_text_screen_command(save_region, RESTORES); return;    // F2
-    case 0x3D: run_text_screen_command(load_image, TextScreenCommand::ShowsImageOnSuccess); return;  // F3
+    case 0x3D:                                                            // F3
+        if (run_text_screen_command(load_image, TextScreenCommand::ShowsImageOnSuccess) == 0) {
+            undo_end_step();
+            undo_note_loaded();
+        }
+        return;
     case 0x48: step_pointer(StepDirection::Up); return;
     case 0x4B: step_pointer(StepDirection::Left); return;
     case 0x4D: step_pointer(StepDirection::Right); return;
@@ -95,9 +134,15 @@ void run_event_loop(EventLoopState& state) {
         do {
             the_mouse.set_y_range(0, 185);
             the_mouse.poll();
+            if (the_mouse.buttons() == 0) undo_end_step();  // a stroke ends when the buttons are let go
             update_readout();
         } while (!key_waiting() && the_mouse.buttons() == 0);
-        if (key_waiting()) dispatch_key(state);
+        if (machine_take_close()) {
+            undo_end_step();
+            state.quit_requested = quit_confirmed();
+        } else if (key_waiting()) {
+            dispatch_key(state);
+        }
         pen_pass(state);
     }
 }
@@ -108,11 +153,19 @@ void print_banner() { std_print("\n %s %s - %s", PROGRAM_NAME, VERSION, BANNER_N
 
 void dispatch_key(EventLoopState& state) {
     uint8_t code = read_key();
+    uint8_t scan = code == 0 ? read_key() : 0;
+    // The arrow keys only move the pointer: a stroke held across them stays one step.
+    bool arrow = code == 0 && (scan == 0x48 || scan == 0x4B || scan == 0x4D || scan == 0x50);
+    if (!arrow) {
+        undo_end_step();
+        undo_begin_step();
+    }
     if (code != 0) {
         dispatch_plain(state, code);
     } else {
-        dispatch_extended(state, read_key());
+        dispatch_extended(state, scan);
     }
+    if (!arrow) undo_end_step();
 }
 
 void reset_screen() {
@@ -127,9 +180,9 @@ void reset_screen() {
     the_mouse.show();
 }
 
-void run_text_screen_command(int16_t (*command)(), TextScreenCommand kind) {
+int16_t run_text_screen_command(int16_t (*command)(), TextScreenCommand kind) {
     CellBuffer canvas = take_cell_buffer(canvas_size);
-    if (canvas == nullptr) return;  // without room to keep the image, the command would lose it
+    if (canvas == nullptr) return -1;  // without room to keep the image, the command would lose it
     capture_cells(0, 0, canvas_size, canvas);
     int16_t result = command();
     if (kind == TextScreenCommand::RestoresImage || result == -1) {
@@ -137,6 +190,7 @@ void run_text_screen_command(int16_t (*command)(), TextScreenCommand kind) {
         paste_cells(0, 0, canvas_size, canvas);
     }
     release_cell_buffer(canvas);
+    return result;
 }
 
 void editor_reset() {
@@ -161,7 +215,6 @@ int veldor_main(int argc, char** argv) {
     CellBuffer image = nullptr;
     ImageSize image_size = {0, 0};
     if (image_name != nullptr && open_command_line_image(image_name, &image, &image_size) != 0) return 1;
-    machine_set_quit_routine(shutdown);
     screen_open();
     draw_grid();
     draw_status_bar();
@@ -174,8 +227,8 @@ int veldor_main(int argc, char** argv) {
     the_mouse.show();
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);
+    undo_start();
     run_event_loop(state);
     shutdown();
-    machine_set_quit_routine(nullptr);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "device/mouse.h"
 #include "device/screen.h"
 #include "platform/machine.h"
+#include "shell/undo.h"
 
 void pen_pass(EventLoopState& state) {
     the_mouse.poll();
@@ -15,6 +16,7 @@ void pen_pass(EventLoopState& state) {
     int16_t cx = static_cast<int16_t>(px - px % zoom);
     int16_t cy = static_cast<int16_t>(the_mouse.y() - the_mouse.y() % zoom);
     if (cx < 318 && cy < 185 && (!state.pen_down || cx != state.last_cell_x || cy != state.last_cell_y)) {
+        undo_begin_step();  // the stroke lasts until the buttons are let go
         the_mouse.hide();
         state.last_cell_x = cx;
         state.last_cell_y = cy;

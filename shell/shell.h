@@ -23,8 +23,9 @@ enum class TextScreenCommand {
     ShowsImageOnSuccess,   // a result of 0 means the command has shown an image itself
 };
 
-// Runs a command that uses the text screen and keeps the image across it.
-void run_text_screen_command(int16_t (*command)(), TextScreenCommand kind);
+// Runs a command that uses the text screen and keeps the image across it. Returns the
+// command's result, or -1 when it could not run.
+int16_t run_text_screen_command(int16_t (*command)(), TextScreenCommand kind);
 
 // Dispatches one key read from the keyboard (its second code for an extended key).
 void dispatch_key(EventLoopState& state);

@@ -56,6 +56,7 @@ Script session(ScriptKey command, std::deque<std::string> lines) {
     script.steps.push_back(keys({plain_key(27)}, 2));  // a key for an error's "Press any key" or the last question
     script.steps.push_back(at(300, 170, 0, 3));
     script.steps.push_back(keys({alt_x()}));
+    script.steps.push_back(keys({plain_key('y')}));  // quits a changed image
     script.lines = std::move(lines);
     return script;
 }
@@ -209,7 +210,7 @@ TEST(WindowClosed, WhileADialogWaitsForALineEndsTheProgramWithExitCode0) {
     ScriptStep close;
     close.close_window = true;
     script.steps.push_back(close);
-    EXPECT_EXIT(run_program(script), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(run_program(script)), testing::ExitedWithCode(0), "");
 }
 
 namespace {
@@ -247,7 +248,8 @@ int run_with_standard_output(StdOut kind) {
     write_file_bytes("ONE.GRO", KEEP);
     write_file_bytes("TWO.GRO", KEEP);
     Script script;
-    script.steps = {at(10, 10, 0, 2), keys({extended_key(0x3D)}, 2), at(300, 170, 0, 3), keys({alt_x()})};
+    script.steps = {at(10, 10, 0, 2), keys({extended_key(0x3D)}, 2), keys({plain_key('q')}, 2),  // a key for the error
+                    at(300, 170, 0, 3), keys({alt_x()})};
     script.lines = {"none"};
     script_start(script);
     char name[] = "veldor";

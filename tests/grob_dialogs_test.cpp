@@ -43,6 +43,7 @@ Script session(std::vector<ScriptStep> before, ScriptKey command, std::vector<Sc
     script.steps.insert(script.steps.end(), during.begin(), during.end());
     script.steps.push_back(at(300, 170, 0, 4));
     script.steps.push_back(keys({alt_x()}));
+    script.steps.push_back(keys({plain_key('y')}));  // quits a changed image
     script.lines = std::move(lines);
     return script;
 }
@@ -175,7 +176,7 @@ TEST(LoadImage, AMissingNameBringsBackThePreviousImageAtTheSameZoom) {
     ScratchDir dir;
     std::vector<ScriptStep> before = {keys({plain_key('+')}, 2)};
     for (ScriptStep s : paint_at({{30, 30}, {60, 90}})) before.push_back(s);
-    Script script = session(before, F3, {}, {"nothing"});
+    Script script = session(before, F3, {keys({plain_key('q')})}, {"nothing"});  // a key for the error
     EXPECT_EQ(run_program(script), 0);
     EXPECT_EQ(zoom, 3);
     EXPECT_EQ(set_cells_on_canvas(), 2);

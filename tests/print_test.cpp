@@ -25,6 +25,7 @@ Script print_session(int x2, int y2, std::deque<std::string> lines, char final_k
     after.keys = {plain_key('z')};  // answers an error's "Press any key", if one comes
     script.steps.push_back(after);
     script.steps.push_back(keys({alt_x()}));
+    script.steps.push_back(keys({plain_key('y')}));  // quits a changed image
     script.lines = std::move(lines);
     return script;
 }

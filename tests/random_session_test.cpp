@@ -122,6 +122,7 @@ TEST(RandomSession, KeepsThePointerAndEveryCellSound) {
         up.keys = {plain_key('\r'), alt_x()};
         script.steps.push_back(up);
     }
+    script.steps.push_back(keys({plain_key('y')}));  // quits a changed image
 
     watch = Watch{};
     mouse_driver_set_observer(observe);

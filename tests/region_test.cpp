@@ -153,6 +153,7 @@ TEST(PickRegion, EscBeforeOrDuringTheDragLeavesTheCanvasAsItWas) {
         ScriptStep esc = at(30, 30, during ? 1 : 0, 2);
         esc.keys = {plain_key(27)};
         script.steps.push_back(esc);
+        script.steps.push_back(at(30, 30, 0, 2));  // the tool waits for the release after Esc
         script_start(script);
         int16_t x1, y1, x2, y2;
         EXPECT_EQ(pick_region(x1, y1, x2, y2), 1);

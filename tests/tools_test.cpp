@@ -200,7 +200,7 @@ TEST(BoxTool, EscDuringTheDragRemovesTheBand) {
     auto before = hidden_copy();
     ScriptStep esc = at(60, 60, 1, 2);
     esc.keys = {plain_key(27)};
-    script_start(Script{{at(20, 20, 0, 2), at(20, 20, 1, 4), at(60, 60, 1, 4), esc}});
+    script_start(Script{{at(20, 20, 0, 2), at(20, 20, 1, 4), at(60, 60, 1, 4), esc, at(60, 60, 0, 2)}});
     box_tool();
     EXPECT_EQ(pixels_differing(before, hidden_copy()), 0);
 }

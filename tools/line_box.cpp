@@ -59,6 +59,7 @@ void line_tool() {
     if (state == LineState::Dragging && band_x != NO_BAND && band_y != NO_BAND) {
         xor_band(anchor_x, anchor_y, band_x, band_y);
     }
+    if (state != LineState::Finished) wait_for_release();
     the_mouse.set_pointer(ArrowPointer, 0, 0);
 }
 

@@ -11,6 +11,15 @@
 
 int16_t snap(int16_t v) { return static_cast<int16_t>(v - v % zoom); }
 
+void wait_for_release() {
+    for (;;) {
+        the_mouse.poll();
+        if (the_mouse.buttons() == 0) return;
+        update_readout();
+        if (key_waiting() && read_key() == 0) read_key();  // an extended key goes whole
+    }
+}
+
 int16_t drag_ring(int16_t& anchor_x, int16_t& anchor_y, int16_t& end_x, int16_t& end_y, uint8_t colour) {
     int16_t previous_x = NO_OUTLINE, previous_y = NO_OUTLINE;
     bool anchored = false;
@@ -20,6 +29,7 @@ int16_t drag_ring(int16_t& anchor_x, int16_t& anchor_y, int16_t& end_x, int16_t&
             if (anchored && previous_x != NO_OUTLINE) {
                 outline_cells(anchor_x, anchor_y, previous_x, previous_y, colour, DRAW_XOR);
             }
+            wait_for_release();
             return 1;
         }
         the_mouse.poll();
@@ -110,6 +120,7 @@ int16_t place_block(int16_t& x, int16_t& y, int16_t w, int16_t h) {
     }
     outline_cells(previous_x, previous_y, static_cast<int16_t>(previous_x + w), static_cast<int16_t>(previous_y + h),
                   OUTLINE_COLOUR, DRAW_XOR);
+    if (cancelled) wait_for_release();
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);
     return cancelled ? 1 : 0;

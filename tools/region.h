@@ -45,5 +45,9 @@ void draw_cell_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colo
 void follow_pointer_with_ring(int16_t anchor_x, int16_t anchor_y, int16_t px, int16_t py, int16_t& previous_x,
                               int16_t& previous_y, uint8_t colour);
 
+// After Esc: waits until every button is let go, so the press that was under way paints
+// nothing once the tool has returned. Keys pressed meanwhile are dropped.
+void wait_for_release();
+
 // The cell corner under a screen position.
 int16_t snap(int16_t v);

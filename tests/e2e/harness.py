@@ -173,8 +173,13 @@ class Veldor:
         return self.proc.returncode, (out or b"").decode(errors="replace"), err.decode(errors="replace")
 
     def quit(self):
+        """Alt+X, answered Y when the editor asks about a changed image."""
         self.key("alt+x")
-        return self.finish()
+        try:
+            return self.finish(timeout=1.0)
+        except subprocess.TimeoutExpired:
+            self.key("y")
+            return self.finish()
 
     def cleanup(self):
         if self.proc.poll() is None:

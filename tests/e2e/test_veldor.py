@@ -142,6 +142,48 @@ class EditingTools(VeldorTest):
 HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
 
 
+def shows_text(shot):
+    """Grey text stands in the text screen's second or third row (the quit question)."""
+    return any(shot.window_pixel(x, y) == (170, 170, 170) for x in range(0, 480) for y in range(16, 48))
+
+
+class UndoAndQuit(VeldorTest):
+    def test_three_clicks_two_undos_and_a_redo(self):
+        v = self.start()
+        for x in (20, 40, 60):                  # cells (10, 10), (20, 10), (30, 10)
+            v.click(x, 20)
+        v.move(300, 170)
+        v.wait_for(lambda s: s.cell_set(30, 10, 2), what="three cells")
+        v.key("ctrl+z", "ctrl+z")
+        shot = v.wait_for(lambda s: not s.cell_set(20, 10, 2), what="two clicks undone")
+        self.keep(v, "undone-twice")
+        self.assertEqual([shot.cell_set(c, 10, 2) for c in (10, 20, 30)], [True, False, False])
+        v.key("ctrl+y")
+        shot = v.wait_for(lambda s: s.cell_set(20, 10, 2), what="one click redone")
+        self.keep(v, "redone-once")
+        self.assertEqual([shot.cell_set(c, 10, 2) for c in (10, 20, 30)], [True, True, False])
+        self.assertEqual(v.quit()[0], 0)
+
+    def test_alt_x_on_a_changed_image_asks_first(self):
+        v = self.start()
+        v.click(20, 20)
+        v.move(300, 170)
+        v.wait_for(lambda s: s.cell_set(10, 10, 2), what="the cell drawn")
+        v.key("alt+x")
+        v.wait_for(shows_text, what="the quit question")
+        self.keep(v, "quit-question")
+        self.assertIsNone(v.proc.poll())
+        v.key("n")
+        shot = v.wait_for(lambda s: s.pixel(0, 0) == GRID, what="the canvas back after N")
+        self.assertTrue(shot.cell_set(10, 10, 2))
+        v.key("alt+x")
+        v.wait_for(shows_text, what="the quit question again")
+        v.key("y")
+        code, out, _ = v.finish()
+        self.assertEqual(code, 0)
+        self.assertTrue(out.startswith(" Thank you for using Veldor. \n"), out)
+
+
 def shows_title(shot):
     """A dialog's yellow title stands in one of the text screen's first two rows."""
     return any(shot.window_pixel(x, y) == (255, 255, 85) for x in range(0, 240) for y in range(0, 48))

@@ -1,0 +1,387 @@
+// Undo and redo of each kind of step, the steps kept, and the changed state behind the quit question.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "canvas/canvas.h"
+#include "device/mouse.h"
+#include "device/console.h"
+#include "platform/mouse_driver.h"
+#include "platform/vga.h"
+#include "shell/shell.h"
+#include "shell/undo.h"
+#include "tests/test_support.h"
+
+namespace {
+const ScriptKey CTRL_Z = plain_key(0x1A), CTRL_Y = plain_key(0x19);
+const ScriptKey F2 = extended_key(0x3C), F3 = extended_key(0x3D), F12 = extended_key(0x86);
+const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
+
+std::vector<ScriptStep> click(int x, int y) { return {at(x, y, 1, 3), at(x, y, 0, 3)}; }
+
+std::vector<ScriptStep> drag(int x1, int y1, int x2, int y2) {
+    return {at(x1, y1, 0, 4), at(x1, y1, 1, 4), at(x2, y2, 1, 4), at(x2, y2, 0, 4)};
+}
+
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const ScriptStep& b) {
+    a.push_back(b);
+    return a;
+}
+
+std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, 3)}; }
+
+// Four clicks, one of them in column 140 that a zoom in drops: four steps.
+const std::vector<ScriptStep> SETUP = click(0, 0) + click(4, 0) + click(0, 2) + click(280, 10);
+constexpr int SETUP_STEPS = 4;
+
+// A whole session: the steps, then Alt+X, answered Y when the question comes.
+Script session(const std::vector<ScriptStep>& steps, std::deque<std::string> lines = {}) {
+    Script script;
+    script.steps = steps + std::vector<ScriptStep>{at(300, 170, 0, 3), keys({alt_x()}, 3), keys({plain_key('y')})};
+    script.lines = std::move(lines);
+    return script;
+}
+
+// The image the editor held when it ended: its zoom, then its cells as rows of '#' and '.'.
+std::string final_image() {
+    static uint8_t cells[159 * 93];
+    int16_t state_zoom = 0;
+    ImageSize size = undo_current_cells(cells, &state_zoom);
+    std::string image = "zoom " + std::to_string(state_zoom) + "\n";
+    for (int r = 0; r < size.height; ++r) {
+        for (int c = 0; c < size.width; ++c) image += cells[r * size.width + c] == GRID_COLOUR ? '.' : '#';
+        image += '\n';
+    }
+    return image;
+}
+
+// Runs the program; a script that does not reach the end fails the test instead of throwing.
+int run_to_end(const Script& script, std::string* output = nullptr) {
+    try {
+        return run_program(script, {}, output);
+    } catch (const ScriptExhausted& e) {
+        testing::internal::GetCapturedStdout();
+        ADD_FAILURE() << "the session did not end: " << e.what();
+        return -1;
+    }
+}
+
+// Runs a session in a fresh machine and scratch folder prepared by `files`; the final image.
+std::string image_after(const std::vector<ScriptStep>& steps, std::deque<std::string> lines = {}) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("OTHER.GRO", HEADER + "8 2 F00F");
+    EXPECT_EQ(run_to_end(session(steps, std::move(lines))), 0);
+    return final_image();
+}
+
+bool question_shown() {
+    for (const std::string& screen : script_waiting_screens())
+        if (screen.find(" The image has changed since it was last saved.") != std::string::npos &&
+            screen.find(" Quit anyway (Y/N)? ") != std::string::npos)
+            return true;
+    return false;
+}
+
+bool screen_showed(const std::string& text) {
+    for (const std::string& screen : script_waiting_screens())
+        if (screen.find(text) != std::string::npos) return true;
+    return false;
+}
+}  // namespace
+
+TEST(Undo, EachKindOfStepIsUndoneAndRedoneWhole) {
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> step;
+        std::deque<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"a click", click(40, 40), {}},
+        {"a stroke over several cells", {at(40, 40, 1, 3), at(50, 40, 1, 3), at(60, 44, 1, 3), at(60, 44, 0, 3)}, {}},
+        {"Enter", {at(40, 40, 0, 2), keys({plain_key('\r')}, 3)}, {}},
+        {"Space", {at(0, 0, 0, 2), keys({plain_key(' ')}, 3)}, {}},
+        {"an erase", press(plain_key('e')) + drag(0, 0, 10, 10), {}},
+        {"a copy", press(plain_key('c')) + drag(0, 0, 10, 10) + click(100, 100), {}},
+        {"a move", press(plain_key('m')) + drag(0, 0, 10, 10) + click(100, 100), {}},
+        {"a line", press(plain_key('l')) + drag(20, 20, 80, 50), {}},
+        {"a box", press(plain_key('b')) + drag(20, 20, 80, 50), {}},
+        {"a fill", press(plain_key('f')) + click(100, 100), {}},
+        {"F12", press(F12), {}},
+        {"a load", press(F3), {"other"}},
+        {"a zoom in", press(plain_key('+')), {}},
+    };
+    for (const Case& c : cases) {
+        std::string before = image_after(SETUP);
+        std::string after = image_after(SETUP + c.step, c.lines);
+        EXPECT_EQ(undo_steps(), SETUP_STEPS + 1) << c.what;
+        EXPECT_NE(after, before) << c.what;
+        EXPECT_EQ(image_after(SETUP + c.step + press(CTRL_Z), c.lines), before) << c.what;
+        EXPECT_EQ(redo_steps(), 1) << c.what;
+        EXPECT_EQ(image_after(SETUP + c.step + press(CTRL_Z) + press(CTRL_Y), c.lines), after) << c.what;
+        EXPECT_EQ(redo_steps(), 0) << c.what;
+    }
+}
+
+TEST(Undo, UndoingAZoomInBringsBackColumn140AtZoom2AndAZoomOutUndoesToZoom3) {
+    std::string zoomed_in = image_after(SETUP + press(plain_key('+')));
+    EXPECT_TRUE(zoomed_in.starts_with("zoom 3\n#.#")) << zoomed_in;
+    EXPECT_EQ(std::count(zoomed_in.begin(), zoomed_in.end(), '#'), 3) << "column 140 is dropped at zoom 3";
+    std::string undone = image_after(SETUP + press(plain_key('+')) + press(CTRL_Z));
+    EXPECT_EQ(undone, image_after(SETUP));
+    EXPECT_EQ(zoom, 2);
+    EXPECT_EQ(cell_picture(140, 5, 1, 1)[0], "#") << "the canvas itself shows the cell again";
+
+    std::string out_again = image_after(SETUP + press(plain_key('+')) + press(plain_key('-')) + press(CTRL_Z));
+    EXPECT_EQ(out_again, zoomed_in);
+    EXPECT_EQ(zoom, 3);
+}
+
+TEST(Undo, UndoAndRedoWithNothingToTakeBackDoNothing) {
+    std::string empty = image_after({});
+    EXPECT_EQ(image_after(press(CTRL_Z) + press(CTRL_Y)), empty);
+    EXPECT_EQ(undo_steps(), 0);
+    std::string one = image_after(click(40, 40));
+    EXPECT_EQ(image_after(click(40, 40) + press(CTRL_Y) + press(CTRL_Z) + press(CTRL_Z)), empty);
+    EXPECT_EQ(image_after(click(40, 40) + press(CTRL_Z) + press(CTRL_Y) + press(CTRL_Y)), one);
+}
+
+TEST(Undo, CancelledOrIdleCommandsAddNoStep) {
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> steps;
+        std::deque<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"an erase left with Esc", press(plain_key('e')) + press(plain_key(27)), {}},
+        {"a copy left while placing", press(plain_key('c')) + drag(0, 0, 10, 10) + press(plain_key(27)), {}},
+        {"a line left with Esc", press(plain_key('l')) + press(plain_key(27)), {}},
+        {"a fill left with Esc", press(plain_key('f')) + press(plain_key(27)), {}},
+        {"a save", press(F2) + drag(0, 0, 10, 10), {"part"}},
+        {"a load left with Esc", press(F3) + press(plain_key(27)), {}},
+        {"an erase of clear cells", press(plain_key('e')) + drag(100, 100, 120, 120), {}},
+        {"a zoom out at zoom 2", press(plain_key('-')), {}},
+        {"a click on a set cell", click(0, 0), {}},
+        {"arrow keys", press(extended_key(0x4D)) + press(extended_key(0x50)), {}},
+    };
+    std::string before = image_after(SETUP);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(image_after(SETUP + c.steps, c.lines), before) << c.what;
+        EXPECT_EQ(undo_steps(), SETUP_STEPS) << c.what;
+    }
+}
+
+TEST(Undo, ANewStepDropsWhatCouldBeRedone) {
+    std::string first = image_after(click(10, 10));
+    std::string branched = image_after(click(10, 10) + click(20, 20) + press(CTRL_Z) + click(30, 30));
+    EXPECT_EQ(redo_steps(), 0);
+    EXPECT_EQ(undo_steps(), 2);
+    EXPECT_EQ(image_after(click(10, 10) + click(20, 20) + press(CTRL_Z) + click(30, 30) + press(CTRL_Y)), branched);
+    EXPECT_EQ(image_after(click(10, 10) + click(20, 20) + press(CTRL_Z) + click(30, 30) + press(CTRL_Z)), first);
+}
+
+TEST(Undo, UndoWithTheButtonHeldTakesBackTheStrokeSoFar) {
+    std::string empty = image_after({});
+    ScriptStep undo_held = at(50, 40, 1, 3);
+    undo_held.keys = {CTRL_Z};
+    EXPECT_EQ(image_after({at(40, 40, 1, 3), at(50, 40, 1, 3), undo_held, at(50, 40, 0, 3)}), empty);
+    EXPECT_EQ(redo_steps(), 1);
+}
+
+TEST(Undo, KeepsTheLast1000StepsAndDropsTheOldest) {
+    fresh_canvas();
+    undo_start();
+    for (int i = 0; i < UNDO_STEPS_KEPT + 1; ++i) {
+        undo_begin_step();
+        the_mouse.hide();
+        draw_cell(static_cast<int16_t>(2 * (i % 150)), static_cast<int16_t>(2 * (i / 150)), INK_COLOUR, DRAW_SET);
+        the_mouse.show();
+        undo_end_step();
+    }
+    EXPECT_EQ(undo_steps(), UNDO_STEPS_KEPT);
+    for (int i = 0; i < UNDO_STEPS_KEPT + 5; ++i) undo();
+    EXPECT_EQ(undo_steps(), 0);
+    EXPECT_EQ(cell_picture(0, 0, 3, 1)[0], "#..") << "the first step was dropped, the second is the oldest kept";
+    EXPECT_EQ(redo_steps(), UNDO_STEPS_KEPT);
+}
+
+TEST(Undo, LeavesTheLimitsArrowPointerAndReadoutAsAnyCommandDoes) {
+    fresh_canvas();
+    undo_start();
+    undo_begin_step();
+    paint_picture(3, 3, {"#"});
+    undo_end_step();
+    the_mouse.set_pointer(SelectPointer, 0, 0);
+    the_mouse.set_x_range(0, 100);
+    MouseDriverView select_view = mouse_driver_view();
+    undo();
+    MouseDriverView view = mouse_driver_view();
+    EXPECT_EQ(view.max_x, 634);
+    EXPECT_EQ(view.max_y, 199);
+    EXPECT_EQ(view.hide_count, 0);
+    fresh_canvas();
+    EXPECT_TRUE(std::equal(view.masks, view.masks + 32, mouse_driver_view().masks)) << "the arrow pointer";
+    EXPECT_FALSE(std::equal(view.masks, view.masks + 32, select_view.masks));
+}
+
+TEST(Changed, AltXQuitsAtOnceUnlessTheImageDiffersFromWhatWasKept) {
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> steps;
+        std::deque<std::string> lines;
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {"nothing drawn", {}, {}, false},
+        {"a click", click(40, 40), {}, true},
+        {"a click undone", click(40, 40) + press(CTRL_Z), {}, false},
+        {"a zoom switch alone", press(plain_key('+')) + press(plain_key('-')), {}, false},
+        {"a zoom in that drops column 140", click(280, 10) + press(F2) + drag(0, 0, 317, 184) +
+                                                  press(plain_key('+')), {"all"}, true},
+        {"a save of every set cell", click(40, 40) + press(F2) + drag(30, 30, 50, 50), {"all"}, false},
+        {"a save of part of the drawing", click(40, 40) + click(100, 100) + press(F2) + drag(30, 30, 50, 50),
+         {"part"}, true},
+        {"drawn after a save, then undone", click(40, 40) + press(F2) + drag(30, 30, 50, 50) + click(60, 60) +
+                                                press(CTRL_Z), {"all"}, false},
+        {"a load", click(40, 40) + press(F3), {"other"}, false},
+        {"F12 after a load", press(F3) + press(F12), {"other"}, true},
+        {"a load left with Esc", click(40, 40) + press(F3) + press(plain_key(27)), {}, true},
+    };
+    for (const Case& c : cases) {
+        image_after(c.steps, c.lines);
+        EXPECT_EQ(question_shown(), c.asks) << c.what;
+    }
+}
+
+TEST(Changed, TheQuestionsNAndEscBringBackTheCanvasAndYQuits) {
+    for (ScriptKey answer : {plain_key('n'), plain_key('N'), plain_key(27), plain_key('q'), extended_key(0x3D)}) {
+        fresh_machine();
+        ScratchDir dir;
+        Script script;
+        script.steps = press(plain_key('+')) + click(30, 30) + press(alt_x()) + press(answer) + at(60, 60, 0, 3) +
+                       press(plain_key('\r')) + press(alt_x()) + press(plain_key('Y'));
+        std::string out;
+        EXPECT_EQ(run_to_end(script, &out), 0);
+        EXPECT_TRUE(question_shown());
+        EXPECT_EQ(zoom, 3) << "the same zoom after the answer " << int(answer.ascii);
+        EXPECT_EQ(cell_picture(10, 10, 1, 1)[0], "#");
+        EXPECT_EQ(cell_picture(20, 20, 1, 1)[0], "#") << "the editor went on after the answer " << int(answer.ascii);
+        EXPECT_TRUE(out.starts_with(" Thank you for using Veldor. \n")) << out;
+    }
+}
+
+TEST(Changed, ClosingTheWindowInAToolCancelsItThenAsksAndASecondCloseAnswersYes) {
+    fresh_machine();
+    ScratchDir dir;
+    ScriptStep close;
+    close.close_window = true;
+    close.polls = 20;  // long enough for the program to take the close before the next step
+    Script script;
+    script.steps = click(30, 30) + press(plain_key('l')) + std::vector<ScriptStep>{at(60, 60, 0, 3), close} +
+                   press(plain_key('n')) + press(alt_x()) + std::vector<ScriptStep>{close};
+    std::string out;
+    EXPECT_EQ(run_to_end(script, &out), 0);
+    EXPECT_EQ(std::count_if(script_waiting_screens().begin(), script_waiting_screens().end(),
+                            [](const std::string& s) { return s.find("Quit anyway (Y/N)?") != std::string::npos; }),
+              2) << "the close asks, N goes back, Alt+X asks again and a close answers yes";
+    EXPECT_EQ(undo_steps(), 1) << "the cancelled line added no step";
+    EXPECT_TRUE(out.starts_with(" Thank you for using Veldor. \n")) << out;
+}
+
+TEST(Dialogs, EscOrAnEmptyNameEndsSaveAndLoadWithNothingWrittenOrRead) {
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> steps;
+        std::deque<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"Esc at the save prompt", press(F2) + drag(0, 0, 10, 10) + press(plain_key(27)), {}},
+        {"an empty save name", press(F2) + drag(0, 0, 10, 10), {""}},
+        {"Esc at the load prompt", press(F3) + press(plain_key(27)), {}},
+        {"an empty load name", press(F3), {""}},
+        {"Esc at the scale prompt", press(extended_key(0x23)) + drag(0, 0, 10, 10) + press(plain_key(27)), {}},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        write_file_bytes(".GRO", HEADER + "8 1 FF");
+        Script script = session(click(40, 40) + press(plain_key('+')) + c.steps, c.lines);
+        EXPECT_EQ(run_to_end(script), 0) << c.what;
+        EXPECT_EQ(zoom, 3) << c.what;
+        EXPECT_EQ(cell_picture(0, 0, 8, 1)[0], "........") << c.what << ": the hidden file was not loaded";
+        EXPECT_EQ(cell_picture(20, 20, 1, 1)[0], "#") << c.what;
+        EXPECT_EQ(undo_steps(), 2) << c.what;
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.exists();
+        EXPECT_EQ(files, 1) << c.what << ": nothing was written";
+        EXPECT_FALSE(screen_showed("ERROR")) << c.what;
+    }
+}
+
+TEST(Dialogs, AnExtendedKeyAtThePrintConfirmationIsReadWholeAndPrintsNothing) {
+    // Left waiting, F3's scan code would zoom in (as "=") and Alt+X's zoom out (as "-").
+    struct Case {
+        ScriptKey key;
+        int16_t zoom;
+    };
+    for (Case c : {Case{extended_key(0x3D), 2}, Case{alt_x(), 3}, Case{plain_key('p'), 2}}) {
+        fresh_machine();
+        ScratchDir dir;
+        std::vector<ScriptStep> start = c.zoom == 3 ? press(plain_key('+')) : std::vector<ScriptStep>{};
+        Script script = session(start + click(40, 40) + press(extended_key(0x23)) + drag(0, 0, 10, 10) + press(c.key),
+                                {"1"});
+        EXPECT_EQ(run_to_end(script), 0);
+        EXPECT_TRUE(screen_showed("   Press ENTER to print or ESC to abort."));
+        EXPECT_FALSE(std::filesystem::exists("LPT1-0001.PCL")) << int(c.key.scan);
+        EXPECT_EQ(zoom, c.zoom) << int(c.key.scan);
+    }
+}
+
+TEST(Dialogs, LoadingAMissingNameSaysSoThenBringsBackThePreviousImage) {
+    fresh_machine();
+    ScratchDir dir;
+    Script script = session(click(40, 40) + press(F3) + press(plain_key('q')), {"nothing"});
+    EXPECT_EQ(run_to_end(script), 0);
+    EXPECT_TRUE(screen_showed(" ERROR - File NOT found! "));
+    EXPECT_TRUE(screen_showed(" Press any key to return. "));
+    EXPECT_EQ(cell_picture(20, 20, 1, 1)[0], "#");
+    EXPECT_EQ(undo_steps(), 1);
+}
+
+TEST(Dialogs, EscWithAButtonHeldPaintsNothingAfterTheReleaseAndTheNextClickActs) {
+    const std::vector<std::pair<const char*, std::vector<ScriptStep>>> tools = {
+        {"region pick", press(plain_key('e')) + std::vector<ScriptStep>{at(40, 40, 0, 3), at(40, 40, 1, 3)}},
+        {"block placement", press(plain_key('c')) + drag(100, 100, 110, 110) + std::vector<ScriptStep>{at(40, 40, 1, 3)}},
+        {"line drag", press(plain_key('l')) + std::vector<ScriptStep>{at(40, 40, 0, 3), at(40, 40, 1, 3)}},
+        {"box drag", press(plain_key('b')) + std::vector<ScriptStep>{at(40, 40, 0, 3), at(40, 40, 1, 3)}},
+    };
+    for (const auto& [what, start] : tools) {
+        ScriptStep esc = at(50, 50, 1, 3);
+        esc.keys = {plain_key(27)};
+        std::string image = image_after(start + std::vector<ScriptStep>{esc, at(50, 50, 1, 3), at(50, 50, 0, 3)} +
+                                        click(70, 70));
+        EXPECT_EQ(cell_picture(25, 25, 1, 1)[0], ".") << what << ": nothing is painted after the release";
+        EXPECT_EQ(cell_picture(35, 35, 1, 1)[0], "#") << what << ": the next click acts at once";
+        EXPECT_EQ(std::count(image.begin(), image.end(), '#'), 1) << what;
+        EXPECT_EQ(undo_steps(), 1) << what;
+    }
+}
+
+TEST(TextScreen, ThePointerNeverPutsBackACellWrittenUnderIt) {
+    fresh_machine();
+    text_mode();
+    the_mouse.show();
+    script_start(Script{{at(20, 0, 0, 1), at(200, 80, 0, 1)}});
+    the_mouse.poll();  // the pointer inverts column 5 of row 0
+    console_print("12345X");
+    the_mouse.poll();  // and moves away
+    EXPECT_EQ(vga().text[5], 0x0700 | 'X');
+    EXPECT_EQ(vga().text[10 * 80 + 50] >> 8, 0x70) << "the pointer is drawn at its new cell";
+}
