@@ -67,7 +67,7 @@ std::vector<ScriptStep> then(std::vector<ScriptStep> a, const std::vector<Script
 void run_editor() {
     Script script;
     script.budget = 20'000;
-    script.steps = {at(300, 170, 0, 4), one_step_click(40, 40), keys({alt_x()})};
+    script.steps = {at(300, 170, 0, 4), one_step_click(40, 40), keys({alt_x()}), keys({plain_key('y')})};
     ASSERT_EQ(run_program(script), 0);  // the farewell's text mode leaves the cells in memory
 }
 }  // namespace

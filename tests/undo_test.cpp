@@ -18,10 +18,13 @@ const ScriptKey CTRL_Z = plain_key(0x1A), CTRL_Y = plain_key(0x19);
 const ScriptKey F2 = extended_key(0x3C), F3 = extended_key(0x3D), F12 = extended_key(0x86);
 const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
 
-std::vector<ScriptStep> click(int x, int y) { return {at(x, y, 1, 3), at(x, y, 0, 3)}; }
+// Steps long enough for the driver to show each button state before the next step's keys.
+constexpr int HELD = 2 * MOUSE_HOLD_POLLS;
+
+std::vector<ScriptStep> click(int x, int y) { return {at(x, y, 1, HELD), at(x, y, 0, HELD)}; }
 
 std::vector<ScriptStep> drag(int x1, int y1, int x2, int y2) {
-    return {at(x1, y1, 0, 4), at(x1, y1, 1, 4), at(x2, y2, 1, 4), at(x2, y2, 0, 4)};
+    return {at(x1, y1, 0, HELD), at(x1, y1, 1, HELD), at(x2, y2, 1, HELD), at(x2, y2, 0, HELD)};
 }
 
 std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
@@ -81,6 +84,18 @@ std::string image_after(const std::vector<ScriptStep>& steps, std::deque<std::st
     return final_image();
 }
 
+// Equal images, or where the first cell differs and how many cells are set in each.
+testing::AssertionResult same_image(const std::string& a, const std::string& b) {
+    if (a == b) return testing::AssertionSuccess();
+    size_t i = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+    size_t line = std::count(a.begin(), a.begin() + static_cast<long>(i), '\n');
+    size_t column = i - (a.rfind('\n', i == 0 ? 0 : i - 1) + 1);
+    return testing::AssertionFailure() << a.substr(0, a.find('\n')) << " with " << std::count(a.begin(), a.end(), '#')
+                                       << " set, " << b.substr(0, b.find('\n')) << " with "
+                                       << std::count(b.begin(), b.end(), '#') << " set; first difference at row "
+                                       << (line == 0 ? -1 : static_cast<long>(line) - 1) << ", column " << column;
+}
+
 bool question_shown() {
     for (const std::string& screen : script_waiting_screens())
         if (screen.find(" The image has changed since it was last saved.") != std::string::npos &&
@@ -122,9 +137,9 @@ TEST(Undo, EachKindOfStepIsUndoneAndRedoneWhole) {
         std::string after = image_after(SETUP + c.step, c.lines);
         EXPECT_EQ(undo_steps(), SETUP_STEPS + 1) << c.what;
         EXPECT_NE(after, before) << c.what;
-        EXPECT_EQ(image_after(SETUP + c.step + press(CTRL_Z), c.lines), before) << c.what;
+        EXPECT_TRUE(same_image(image_after(SETUP + c.step + press(CTRL_Z), c.lines), before)) << c.what;
         EXPECT_EQ(redo_steps(), 1) << c.what;
-        EXPECT_EQ(image_after(SETUP + c.step + press(CTRL_Z) + press(CTRL_Y), c.lines), after) << c.what;
+        EXPECT_TRUE(same_image(image_after(SETUP + c.step + press(CTRL_Z) + press(CTRL_Y), c.lines), after)) << c.what;
         EXPECT_EQ(redo_steps(), 0) << c.what;
     }
 }
@@ -134,22 +149,22 @@ TEST(Undo, UndoingAZoomInBringsBackColumn140AtZoom2AndAZoomOutUndoesToZoom3) {
     EXPECT_TRUE(zoomed_in.starts_with("zoom 3\n#.#")) << zoomed_in;
     EXPECT_EQ(std::count(zoomed_in.begin(), zoomed_in.end(), '#'), 3) << "column 140 is dropped at zoom 3";
     std::string undone = image_after(SETUP + press(plain_key('+')) + press(CTRL_Z));
-    EXPECT_EQ(undone, image_after(SETUP));
+    EXPECT_TRUE(same_image(undone, image_after(SETUP)));
     EXPECT_EQ(zoom, 2);
     EXPECT_EQ(cell_picture(140, 5, 1, 1)[0], "#") << "the canvas itself shows the cell again";
 
     std::string out_again = image_after(SETUP + press(plain_key('+')) + press(plain_key('-')) + press(CTRL_Z));
-    EXPECT_EQ(out_again, zoomed_in);
+    EXPECT_TRUE(same_image(out_again, zoomed_in));
     EXPECT_EQ(zoom, 3);
 }
 
 TEST(Undo, UndoAndRedoWithNothingToTakeBackDoNothing) {
     std::string empty = image_after({});
-    EXPECT_EQ(image_after(press(CTRL_Z) + press(CTRL_Y)), empty);
+    EXPECT_TRUE(same_image(image_after(press(CTRL_Z) + press(CTRL_Y)), empty));
     EXPECT_EQ(undo_steps(), 0);
     std::string one = image_after(click(40, 40));
-    EXPECT_EQ(image_after(click(40, 40) + press(CTRL_Y) + press(CTRL_Z) + press(CTRL_Z)), empty);
-    EXPECT_EQ(image_after(click(40, 40) + press(CTRL_Z) + press(CTRL_Y) + press(CTRL_Y)), one);
+    EXPECT_TRUE(same_image(image_after(click(40, 40) + press(CTRL_Y) + press(CTRL_Z) + press(CTRL_Z)), empty));
+    EXPECT_TRUE(same_image(image_after(click(40, 40) + press(CTRL_Z) + press(CTRL_Y) + press(CTRL_Y)), one));
 }
 
 TEST(Undo, CancelledOrIdleCommandsAddNoStep) {
@@ -173,7 +188,7 @@ TEST(Undo, CancelledOrIdleCommandsAddNoStep) {
     std::string before = image_after(SETUP);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(image_after(SETUP + c.steps, c.lines), before) << c.what;
+        EXPECT_TRUE(same_image(image_after(SETUP + c.steps, c.lines), before)) << c.what;
         EXPECT_EQ(undo_steps(), SETUP_STEPS) << c.what;
     }
 }
@@ -183,15 +198,15 @@ TEST(Undo, ANewStepDropsWhatCouldBeRedone) {
     std::string branched = image_after(click(10, 10) + click(20, 20) + press(CTRL_Z) + click(30, 30));
     EXPECT_EQ(redo_steps(), 0);
     EXPECT_EQ(undo_steps(), 2);
-    EXPECT_EQ(image_after(click(10, 10) + click(20, 20) + press(CTRL_Z) + click(30, 30) + press(CTRL_Y)), branched);
-    EXPECT_EQ(image_after(click(10, 10) + click(20, 20) + press(CTRL_Z) + click(30, 30) + press(CTRL_Z)), first);
+    EXPECT_TRUE(same_image(image_after(click(10, 10) + click(20, 20) + press(CTRL_Z) + click(30, 30) + press(CTRL_Y)), branched));
+    EXPECT_TRUE(same_image(image_after(click(10, 10) + click(20, 20) + press(CTRL_Z) + click(30, 30) + press(CTRL_Z)), first));
 }
 
 TEST(Undo, UndoWithTheButtonHeldTakesBackTheStrokeSoFar) {
     std::string empty = image_after({});
     ScriptStep undo_held = at(50, 40, 1, 3);
     undo_held.keys = {CTRL_Z};
-    EXPECT_EQ(image_after({at(40, 40, 1, 3), at(50, 40, 1, 3), undo_held, at(50, 40, 0, 3)}), empty);
+    EXPECT_TRUE(same_image(image_after({at(40, 40, 1, 3), at(50, 40, 1, 3), undo_held, at(50, 40, 0, 3)}), empty));
     EXPECT_EQ(redo_steps(), 1);
 }
 
