@@ -1,6 +1,7 @@
 // The scripted host: deterministic input from a list of steps, the clock counting polls.
 #include "platform/script_host.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -45,6 +46,7 @@ bool begin_next_step(HostState& h) {
     }
     for (const ScriptKey& key : step.keys) keyboard_host_key(key.ascii, key.scan);
     if (step.close_window) machine_host_closed();
+    if (step.signal != 0) std::raise(step.signal);
     return true;
 }
 
@@ -88,6 +90,7 @@ void host_set_title(const char* title) { host().window_title = title; }
 
 void host_pump(HostPump why) {
     machine_check_stop();
+    if (machine_closing()) return;
     HostState& h = host();
     spend(h);
     switch (why) {

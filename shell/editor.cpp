@@ -11,6 +11,7 @@
 #include "print/print.h"
 #include "shell/command_line.h"
 #include "shell/pen.h"
+#include "shell/recovery.h"
 #include "shell/shell.h"
 #include "shell/undo.h"
 #include "tools/blocks.h"
@@ -41,6 +42,13 @@ void print_farewell() {
     std_print("\n   %s \n", feedback_address());
     std_print("\n   See you in the next version! \n");
 }
+
+// True while a command or the quit question runs: the screen then shows a tool or a dialog,
+// not only the image.
+bool command_under_way = false;
+
+// At an abrupt end (a signal, a lost display): a changed image goes to a recovery file.
+void end_without_word() { write_recovery_file(!command_under_way); }
 
 void shutdown() {
     the_mouse.hide();
@@ -139,7 +147,9 @@ void run_event_loop(EventLoopState& state) {
         } while (!key_waiting() && the_mouse.buttons() == 0);
         if (machine_take_close()) {
             undo_end_step();
+            command_under_way = true;
             state.quit_requested = quit_confirmed();
+            command_under_way = false;
         } else if (key_waiting()) {
             dispatch_key(state);
         }
@@ -152,6 +162,7 @@ void run_event_loop(EventLoopState& state) {
 void print_banner() { std_print("\n %s %s - %s", PROGRAM_NAME, VERSION, BANNER_NOTICE); }
 
 void dispatch_key(EventLoopState& state) {
+    command_under_way = true;
     uint8_t code = read_key();
     uint8_t scan = code == 0 ? read_key() : 0;
     // The arrow keys only move the pointer: a stroke held across them stays one step.
@@ -166,6 +177,7 @@ void dispatch_key(EventLoopState& state) {
         dispatch_extended(state, scan);
     }
     if (!arrow) undo_end_step();
+    command_under_way = false;
 }
 
 void reset_screen() {
@@ -228,7 +240,9 @@ int veldor_main(int argc, char** argv) {
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);
     undo_start();
+    machine_set_abrupt_end_routine(end_without_word);
     run_event_loop(state);
+    machine_set_abrupt_end_routine(nullptr);
     shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 """End-to-end tests of the real veldor binary in Xvfb, driven with xdotool."""
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -147,6 +148,16 @@ def shows_text(shot):
     return any(shot.window_pixel(x, y) == (170, 170, 170) for x in range(0, 480) for y in range(16, 48))
 
 
+def grob_bytes(width, height, cells):
+    """A GROB file as the editor writes it, with the set cells given as (column, row)."""
+    nibbles = 2 * (((width + 3) // 4 + 1) // 2)
+    digits = ""
+    for r in range(height):
+        for n in range(nibbles):
+            digits += "0123456789ABCDEF"[sum(1 << b for b in range(4) if (4 * n + b, r) in cells)]
+    return HEADER + b"%d %d " % (width, height) + digits.encode()
+
+
 class UndoAndQuit(VeldorTest):
     def test_three_clicks_two_undos_and_a_redo(self):
         v = self.start()
@@ -163,6 +174,35 @@ class UndoAndQuit(VeldorTest):
         self.keep(v, "redone-once")
         self.assertEqual([shot.cell_set(c, 10, 2) for c in (10, 20, 30)], [True, True, False])
         self.assertEqual(v.quit()[0], 0)
+
+    def test_sigterm_at_the_save_prompt_leaves_the_drawn_cells_in_a_recovery_file(self):
+        v = self.start()
+        v.click(20, 20)                         # cell (10, 10)
+        v.click(40, 42)                         # cell (20, 21)
+        v.key("F2")
+        v.drag(0, 0, 30, 30)
+        v.wait_for(shows_title, what="the save dialog's name prompt")
+        sent = time.monotonic()
+        v.proc.send_signal(signal.SIGTERM)
+        code, _, err = v.finish(timeout=5)
+        self.assertLess(time.monotonic() - sent, 1.0)
+        self.assertEqual(code, 143)
+        self.assertEqual(err, "Veldor: image saved as VELDOR-RECOVERED.GRO\n")
+        with open(os.path.join(v.cwd, "VELDOR-RECOVERED.GRO"), "rb") as f:
+            self.assertEqual(f.read(), grob_bytes(159, 93, {(10, 10), (20, 21)}))
+
+    def test_a_lost_display_saves_a_changed_image_too(self):
+        v = self.start()
+        v.click(20, 20)
+        v.move(300, 170)
+        v.wait_for(lambda s: s.cell_set(10, 10, 2), what="the cell drawn")
+        v.xdotool("windowkill", v.window)
+        code, _, err = v.finish(timeout=5)
+        self.assertEqual(code, 1)
+        self.assertEqual(err, "Veldor: image saved as VELDOR-RECOVERED.GRO\n"
+                              "Veldor: the window or the display has gone away; ending.\n")
+        with open(os.path.join(v.cwd, "VELDOR-RECOVERED.GRO"), "rb") as f:
+            self.assertEqual(f.read(), grob_bytes(159, 93, {(10, 10)}))
 
     def test_alt_x_on_a_changed_image_asks_first(self):
         v = self.start()
@@ -412,6 +452,7 @@ class HostileSurroundings(VeldorTest):
             with self.subTest(how):
                 v = self.start()
                 v.click(10, 10)
+                v.key("ctrl+z")                 # an unchanged image: nothing to recover
                 v.xdotool(how, v.window)
                 code, out, err = v.finish(timeout=5)
                 self.assertEqual(code, 1)

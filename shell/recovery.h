@@ -1,0 +1,10 @@
+// The recovery file: a changed image written out when the program ends without the user's word.
+#pragma once
+
+// Writes the image, when it has changed since it was kept, as a GROB of the whole canvas to
+// VELDOR-RECOVERED.GRO, or the first of VELDOR-RECOVERED-1.GRO, -2, ... that does not
+// exist, and says on standard error where it went (or that it could not be written).
+// With canvas_is_current the canvas on the screen is the image (the event loop between
+// commands, where a pen stroke may be under way); otherwise a tool or dialog is showing
+// and the image is the one the command found.
+void write_recovery_file(bool canvas_is_current);

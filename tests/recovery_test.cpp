@@ -1,0 +1,123 @@
+// The recovery file that a terminating signal leaves behind for a changed image.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "canvas/canvas.h"
+#include "grobfile/grob_format.h"
+#include "platform/mouse_driver.h"
+#include "platform/process.h"
+#include "tests/test_support.h"
+
+namespace {
+constexpr int HELD = 2 * MOUSE_HOLD_POLLS;
+
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<ScriptStep> click(int x, int y) { return {at(x, y, 1, HELD), at(x, y, 0, HELD)}; }
+std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, HELD)}; }
+
+std::vector<ScriptStep> signal_step(int number, int buttons = 0) {
+    ScriptStep step;
+    step.buttons = buttons;
+    step.signal = number;
+    step.polls = HELD;
+    return {step};
+}
+
+// Runs the program as main does, in the death test's child, until the signal ends it.
+void run_until_the_signal(const Script& script) {
+    process_start();
+    run_program(script);
+}
+
+// The set cells of a GROB file as "column,row" pairs, and its size; "unreadable" when it is not one.
+std::string cells_of(const char* name) {
+    ImageSize size = {0, 0};
+    if (probe_grob_size(name, &size) != 0) return "unreadable";
+    std::vector<uint8_t> cells(static_cast<size_t>(size.width) * size.height);
+    if (read_grob(name, cells.data(), size) != 0) return "unreadable";
+    std::string text = std::to_string(size.width) + "x" + std::to_string(size.height) + ":";
+    for (int r = 0; r < size.height; ++r)
+        for (int c = 0; c < size.width; ++c)
+            if (cells[static_cast<size_t>(r * size.width + c)] != GRID_COLOUR)
+                text += " " + std::to_string(c) + "," + std::to_string(r);
+    return text;
+}
+}  // namespace
+
+TEST(Recovery, ASignalWritesTheImageTheUserHadAndExitsWith128PlusItsNumber) {
+    struct Case {
+        const char* what;
+        int signal;
+        std::vector<ScriptStep> steps;
+        std::string cells;
+    };
+    const ScriptKey F2 = extended_key(0x3C);
+    const std::vector<Case> cases = {
+        {"at the save dialog's name prompt", SIGTERM,
+         click(20, 20) + click(40, 42) + press(F2) +
+             std::vector<ScriptStep>{at(0, 0, 0, HELD), at(0, 0, 1, HELD), at(30, 30, 1, HELD), at(30, 30, 0, HELD)} +
+             signal_step(SIGTERM),
+         "159x93: 10,10 20,21"},
+        {"during a line's drag, its band on the canvas", SIGINT,
+         click(20, 20) + press(plain_key('l')) +
+             std::vector<ScriptStep>{at(50, 50, 0, HELD), at(50, 50, 1, HELD), at(90, 70, 1, HELD)} +
+             signal_step(SIGINT, 1),
+         "159x93: 10,10"},
+        {"in the middle of a pen stroke at zoom 3", SIGHUP,
+         press(plain_key('+')) + std::vector<ScriptStep>{at(30, 30, 1, HELD), at(60, 30, 1, HELD)} +
+             signal_step(SIGHUP, 1),
+         "106x62: 10,10 20,10"},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        Script script;
+        script.steps = c.steps;
+        EXPECT_EXIT(run_until_the_signal(script), testing::ExitedWithCode(128 + c.signal),
+                    "^Veldor: image saved as VELDOR-RECOVERED.GRO\n$")
+            << c.what;
+        EXPECT_EQ(cells_of("VELDOR-RECOVERED.GRO"), c.cells) << c.what;
+    }
+}
+
+TEST(Recovery, NeverReplacesAnEarlierFileAndWritesNothingForAnUnchangedImage) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("VELDOR-RECOVERED.GRO", "first");
+    write_file_bytes("veldor-recovered-1.gro", "second");
+    Script script;
+    script.steps = click(20, 20) + signal_step(SIGTERM);
+    EXPECT_EXIT(run_until_the_signal(script), testing::ExitedWithCode(143),
+                "^Veldor: image saved as VELDOR-RECOVERED-2.GRO\n$");
+    EXPECT_EQ(read_file_bytes("VELDOR-RECOVERED.GRO"), "first");
+    EXPECT_EQ(read_file_bytes("veldor-recovered-1.gro"), "second");
+    EXPECT_EQ(cells_of("VELDOR-RECOVERED-2.GRO"), "159x93: 10,10");
+
+    fresh_machine();
+    ScratchDir empty;
+    script.steps = click(20, 20) + press(plain_key(0x1A)) + signal_step(SIGTERM);
+    EXPECT_EXIT(run_until_the_signal(script), testing::ExitedWithCode(143), "^$");
+    EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+}
+
+TEST(Recovery, AFolderThatCannotBeWrittenIsReportedAndTheExitStatusStays) {
+    fresh_machine();
+    ScratchDir dir;
+    std::string gone = dir.file("gone");
+    std::filesystem::create_directory(gone);
+    Script script;
+    script.steps = click(20, 20) + signal_step(SIGTERM);
+    EXPECT_EXIT(
+        {
+            std::filesystem::current_path(gone);
+            std::filesystem::remove(gone);  // a folder that is no more takes no file
+            run_until_the_signal(script);
+        },
+        testing::ExitedWithCode(143), "^Veldor: the image could not be saved\n$");
+}
