@@ -137,7 +137,7 @@ int16_t save_region() {
     }
     if (saved) {
         show_file_name(name);
-        undo_note_saved(x1, y1, x2, y2);
+        undo_note_saved(picked.x1, picked.y1, picked.x2, picked.y2);
     } else {
         wait_after_error("\r\n ERROR - File NOT saved! ");
     }
