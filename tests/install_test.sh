@@ -19,12 +19,9 @@ share/applications/veldor.desktop
 share/doc/veldor/README.md
 share/doc/veldor/changelog.gz
 share/doc/veldor/copyright
-share/man/man1/veldor.1"
-if [[ -f "$build/packaging/veldor-48.png" ]]; then
-  expected+="
+share/man/man1/veldor.1
 share/icons/hicolor/128x128/apps/veldor.png
 share/icons/hicolor/48x48/apps/veldor.png"
-fi
 expected="$(sort <<<"$expected")"
 installed="$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
 [[ "$installed" == "$expected" ]] || fail "installed tree differs:"$'\n'"$(diff <(echo "$expected") <(echo "$installed"))"
@@ -32,7 +29,6 @@ installed="$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
 
 for size in 48 128; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/veldor.png"
-  [[ -f "$icon" ]] || continue
   got="$(identify -format '%m %wx%h' "$icon" 2>&1)"
   [[ "$got" == "PNG ${size}x${size}" ]] || fail "icon $size: $got"
 done
@@ -86,6 +82,7 @@ if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     [[ -n "$(field Description | sed -n 2p)" ]] || fail "no long description"
     contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
     for path in ./usr/bin/veldor ./usr/share/applications/veldor.desktop ./usr/share/man/man1/veldor.1.gz \
+                ./usr/share/icons/hicolor/48x48/apps/veldor.png ./usr/share/icons/hicolor/128x128/apps/veldor.png \
                 ./usr/share/doc/veldor/copyright ./usr/share/doc/veldor/changelog.gz; do
       grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
     done
