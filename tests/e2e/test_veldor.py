@@ -100,6 +100,30 @@ class DrawingByHand(VeldorTest):
         self.assertEqual(v.quit()[0], 0)
 
 
+class QuickClicks(VeldorTest):
+    def quick_click(self, v, x, y):
+        v.move(x, y)
+        v.xdotool("click", 1)               # press and release in one go, with no pause between
+
+    def test_a_quick_click_reaches_the_pen_the_line_tool_and_the_fill(self):
+        v = self.start()
+        self.quick_click(v, 20, 20)         # the pen: cell (10, 10)
+        v.key("l")
+        self.quick_click(v, 40, 40)         # a line of one cell: (20, 20)
+        v.key("b")                          # a box with corners (50, 10) and (56, 14), dragged
+        v.drag(100, 20, 112, 28)
+        v.key("f")
+        self.quick_click(v, 106, 24)        # fill inside the box
+        self.quick_click(v, 60, 60)         # the pen again, after the tools: (30, 30)
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.cell_set(30, 30, 2) and s.cell_set(53, 12, 2), what="every click seen")
+        self.keep(v, "quick_clicks")
+        self.assertTrue(shot.cell_set(10, 10, 2) and shot.cell_set(20, 20, 2))
+        self.assertEqual(shot.cells(19, 19, 3, 3, 2), ["...", ".#.", "..."])
+        self.assertEqual(shot.cells(50, 10, 7, 5, 2), ["#######"] * 5)
+        self.assertEqual(v.quit()[0], 0)
+
+
 class EditingTools(VeldorTest):
     def away(self, v):
         v.move(300, 170)
