@@ -1,6 +1,7 @@
 // Benchmarks of the hot paths: fill, capture and paste, GROB write and read, the PCL job.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "grobfile/grob_format.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
+#include "platform/script_host.h"
 #include "print/print.h"
 #include "tools/fill.h"
 
@@ -96,7 +98,10 @@ void BM_PrintJobWholeRegion(benchmark::State& state) {
     std::string name = scratch_file("veldor-bench-job.pcl");
     setenv("VELDOR_LPT1", name.c_str(), 1);
     int16_t factor = static_cast<int16_t>(state.range(0));
+    Script unbounded;
+    unbounded.budget = 1L << 40;  // the job's key tests between its bytes
     for (auto _ : state) {
+        script_start(unbounded);
         send_pcl_raster(cells.data(), ImageSize{159, 93}, 300, factor, 0);
         if (!end_printer_job(0)) state.SkipWithError("job failed");
     }
@@ -108,4 +113,31 @@ void BM_PrintJobWholeRegion(benchmark::State& state) {
     unsetenv("VELDOR_LPT1");
 }
 BENCHMARK(BM_PrintJobWholeRegion)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The factor-99 job of the whole region (about 1.1 GB) into a file, on the real clock: how
+// often its progress line changes. Counters: the longest time between two changes of the
+// text screen and the number of changes, over the whole job.
+void BM_PrintJobFactor99Progress(benchmark::State& state) {
+    std::vector<uint8_t> cells = pattern_cells();
+    std::string name = scratch_file("veldor-bench-job99.pcl");
+    setenv("VELDOR_LPT1", name.c_str(), 1);
+    Script timed;
+    timed.budget = 1L << 40;
+    timed.real_clock = true;
+    uint32_t longest_gap_ms = 0;
+    size_t changes = 0;
+    for (auto _ : state) {
+        script_start(timed);
+        send_pcl_raster(cells.data(), ImageSize{159, 93}, 300, 99, 0);
+        if (!end_printer_job(0)) state.SkipWithError("job failed");
+        const std::vector<uint32_t>& times = script_text_change_times();
+        for (size_t i = 1; i < times.size(); ++i) longest_gap_ms = std::max(longest_gap_ms, times[i] - times[i - 1]);
+        changes = times.size();
+    }
+    state.counters["longest_gap_ms"] = longest_gap_ms;
+    state.counters["progress_changes"] = static_cast<double>(changes);
+    std::remove(name.c_str());
+    unsetenv("VELDOR_LPT1");
+}
+BENCHMARK(BM_PrintJobFactor99Progress)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace

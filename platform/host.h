@@ -1,5 +1,6 @@
 // What a host (the SDL window or the test script) provides to the virtual PC.
 #pragma once
+#include <cstdint>
 
 // Why the machine asks the host for events: a mouse poll (the script's clock), a
 // keyboard test, or a wait for input that only a new event can end.
@@ -26,3 +27,6 @@ void host_warp_pointer(int mouse_x, int mouse_y);
 // A whole typed line the host already holds (the test script's typed lines);
 // false when the line has to come from the keyboard.
 bool host_typed_line(char* buffer, int size);
+
+// Shows the screen as it is now, whatever the frame pacing (before work that may take long).
+void host_show_screen();

@@ -1,6 +1,7 @@
 // The scripted host: deterministic input from a list of steps, the clock counting polls.
 #include "platform/script_host.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,10 @@ struct HostState {
     long spent = 0;
     long polls = 0;
     long clock_polls = 0;  // polls since the process began: the clock never runs back
+    long pumped_ms = 0;    // what ms_per_pump added up to; it never runs back either
+    std::chrono::steady_clock::time_point clock_start = std::chrono::steady_clock::now();
+    std::vector<uint16_t> last_text;
+    std::vector<uint32_t> text_change_times;
     bool mouse_present = true;
     bool window_opened = false;
     std::string window_title = "Veldor";
@@ -66,6 +71,9 @@ void script_start(const Script& script) {
     h.started = false;
     h.spent = 0;
     h.polls = 0;
+    h.clock_start = std::chrono::steady_clock::now();
+    h.last_text.clear();
+    h.text_change_times.clear();
     h.window_opened = false;
     h.waiting_screens.clear();
 }
@@ -83,7 +91,11 @@ void host_open_window() { host().window_opened = true; }
 
 unsigned host_now_ms() {
     const HostState& h = host();
-    return static_cast<unsigned>(h.clock_polls) * h.script.ms_per_poll;
+    if (h.script.real_clock) {
+        auto elapsed = std::chrono::steady_clock::now() - h.clock_start;
+        return static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    }
+    return static_cast<unsigned>(h.clock_polls) * h.script.ms_per_poll + static_cast<unsigned>(h.pumped_ms);
 }
 
 void host_set_title(const char* title) { host().window_title = title; }
@@ -93,6 +105,14 @@ void host_pump(HostPump why) {
     if (machine_closing()) return;
     HostState& h = host();
     spend(h);
+    h.pumped_ms += h.script.ms_per_pump;
+    if (h.script.real_clock) {
+        const VgaState& v = vga();
+        if (h.last_text.empty() || std::memcmp(h.last_text.data(), v.text, sizeof v.text) != 0) {
+            h.last_text.assign(v.text, v.text + TEXT_COLUMNS * TEXT_ROWS);
+            h.text_change_times.push_back(host_now_ms());
+        }
+    }
     switch (why) {
     case HostPump::MousePoll:
         ++h.polls;
@@ -114,6 +134,11 @@ void host_pump(HostPump why) {
 }
 
 void host_warp_pointer(int, int) {}
+
+
+const std::vector<uint32_t>& script_text_change_times() { return host().text_change_times; }
+
+void host_show_screen() {}
 
 bool host_typed_line(char* buffer, int size) {
     HostState& h = host();

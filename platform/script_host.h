@@ -37,6 +37,9 @@ struct Script {
     std::deque<std::string> lines;  // typed lines, taken whole by line input
     long budget = 2'000'000;        // mouse polls and key tests before the test fails
     unsigned ms_per_poll = 5;       // the host clock: each mouse poll lasts this long
+    unsigned ms_per_pump = 0;       // and each poll or key test moves it on this much more
+    bool real_clock = false;        // the host's clock is the real one (measurements), and
+                                    // each change of the text screen is timed
 };
 
 // Starts a script (the machine is not reset).
@@ -47,6 +50,9 @@ void script_set_mouse_present(bool present);
 
 // The text screen as it stood each time the program waited for input, 25 rows of 80.
 const std::vector<std::string>& script_waiting_screens();
+
+// With real_clock: the milliseconds at which the text screen was seen to change.
+const std::vector<uint32_t>& script_text_change_times();
 
 // Counters for tests.
 long script_polls();

@@ -275,6 +275,12 @@ void host_set_title(const char* title) {
 
 unsigned host_now_ms() { return SDL_GetTicks(); }
 
+void host_show_screen() {
+    SdlHost& h = sdl();
+    h.force_present = true;
+    present_if_changed(h, true);
+}
+
 void host_warp_pointer(int mouse_x, int mouse_y) {
     SdlHost& h = sdl();
     if (h.window == nullptr) return;

@@ -2,7 +2,9 @@
 #include "print/print.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "device/clock.h"
 #include "device/console.h"
 #include "device/mouse.h"
 #include "platform/printer_port.h"
@@ -16,6 +18,45 @@ namespace {
 constexpr uint8_t DIALOG_ATTRIBUTE = 14;
 constexpr float TABLE_END_INCHES = 8.5f;
 constexpr int16_t TABLE_MAX_FACTOR = 10;
+// The job is watched (progress, Esc) after every so many bytes, and while the port is busy.
+constexpr long WATCH_EVERY_BYTES = 4096;
+// Progress is shown anew after this many timer ticks (about a fifth of a second).
+constexpr uint32_t PROGRESS_TICKS = 4;
+
+// The job under way, as far as the dialog follows it.
+struct PrintJob {
+    long total_bytes = 0;
+    long sent_bytes = 0;
+    bool stopped = false;    // no more bytes go out: cancelled with Esc, or failed
+    bool cancelled = false;
+    uint32_t shown_ticks = 0;
+    bool progress_shown = false;
+    bool waiting_shown = false;
+};
+PrintJob job;
+
+void show_progress() {
+    if (!job.progress_shown) console_print("\r\n");
+    job.progress_shown = true;
+    long percent = job.total_bytes > 0 ? job.sent_bytes * 100 / job.total_bytes : 100;
+    console_print("\r   %3d%% sent ", static_cast<int>(percent));
+}
+
+// Between bytes: shows the progress now and then, and takes Esc as the end of the job.
+// False once the job is stopped.
+bool watch_job() {
+    uint32_t now = clock_ticks();
+    if (!job.waiting_shown && now - job.shown_ticks >= PROGRESS_TICKS) {
+        job.shown_ticks = now;
+        show_progress();
+    }
+    while (!job.stopped && key_waiting()) {
+        if (read_key() == KEY_ESC) job.stopped = job.cancelled = true;
+    }
+    return !job.stopped;
+}
+
+long string_bytes(const char* text) { return static_cast<long>(std::strlen(text)); }
 
 // The factor typed, or 0 when the user left the prompt with Esc.
 int16_t ask_factor() {
@@ -83,21 +124,27 @@ void print_region() {
     if (read_whole_key() == KEY_ENTER) {
         console_print("\r\n\r\n   Printing... Please wait.");
         send_pcl_raster(region, size, dpi, factor, printer_port);
-        if (!end_printer_job(printer_port)) show_job_failed();
+        if (!end_printer_job(printer_port) && !print_job_cancelled()) show_job_failed();
     }
     release_cell_buffer(region);
     the_mouse.show();  // the hide above has no other show
 }
 
 void send_pcl_raster(const uint8_t* cells, ImageSize size, int16_t dpi, int16_t factor, int16_t port) {
-    char command[32];
-    std::snprintf(command, sizeof command, "\x1B*t%dR", dpi);
-    send_printer_string(command, port);
-    send_printer_string("\x1B*r0A", port);
+    char resolution[32];
+    std::snprintf(resolution, sizeof resolution, "\x1B*t%dR", dpi);
     int16_t row_bytes = static_cast<int16_t>(size.width * factor);
+    char command[32];
     std::snprintf(command, sizeof command, "\x1B*b%dW", row_bytes);
-    for (int r = 0; r < size.height; ++r) {
-        for (int repeat = 0; repeat < 8 * factor; ++repeat) {
+    job = PrintJob{};
+    job.shown_ticks = clock_ticks();
+    job.total_bytes = string_bytes(resolution) + string_bytes("\x1B*r0A") + string_bytes("\x1B*rB") +
+                      string_bytes("\x1B&l0H") +
+                      8L * factor * size.height * (string_bytes(command) + static_cast<long>(size.width) * factor);
+    send_printer_string(resolution, port);
+    send_printer_string("\x1B*r0A", port);
+    for (int r = 0; r < size.height && !job.stopped; ++r) {
+        for (int repeat = 0; repeat < 8 * factor && !job.stopped; ++repeat) {
             send_printer_string(command, port);
             for (int c = 0; c < size.width; ++c) {
                 uint8_t dots = cells[r * size.width + c] != GRID_COLOUR ? 0xFF : 0x00;
@@ -114,17 +161,45 @@ void send_printer_string(const char* text, int16_t port) {
 }
 
 void send_printer_byte(uint8_t byte, int16_t port) {
+    if (job.stopped) return;
     Regs r;
-    r.set_ah(0x00);
-    r.set_al(byte);
-    r.dx = static_cast<uint16_t>(port);
-    int17(r);
+    for (;;) {
+        r.set_ah(0x00);
+        r.set_al(byte);
+        r.dx = static_cast<uint16_t>(port);
+        int17(r);
+        // The port is busy: the byte goes again, while the dialog stays lively.
+        if ((r.ah() & (PRINTER_TIMEOUT | PRINTER_IO_ERROR)) != PRINTER_TIMEOUT || !watch_job()) break;
+    }
+    if ((r.ah() & PRINTER_IO_ERROR) != 0) {
+        job.stopped = true;  // a failed job takes no more bytes; its end reports it
+        return;
+    }
+    if (++job.sent_bytes % WATCH_EVERY_BYTES == 0) watch_job();
 }
 
 bool end_printer_job(int16_t port) {
     Regs r;
-    r.set_ah(0x02);
     r.dx = static_cast<uint16_t>(port);
-    int17(r);
+    for (;;) {
+        if (job.cancelled) {
+            r.set_ah(0x01);  // the job under way is dropped
+            int17(r);
+            job.stopped = false;
+            return false;
+        }
+        r.set_ah(0x02);
+        int17(r);
+        if ((r.ah() & PRINTER_NOT_BUSY) != 0 || (r.ah() & PRINTER_IO_ERROR) != 0) break;
+        if ((r.ah() & PRINTER_ACKNOWLEDGE) != 0 && !job.waiting_shown) {
+            if (job.progress_shown) show_progress();
+            job.waiting_shown = true;
+            console_print("\r\n   Waiting for the printer command... ESC stops it. ");
+        }
+        watch_job();
+    }
+    job.stopped = false;  // the port takes the next job's bytes again
     return (r.ah() & (PRINTER_IO_ERROR | PRINTER_TIMEOUT)) == 0;
 }
+
+bool print_job_cancelled() { return job.cancelled; }

@@ -17,10 +17,17 @@ void print_region();
 void send_pcl_raster(const uint8_t* cells, ImageSize size, int16_t dpi, int16_t factor, int16_t port);
 
 void send_printer_string(const char* text, int16_t port);
+// Sends one byte to the port. While the port is busy the byte is offered again, the
+// progress shown and Esc taken; a job that has failed or was cancelled takes no more bytes.
+// (send_pcl_raster starts the count the progress is shown against.)
 void send_printer_byte(uint8_t byte, int16_t port);
 
-// Ends the job under way on the port; false when any of it failed to reach the printer.
+// Ends the job under way on the port, waiting for its last bytes and for a command to exit
+// (Esc cancels). False when any of it failed to reach the printer, or it was cancelled.
 bool end_printer_job(int16_t port);
+
+// True when the last job was cancelled with Esc (it then ends without a message).
+bool print_job_cancelled();
 
 // The printed size in inches of a side of `pixels` image pixels.
 float printed_inches(int16_t pixels, int16_t dpi, int16_t factor);

@@ -1,6 +1,10 @@
 // The print dialog, the PCL job it sends, and the printer ports' sinks.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -220,6 +224,68 @@ TEST_F(PrintTest, AFailingSinkIsReportedAndTheEditorGoesOn) {
     EXPECT_EQ(run_program(print_session(4, 2, {"1"}, 13)), 0);
     EXPECT_FALSE(any_screen_shows(" ERROR - Job NOT printed! "));
     EXPECT_EQ(decode(read_file_bytes("piped.pcl"), 1).rows, (std::vector<std::string>{".."}));
+}
+
+namespace {
+// True while the process whose number the sink command wrote into cmd.pid still runs.
+bool command_still_runs() {
+    std::string pid = read_file_bytes("cmd.pid");
+    if (pid.empty()) return false;
+    return ::kill(std::stoi(pid), 0) == 0 || errno != ESRCH;
+}
+}  // namespace
+
+TEST_F(PrintTest, AStalledSlowOrUnreadSinkNeverHoldsTheEditorAndEscCancelsAtOnce) {
+    const char* STALLS = "|echo $$ > cmd.pid; exec sleep 600";                     // never reads
+    const char* LINGERS = "|echo $$ > cmd.pid; cat > /dev/null; exec sleep 600";  // reads, never exits
+    struct Case {
+        const char* what;
+        const char* sink;  // nullptr: the default numbered files
+        int x2, y2;        // the region's corner: (300, 180) is far more than a pipe holds
+        const char* factor;
+        bool esc;          // Esc right after the Enter that starts the job
+        bool error_shown;
+        const char* also_shown;  // "" for nothing more
+        const char* gone;        // a file that must not be left behind, "" for none
+    };
+    const std::vector<Case> cases = {
+        {"a command that stops reading fails after 30 s", STALLS, 300, 180, "3", false, true, "% sent ", ""},
+        {"a command that never exits is stopped after 60 s", LINGERS, 4, 2, "1", false, true,
+         "   Waiting for the printer command... ESC stops it. ", ""},
+        {"a FIFO without a reader fails at once", "printer.fifo", 4, 2, "1", false, true, "", ""},
+        {"Esc ends a command that stalls", STALLS, 300, 180, "10", true, false, "", ""},
+        {"Esc ends a command waited for", LINGERS, 4, 2, "1", true, false, "", ""},
+        {"Esc removes the numbered file", nullptr, 300, 180, "10", true, false, "", "LPT1-0001.PCL"},
+        {"Esc removes a named file the job created", "new.pcl", 300, 180, "10", true, false, "", "new.pcl"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ::mkfifo("printer.fifo", 0644);
+        if (c.sink != nullptr) setenv("VELDOR_LPT1", c.sink, 1);
+        std::vector<ScriptStep> paint = {at(0, 0, 1, 3), at(0, 0, 0, 3)};
+        Script script = print_session(c.x2, c.y2, {c.factor}, 13, paint);
+        if (c.esc) script.steps[paint.size() + 5].keys.push_back(plain_key(27));
+        script.ms_per_pump = 1000;
+        EXPECT_EQ(run_program(script), 0) << c.what;
+        EXPECT_EQ(any_screen_shows(" ERROR - Job NOT printed! "), c.error_shown) << c.what;
+        if (c.also_shown[0] != '\0') {
+            EXPECT_TRUE(any_screen_shows(c.also_shown)) << c.what;
+        }
+        EXPECT_FALSE(command_still_runs()) << c.what;
+        if (c.gone[0] != '\0') {
+            EXPECT_FALSE(std::filesystem::exists(c.gone)) << c.what;
+        }
+        EXPECT_EQ(cell_picture(0, 0, 2, 1), (std::vector<std::string>{"#."})) << c.what << ": the canvas came back";
+    }
+}
+
+TEST_F(PrintTest, EscKeepsAFileThatWasThereBeforeTheJob) {
+    write_file_bytes("old.pcl", "kept");
+    setenv("VELDOR_LPT1", "old.pcl", 1);
+    Script script = print_session(300, 180, {"10"}, 13);
+    script.steps[5].keys.push_back(plain_key(27));
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_TRUE(std::filesystem::exists("old.pcl"));
 }
 
 TEST(PrintedInches, AreTheSizeOverTheResolutionTimes8TimesTheFactorInSinglePrecision) {

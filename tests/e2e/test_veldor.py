@@ -432,6 +432,61 @@ class BadInputInTheWindow(VeldorTest):
         self.assertEqual(v.quit()[0], 0)
 
 
+def text_cell_inked(shot, column, row):
+    """Whether the text screen's cell shows any of the dialog's yellow (640 x 400 scaled by 1.5)."""
+    return any(shot.window_pixel(x, y) == (255, 255, 85)
+               for x in range(column * 12, column * 12 + 12) for y in range(row * 24, row * 24 + 22))
+
+
+class PrintingNeverHangs(VeldorTest):
+    def test_a_stalled_command_shows_its_progress_and_esc_cancels_it(self):
+        v = self.start(env={"VELDOR_LPT1": "|sleep 600"})
+        v.click(10, 10)
+        v.key("alt+h")
+        v.drag(0, 0, 318, 186)                  # the whole canvas
+        v.wait_for(shows_title, what="the print dialog")
+        v.type("10")
+        v.key("Return")
+        time.sleep(0.2)
+        v.key("Return")
+        time.sleep(1.5)
+        self.keep(v, "print-progress")
+        shot = v.screenshot()
+        self.assertTrue(shows_title(shot), "the dialog shows while the job is stalled")
+        # Row 16 under "Printing... Please wait." reads "   %3d% sent ": no hundreds digit,
+        # a units digit, the per cent sign and the word.
+        progress = [text_cell_inked(shot, c, 16) for c in range(12)]
+        self.assertEqual(progress[:4], [False] * 4, "a percentage below 100")
+        self.assertTrue(progress[5] and progress[6] and all(progress[8:12]), progress)
+        v.key("Escape")
+        started = time.monotonic()
+        v.wait_for(lambda s: s.pixel(0, 186) != BLANK, timeout=1.0, what="the canvas within a second of Esc")
+        self.assertLess(time.monotonic() - started, 1.0)
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.cell_set(5, 5, 2), what="the image back")
+        self.assertEqual(shot.cells(4, 4, 3, 3, 2), ["...", ".#.", "..."])
+        code, _, err = v.quit()
+        self.assertEqual(code, 0, err)
+
+    def test_sigterm_ends_the_program_and_its_printer_command_during_a_stalled_job(self):
+        v = self.start(env={"VELDOR_LPT1": "|echo $$ > cmd.pid; exec sleep 600"})
+        v.key("alt+h")
+        v.drag(0, 0, 318, 186)
+        v.wait_for(shows_title, what="the print dialog")
+        v.type("10")
+        v.key("Return")
+        time.sleep(0.2)
+        v.key("Return")
+        time.sleep(1.0)
+        with open(os.path.join(v.cwd, "cmd.pid")) as f:
+            command = int(f.read())
+        v.proc.terminate()
+        v.proc.wait(timeout=1.0)
+        self.assertEqual(v.proc.returncode, -15)
+        with self.assertRaises(ProcessLookupError):
+            os.kill(command, 0)
+
+
 class HostileSurroundings(VeldorTest):
     def test_dev_zero_on_the_command_line_is_refused_at_once(self):
         # Measured beside the refusal of a missing file, so that a slow start on a busy
