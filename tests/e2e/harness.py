@@ -30,8 +30,10 @@ class Xserver:
 
     def __init__(self):
         read_fd, write_fd = os.pipe()
+        # -noreset: by default the server resets itself when its last client goes, and a
+        # program that connects during the reset (the next test's) is refused.
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         number = b""
