@@ -482,7 +482,7 @@ class PrintingNeverHangs(VeldorTest):
             command = int(f.read())
         v.proc.terminate()
         v.proc.wait(timeout=1.0)
-        self.assertEqual(v.proc.returncode, -15)
+        self.assertEqual(v.proc.returncode, 128 + 15)
         with self.assertRaises(ProcessLookupError):
             os.kill(command, 0)
 
