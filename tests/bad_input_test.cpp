@@ -35,6 +35,7 @@ struct Row {
     std::vector<std::string> canvas;  // cells (0, 0)..(3, 0) afterwards
     bool as_nobody = false;
     std::vector<int> settings;  // the resolution and port a settings row must give, when set
+    bool print_it = false;      // a print row answers the last question with Enter
 };
 
 // The font the text screen falls back on draws every printable character as a bar.
@@ -47,12 +48,14 @@ bool any_screen_shows(const std::string& text) {
 }
 
 // Cell (0, 0) is painted first, so "#..." is the canvas as it was.
-Script session(ScriptKey command, std::deque<std::string> lines) {
+Script session(ScriptKey command, std::deque<std::string> lines, bool print_it = false) {
     Script script;
+    script.ms_per_pump = 1000;  // a printer's time-outs pass in a few hundred pumps
     script.steps = {at(0, 0, 1, 3), at(0, 0, 0, 3), keys({command}, 2)};
     if (command.scan == 0x3C || command.scan == 0x23) {  // F2 and Alt+H drag a region first
         for (ScriptStep s : {at(0, 0, 0, 3), at(0, 0, 1, 3), at(16, 4, 1, 3), at(16, 4, 0, 3)}) script.steps.push_back(s);
     }
+    if (print_it) script.steps.push_back(keys({plain_key(13)}, 2));
     script.steps.push_back(keys({plain_key(27)}, 2));  // a key for an error's "Press any key" or the last question
     script.steps.push_back(at(300, 170, 0, 3));
     script.steps.push_back(keys({alt_x()}));
@@ -68,7 +71,7 @@ std::string run_row(const Row& row) {
     switch (row.command) {
     case Command::Load: code = run_program(session(extended_key(0x3D), row.lines), {}, &out); break;
     case Command::Save: code = run_program(session(extended_key(0x3C), row.lines), {}, &out); break;
-    case Command::Print: code = run_program(session(extended_key(0x23), row.lines), {}, &out); break;
+    case Command::Print: code = run_program(session(extended_key(0x23), row.lines, row.print_it), {}, &out); break;
     case Command::CommandLine: code = run_program(Script{}, {row.argument}, &out); break;
     case Command::Settings:
         read_settings();
@@ -172,6 +175,10 @@ TEST(BadInput, EveryRowGetsItsClearOutcome) {
         {"a control character on the command line", Command::CommandLine, [] {}, {}, "x\ny\x1b", 1, "\n Error: x?y?.GRO not found \n", {}},
         {"print factors 0, -5, 100, 99999 and text asked again", Command::Print, [] {}, {"0", "-5", "100", "99999", "ten", "1"},
          "", 0, "", {"#..."}},
+        {"a printer command that never reads nor exits", Command::Print, [] { setenv("VELDOR_LPT1", "|exec sleep 600", 1); }, {"1"}, "", 0,
+         " ERROR - Job NOT printed! ", {"#..."}, false, {}, true},
+        {"a FIFO sink that no one reads", Command::Print, [] { ::mkfifo("LPT.FIFO", 0644); setenv("VELDOR_LPT1", "LPT.FIFO", 1); }, {"1"}, "",
+         0, " ERROR - Job NOT printed! ", {"#..."}, false, {}, true},
     };
     for (const Row& row : rows) {
         fresh_machine();
@@ -192,8 +199,9 @@ TEST(BadInput, EveryRowGetsItsClearOutcome) {
         } else {
             failure = run_row(row);
         }
+        unsetenv("VELDOR_LPT1");
         EXPECT_EQ(failure, "") << row.what;
-        if (row.command == Command::Print) {
+        if (row.command == Command::Print && !row.print_it) {
             EXPECT_EQ(count_prompts(), 6) << row.what;
         }
         if (row.command == Command::Save && row.shown[0] == '\0') {
