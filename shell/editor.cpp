@@ -210,6 +210,7 @@ void editor_reset() {
     readout_reset();
     settings_reset();
     screen_reset();
+    undo_reset();
     the_mouse.reset();
 }
 

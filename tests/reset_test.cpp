@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "shell/shell.h"
+#include "shell/undo.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -31,6 +32,7 @@ TEST(EditorReset, PutsBackWhatARunOfTheProgramChanged) {
     ASSERT_EQ(run_program(script), 0);
     ASSERT_EQ(zoom, 3);
     ASSERT_EQ(resolution_index, 1);
+    ASSERT_EQ(undo_steps(), 1) << "the zoom switch";
 
     machine_reset();
     script_start(Script{});
@@ -41,6 +43,8 @@ TEST(EditorReset, PutsBackWhatARunOfTheProgramChanged) {
     EXPECT_EQ(resolution_index, 0);
     EXPECT_EQ(printer_port, 0);
     EXPECT_EQ(framebuffer, nullptr);
+    EXPECT_EQ(undo_steps(), 0);
+    EXPECT_EQ(redo_steps(), 0);
     // The mouse is back in text units: a move by one unit is eight of the driver's.
     the_mouse.move_to(3, 2);
     EXPECT_EQ(mouse_driver_view().x, 24);

@@ -14,11 +14,9 @@
 #include "device/screen.h"
 #include "platform/machine.h"
 #include "shell/shell.h"
-#include "shell/undo.h"
 
 void fresh_machine(bool mouse_present) {
     machine_reset();
-    undo_reset();
     script_set_mouse_present(mouse_present);
     script_start(Script{});
     editor_reset();
