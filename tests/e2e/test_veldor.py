@@ -90,7 +90,9 @@ class DrawingByHand(VeldorTest):
         v.move(31, 61)
         shot = v.wait_for(lambda s: s.readout() == "15   30 ", what="the readout 15, 30")
         v.key("plus")
-        shot = v.wait_for(lambda s: s.pixel(3, 3) == GRID and s.pixel(2, 2) == BLANK, what="zoom 3")
+        # The readout is drawn at the idle pass after the switch: wait for it, not only the grid.
+        shot = v.wait_for(lambda s: s.pixel(3, 3) == GRID and s.pixel(2, 2) == BLANK and s.readout().strip() != "",
+                          what="zoom 3 and its readout")
         self.keep(v, "zoom3")
         self.assertTrue(shot.cell_set(20, 20, 3) and shot.cell_set(50, 50, 3))
         self.assertEqual(shot.readout(), "10   20 ")  # the pointer stays put, over another cell
