@@ -17,7 +17,7 @@ if [[ ! -f "$photo" ]]; then
     -define png:color-type=2 -define png:bit-depth=8 "$photo"
 fi
 python3 - "$root/build-rel/veldor" "$photo" "$data" "$runs" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, shutil, statistics, subprocess, sys, tempfile, time
 veldor, photo, data, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
 jobs = {
@@ -25,18 +25,26 @@ jobs = {
     "imagemagick": ["convert", photo, "-resize", "131x64", "-dither", "FloydSteinberg", "-monochrome",
                     os.path.join(data, "out.pbm")],
 }
+# A child forked from Python inherits Python's resident size into its peak, so the peak is
+# read by GNU time (package "time") when it is there; timing stays with the Python clock.
+gnu_time = shutil.which("time", path="/usr/bin")
 seconds = {name: [] for name in jobs}
 peak_kb = {name: 0 for name in jobs}
+report = tempfile.NamedTemporaryFile(prefix="veldor-bench-", delete=False).name
 for _ in range(runs):
     for name, command in jobs.items():  # alternating, so both see the same machine
+        if gnu_time:
+            command = [gnu_time, "-f", "%M", "-o", report, *command]
         start = time.monotonic()
         child = subprocess.Popen(command, env=env)
         _, status, usage = os.wait4(child.pid, 0)
         child.returncode = os.waitstatus_to_exitcode(status)
         seconds[name].append(time.monotonic() - start)
-        peak_kb[name] = max(peak_kb[name], usage.ru_maxrss)
         if child.returncode != 0:
             sys.exit("%s failed with exit code %d" % (name, child.returncode))
+        kb = int(open(report).read().split()[-1]) if gnu_time else usage.ru_maxrss
+        peak_kb[name] = max(peak_kb[name], kb)
+os.unlink(report)
 for name in jobs:
     print("%-12s median %6.3f s  (min %.3f, max %.3f over %d runs)  peak memory %6.1f MB"
           % (name, statistics.median(seconds[name]), min(seconds[name]), max(seconds[name]), runs,
