@@ -2,6 +2,7 @@
 #include "grobfile/convert.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +13,10 @@
 #include "grobfile/grob_format.h"
 #include "grobfile/image_file.h"
 #include "grobfile/png_file.h"
+#include "device/clock.h"
+#include "grobfile/load_progress.h"
 #include "platform/dos_files.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -106,6 +110,31 @@ int parse_arguments(int argc, char** argv, Arguments& a) {
     return 0;
 }
 
+// A long conversion on a terminal shows how far its reading has come on standard error,
+// once it has run half a second; the line is wiped when done. A terminating signal (Ctrl+C)
+// ends the program at once: nothing has been written yet.
+struct TerminalProgress {
+    bool to_terminal = false;
+    uint32_t start_ticks = 0, shown_ticks = 0;
+    bool started = false, shown = false;
+};
+
+bool terminal_step(void* context, long done, long total) {
+    machine_check_stop();
+    auto& p = *static_cast<TerminalProgress*>(context);
+    if (!p.to_terminal) return true;
+    uint32_t now = clock_ticks();
+    if (!p.started) {
+        p.started = true;
+        p.start_ticks = now;
+    }
+    if (now - p.start_ticks < PROGRESS_DELAY_TICKS || (p.shown && now - p.shown_ticks < PROGRESS_UPDATE_TICKS)) return true;
+    p.shown = true;
+    p.shown_ticks = now;
+    std::fprintf(stderr, "\rveldor: %3ld%% read", total > 0 ? done * 100 / total : 0);
+    return true;
+}
+
 // Writes bytes to a file through the same safe replacement as a save.
 bool write_output(const char* name, const std::string& bytes) {
     FILE* file = dos_open(name, "wb");
@@ -123,7 +152,7 @@ bool is_convert_option(const char* argument) {
 }
 
 int16_t convert_image_file(const char* name, const ConvertOptions& options, std::vector<uint8_t>& cells,
-                           ImageSize& size) {
+                           ImageSize& size, const ReadProgress* progress) {
     ImageSize stated;
     int16_t result = probe_image_size(name, &stated);
     if (result != 0) return result;
@@ -132,7 +161,7 @@ int16_t convert_image_file(const char* name, const ConvertOptions& options, std:
     size = {static_cast<int16_t>(width), static_cast<int16_t>(height)};
     if (width > GROB_MAX_SIDE || height > GROB_MAX_SIDE || width * height > GROB_MAX_PIXELS) return CONVERT_TOO_LARGE;
     GreyImage grey;
-    result = read_grey_image(name, size, grey);
+    result = read_grey_image(name, size, grey, progress);
     if (result != 0) return result;
     grey_to_cells(grey, options.threshold_percent, options.dither, options.invert, cells);
     return 0;
@@ -155,7 +184,11 @@ int convert_main(int argc, char** argv) {
     if (int code = parse_arguments(argc, argv, a); code != 0) return code;
     std::vector<uint8_t> cells;
     ImageSize size = {0, 0};
-    int16_t result = convert_image_file(a.in, a.options, cells, size);
+    TerminalProgress shown;
+    shown.to_terminal = ::isatty(STDERR_FILENO) == 1;
+    ReadProgress progress = {&shown, terminal_step};
+    int16_t result = convert_image_file(a.in, a.options, cells, size, &progress);
+    if (shown.shown) std::fprintf(stderr, "\r                  \r");
     if (result == CONVERT_TOO_LARGE) {
         std::fprintf(stderr,
                      "veldor: %s: the result would be %ld x %ld, over a GROB's limits (32,767 a side, 65,535 "

@@ -21,9 +21,11 @@ struct ConvertOptions {
 };
 
 // Reads a text GROB, a binary object or a PNG and turns it into cells of a GROB's size:
-// 0, a reader result of grob_format.h, or CONVERT_TOO_LARGE.
+// 0, a reader result of grob_format.h, CONVERT_TOO_LARGE, or IMAGE_CANCELLED when the
+// progress step (if any) stopped it.
+struct ReadProgress;
 int16_t convert_image_file(const char* name, const ConvertOptions& options, std::vector<uint8_t>& cells,
-                           ImageSize& size);
+                           ImageSize& size, const ReadProgress* progress = nullptr);
 
 // The bytes of the text GROB file for cells, exactly as a save writes them.
 std::string grob_file_bytes(ImageSize size, const uint8_t* cells);

@@ -116,7 +116,7 @@ void fit_size(long width, long height, long box_width, long box_height, long& fi
     }
 }
 
-int16_t read_grey_image(const char* name, ImageSize size, GreyImage& image) {
+int16_t read_grey_image(const char* name, ImageSize size, GreyImage& image, const ReadProgress* progress) {
     if (!is_png_image(name)) {
         AreaAverage average;
         int16_t result = read_grob_grey(name, size, average);
@@ -125,7 +125,7 @@ int16_t read_grey_image(const char* name, ImageSize size, GreyImage& image) {
     }
     PngToAverage target;
     target.out = size;
-    int16_t result = read_png_grey(name, GreyRowReceiver{&target, begin_png, png_row});
+    int16_t result = read_png_grey(name, GreyRowReceiver{&target, begin_png, png_row, progress});
     if (result == 0) finish_average(target.average, image);
     return result;
 }

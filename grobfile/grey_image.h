@@ -17,8 +17,10 @@ struct GreyImage {
 void fit_size(long width, long height, long box_width, long box_height, long& fitted_width, long& fitted_height);
 
 // Reads a text GROB, a binary object or a PNG as grey, averaged over areas down to the
-// size (which is the file's own size or smaller): 0, or a reader result.
-int16_t read_grey_image(const char* name, ImageSize size, GreyImage& image);
+// size (which is the file's own size or smaller): 0, or a reader result. A PNG's rows are
+// told to the progress step, if there is one.
+struct ReadProgress;
+int16_t read_grey_image(const char* name, ImageSize size, GreyImage& image, const ReadProgress* progress = nullptr);
 
 // Turns grey into cells, set (15) below the threshold in percent and clear (25) above it,
 // or with Floyd-Steinberg error diffusion; invert swaps set and clear afterwards.

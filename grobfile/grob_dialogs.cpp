@@ -12,6 +12,7 @@
 #include "device/console.h"
 #include "grobfile/grob_format.h"
 #include "grobfile/image_file.h"
+#include "grobfile/load_progress.h"
 #include "grobfile/png_file.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
@@ -161,8 +162,11 @@ int16_t load_image() {
     if (probed != 0) return -1;
     CellBuffer image = take_cell_buffer(size);
     if (image == nullptr) return -1;
-    int16_t read = read_image_part(name, image, size);
+    LoadProgress progress;
+    ReadProgress reporter = load_progress_reporter(progress);
+    int16_t read = read_image_part(name, image, size, &reporter);
     if (read != 0) {
+        // A read stopped with Esc brings the previous image back without a message.
         if (read == GROB_NOT_OPENED) wait_after_error("\r\n ERROR - File NOT found! ");
         if (read == GROB_REFUSED || read == GROB_UNREADABLE) wait_after_error("\r\n ERROR - File NOT loaded! ");
         reset_screen();
@@ -197,7 +201,12 @@ int16_t open_command_line_image(const char* argument, CellBuffer* image, ImageSi
     }
     CellBuffer buffer = take_cell_buffer(*size);
     if (buffer == nullptr) return 0;
-    if (read_image_part(name, buffer, *size) != 0) {
+    LoadProgress progress;
+    progress.output = ProgressOutput::StandardOutput;
+    ReadProgress reporter = load_progress_reporter(progress);
+    int16_t read = read_image_part(name, buffer, *size, &reporter);
+    if (progress.shown) std_print("\n");
+    if (read != 0) {
         release_cell_buffer(buffer);
         return 0;
     }

@@ -22,6 +22,6 @@ int16_t probe_image_part(const char* name, ImageSize* part) {
     return 0;
 }
 
-int16_t read_image_part(const char* name, CellBuffer cells, ImageSize part) {
-    return is_png_image(name) ? read_png_cells(name, cells, part) : read_grob(name, cells, part);
+int16_t read_image_part(const char* name, CellBuffer cells, ImageSize part, const ReadProgress* progress) {
+    return is_png_image(name) ? read_png_cells(name, cells, part, progress) : read_grob(name, cells, part);
 }

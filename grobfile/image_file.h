@@ -14,6 +14,8 @@ int16_t probe_image_size(const char* name, ImageSize* size);
 // canvas-sized top-left of a PNG (the canvas cuts the rest anyway). 0, or a reader result.
 int16_t probe_image_part(const char* name, ImageSize* part);
 
-// Reads that part into cells: 0, or a reader result (GROB_REFUSED when the file no
-// longer holds it).
-int16_t read_image_part(const char* name, CellBuffer cells, ImageSize part);
+// Reads that part into cells: 0, a reader result (GROB_REFUSED when the file no longer
+// holds it), or IMAGE_CANCELLED when the progress step stopped it. A GROB is read at once;
+// a PNG (which may be large) tells the progress step how far it has come.
+struct ReadProgress;
+int16_t read_image_part(const char* name, CellBuffer cells, ImageSize part, const ReadProgress* progress = nullptr);

@@ -66,12 +66,13 @@ int16_t read_png_stream(FILE* file, ImageSize* stated, const GreyRowReceiver* re
     png_byte* volatile row = nullptr;
     uint16_t* volatile grey = nullptr;
     uint16_t* volatile whole = nullptr;
+    volatile bool cancelled = false;
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
         std::free(row);
         std::free(grey);
         std::free(whole);
         png_destroy_read_struct(&png, &info, nullptr);
-        return GROB_REFUSED;
+        return cancelled ? IMAGE_CANCELLED : GROB_REFUSED;
     }
     png_init_io(png, file);
     png_read_info(png, info);
@@ -91,11 +92,24 @@ int16_t read_png_stream(FILE* file, ImageSize* stated, const GreyRowReceiver* re
     row = static_cast<png_byte*>(std::malloc(png_get_rowbytes(png, info)));
     grey = static_cast<uint16_t*>(std::malloc(width * sizeof(uint16_t)));
     if (row == nullptr || grey == nullptr) png_error(png, "no memory");
+    const ReadProgress* progress = receiver->progress;
+    long rows_done = 0, rows_total = 0;
+    for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+        if (!interlaced) rows_total = height;
+        else if (PNG_PASS_COLS(width, pass) != 0) rows_total += PNG_PASS_ROWS(height, pass);
+    }
+    auto step = [&] {
+        if (progress != nullptr && !progress->step(progress->context, ++rows_done, rows_total)) {
+            cancelled = true;
+            png_error(png, "cancelled");
+        }
+    };
     if (!interlaced) {
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, row, nullptr);
             row_to_grey(row, static_cast<int>(width), channels, depth, grey);
             receiver->row(receiver->context, static_cast<int>(y), grey);
+            step();
         }
     } else {
         // The seven passes are sub-images; their grey pixels are put in place here, so
@@ -110,6 +124,7 @@ int16_t read_png_stream(FILE* file, ImageSize* stated, const GreyRowReceiver* re
                 row_to_grey(row, static_cast<int>(columns), channels, depth, grey);
                 uint16_t* target = whole + uint64_t{PNG_ROW_FROM_PASS_ROW(i, pass)} * width;
                 for (png_uint_32 j = 0; j < columns; ++j) target[PNG_COL_FROM_PASS_COL(j, pass)] = grey[j];
+                step();
             }
         }
         for (png_uint_32 y = 0; y < height; ++y) receiver->row(receiver->context, static_cast<int>(y), whole + uint64_t{y} * width);
@@ -179,9 +194,9 @@ int16_t read_png_grey(const char* name, const GreyRowReceiver& receiver) {
     return read_png_file(name, nullptr, &receiver);
 }
 
-int16_t read_png_cells(const char* name, CellBuffer cells, ImageSize part) {
+int16_t read_png_cells(const char* name, CellBuffer cells, ImageSize part, const ReadProgress* progress) {
     CellTarget target = {cells, part};
-    return read_png_grey(name, GreyRowReceiver{&target, begin_cells, row_to_cells});
+    return read_png_grey(name, GreyRowReceiver{&target, begin_cells, row_to_cells, progress});
 }
 
 bool encode_png(ImageSize size, const uint8_t* cells, int scale, std::vector<uint8_t>& bytes) {

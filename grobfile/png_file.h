@@ -23,21 +23,32 @@ bool has_png_signature(const char* name);
 // (GROB_REFUSED for a file that is not a PNG, is broken or is over the limits).
 int16_t probe_png_size(const char* name, ImageSize* size);
 
+// The result of a read stopped by its progress step (besides the results of grob_format.h).
+constexpr int16_t IMAGE_CANCELLED = -4;
+
+// Told after each decoded row how far a read has come (rows done of total); returning
+// false stops the read.
+struct ReadProgress {
+    void* context;
+    bool (*step)(void* context, long done, long total);
+};
+
 // Where the rows of a PNG go: begin gets the size before any row (false refuses the file),
 // then row gets each row top first, as grey with any alpha composited over white.
 struct GreyRowReceiver {
     void* context;
     bool (*begin)(void* context, ImageSize size);
     void (*row)(void* context, int y, const uint16_t* grey);
+    const ReadProgress* progress = nullptr;  // none when null
 };
 
-// Reads a whole PNG of any colour type, depth or interlacing into the receiver: 0, or a
-// reader result. Memory stays within what the limits need.
+// Reads a whole PNG of any colour type, depth or interlacing into the receiver: 0, a
+// reader result, or IMAGE_CANCELLED. Memory stays within what the limits need.
 int16_t read_png_grey(const char* name, const GreyRowReceiver& receiver);
 
 // Reads the top-left part (at most the image's size) of a PNG into cells: 15 for a pixel
 // darker than half, 25 for the others.
-int16_t read_png_cells(const char* name, CellBuffer cells, ImageSize part);
+int16_t read_png_cells(const char* name, CellBuffer cells, ImageSize part, const ReadProgress* progress = nullptr);
 
 // Encodes cells as a PNG of bit depth 1, grey, set pixels black and clear ones white, each
 // pixel as scale x scale. False when it cannot be made (an image of no pixels).

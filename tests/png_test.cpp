@@ -186,3 +186,33 @@ TEST(ReadPng, AHeaderOverTheLimitsIsRefusedBeforeAnyPixelIsDecoded) {
         EXPECT_LT(ms, 100.0);
     }
 }
+
+TEST(ReadPng, ProgressCountsEveryDecodedRowAndCanStopTheRead) {
+    ScratchDir dir;
+    struct Counter {
+        long done = 0, total = 0, stop_at = -1;
+    };
+    auto count = [](void* context, long done, long total) {
+        auto& c = *static_cast<Counter*>(context);
+        EXPECT_EQ(done, c.done + 1);
+        c.done = done;
+        c.total = total;
+        return done != c.stop_at;
+    };
+    for (bool interlaced : {false, true}) {
+        PngFixture png = fixture(20, 30, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint16_t>(600, 0));
+        png.interlaced = interlaced;
+        ASSERT_TRUE(write_png_fixture("P.PNG", png));
+        std::vector<uint8_t> cells(600, 0xEE);
+        Counter all;
+        ReadProgress progress = {&all, count};
+        EXPECT_EQ(read_png_cells("P.PNG", cells.data(), {20, 30}, &progress), 0);
+        EXPECT_EQ(all.done, all.total);
+        EXPECT_EQ(all.total, interlaced ? 57 : 30) << "the rows of the seven passes";
+        Counter stopped;
+        stopped.stop_at = 5;
+        progress.context = &stopped;
+        EXPECT_EQ(read_png_cells("P.PNG", cells.data(), {20, 30}, &progress), IMAGE_CANCELLED);
+        EXPECT_EQ(stopped.done, 5);
+    }
+}
