@@ -54,13 +54,13 @@ help="$(run --help 2>/dev/null)"; status=$?
 err="$(run --no-such-option 2>&1 >/dev/null)"; status=$?
 [[ $status -eq 2 && "$err" == *"Usage: veldor "* ]] || fail "an unknown option: status $status, '$err'"
 
-# The help and the manual name the same options and variables.
+# The help and the manual name the same options, variables and command keys.
 manual="$(MANWIDTH=200 man -l "$prefix/share/man/man1/veldor.1" 2>/dev/null)"
-names() { grep -oE -- '(--[a-z][a-z-]*|VELDOR_[A-Z0-9_]+)' | sort -u; }
+names() { grep -oE -- '(--[a-z][a-z-]*|VELDOR_[A-Z0-9_]+|\b(Alt|Ctrl)\+[A-Za-z]+|\bF[0-9]{1,2}\b)' | sort -u; }
 help_names="$(names <<<"$help")"
 manual_names="$(names <<<"$manual")"
 [[ "$help_names" == "$manual_names" ]] ||
-  fail "--help and the manual name different options or variables:"$'\n'"$(diff <(echo "$help_names") <(echo "$manual_names"))"
+  fail "--help and the manual name different options, variables or keys:"$'\n'"$(diff <(echo "$help_names") <(echo "$manual_names"))"
 for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
   err="$(run "$option" 2>&1 >/dev/null </dev/null)"
   [[ "$err" != *"unknown option"* ]] || fail "--help names $option, which the program refuses as unknown"
