@@ -15,7 +15,13 @@ struct LoadProgress {
     uint32_t shown_ticks = 0;
     bool shown = false;
     int shown_percent = -1;
+    long steps_since_look = 0;
 };
+
+// How many steps go by between two looks at the keyboard (besides the updates): Esc stops
+// the read even before the progress shows, and the host's events (a closed window, a
+// signal) keep coming in while a file is read.
+constexpr long PROGRESS_LOOK_STEPS = 32;
 
 // Half a second, and the update interval (a quarter second), in BIOS clock ticks.
 constexpr uint32_t PROGRESS_DELAY_TICKS = 9;
@@ -23,8 +29,8 @@ constexpr uint32_t PROGRESS_UPDATE_TICKS = 4;
 
 // One step of a read at BIOS time now_ticks: from half a second on, "   Loading... ESC
 // stops it." once ("   Loading..." on standard output, where no key can reach) and then
-// "\r   NN% read " at most every quarter second, each time looking for Esc (other keys
-// are dropped). False when Esc was pressed.
+// "\r   NN% read " at most every quarter second, each time looking for Esc, as every
+// PROGRESS_LOOK_STEPS steps too (other keys are dropped). False when Esc was pressed.
 bool load_progress_step(LoadProgress& progress, long done, long total, uint32_t now_ticks);
 
 // A ReadProgress that steps progress at the BIOS clock's time.

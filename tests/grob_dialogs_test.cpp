@@ -250,6 +250,29 @@ TEST(LoadImage, APngLargerThanTheCanvasShowsItsTopLeft) {
     EXPECT_EQ(cell_picture(15, 15, 1, 1)[0], "#") << "the previous image is back";
 }
 
+TEST(LoadImage, EscDuringALongPngReadStopsItAndTheImageBeforeStays) {
+    ScratchDir dir;
+    // A tall PNG with its top-left pixel set: the read looks for Esc every few rows.
+    PngFixture png;
+    png.width = 8;
+    png.height = 4000;
+    png.colour_type = 0;
+    png.bit_depth = 1;
+    png.samples.assign(8 * 4000, 1);
+    png.samples[0] = 0;
+    ASSERT_TRUE(write_png_fixture("tall.png", png));
+    for (bool escape : {false, true}) {
+        fresh_machine();
+        std::vector<ScriptStep> before = paint_at({{30, 30}});
+        Script script = session(before, F3, {}, {"tall.png"});
+        if (escape) script.steps[before.size()].keys.push_back(plain_key(27));  // waits while the file is read
+        EXPECT_EQ(run_program(script), 0);
+        EXPECT_EQ(cell_picture(0, 0, 1, 1)[0], escape ? "." : "#") << (escape ? "stopped" : "loaded");
+        EXPECT_EQ(cell_picture(15, 15, 1, 1)[0], escape ? "#" : ".");
+        EXPECT_FALSE(screen_showed("ERROR")) << "no message";
+    }
+}
+
 TEST(ListGrobFiles, ShowsNameAndSizeInNineteenColumnsFourToALine) {
     fresh_machine();
     ScratchDir dir;

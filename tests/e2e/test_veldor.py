@@ -2,11 +2,13 @@
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import BLANK, GRID, INK, Veldor, Xserver, dac8  # noqa: E402
@@ -250,6 +252,17 @@ class UndoAndQuit(VeldorTest):
         self.assertTrue(out.startswith(" Thank you for using Veldor. \n"), out)
 
 
+def big_png(width, height):
+    """A valid PNG of 16-bit RGBA rows that compress well but take long to decode."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    packer = zlib.compressobj(1)
+    row = b"\4" + bytes(range(256)) * (width * 8 // 256) + b"\0" * (width * 8 % 256)  # Paeth-filtered
+    data = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 16, 6, 0, 0, 0)) +
+            chunk(b"IDAT", data) + chunk(b"IEND", b""))
+
+
 def shows_title(shot):
     """A dialog's yellow title stands in one of the text screen's first two rows."""
     return any(shot.window_pixel(x, y) == (255, 255, 85) for x in range(0, 240) for y in range(0, 48))
@@ -316,6 +329,27 @@ class GrobFiles(VeldorTest):
         self.assertEqual(shot.cells(0, 0, 6, 5, 2), ["......", "..###.", "..###.", "..###.", "......"])
         self.assertTrue(shot.cell_set(158, 92, 2))
         self.assertFalse(shot.cell_set(149, 79, 2))
+        self.assertEqual(v.quit()[0], 0)
+
+    def test_esc_stops_a_long_png_load_and_the_image_before_stays(self):
+        v = self.start()
+        # 8000 x 8000 pixels of 16-bit RGBA, a few MB: over two seconds to read here.
+        with open(os.path.join(v.cwd, "huge.png"), "wb") as f:
+            f.write(big_png(8000, 8000))
+        v.click(20, 20)                         # cell (10, 10)
+        v.key("F3")
+        v.wait_for(shows_title, what="the load dialog")
+        v.type("huge.png")
+        v.key("Return")
+        time.sleep(0.8)
+        self.keep(v, "png-loading")
+        start = time.monotonic()
+        v.key("Escape")
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.pixel(0, 0) in (GRID, INK) and s.cell_set(10, 10, 2), timeout=5.0,
+                          what="the canvas as it was")
+        self.assertLess(time.monotonic() - start, 1.5)
+        self.assertFalse(shot.cell_set(0, 0, 2), "nothing of the file was loaded")
         self.assertEqual(v.quit()[0], 0)
 
     def test_command_line_opens_an_image_or_says_why_not(self):
