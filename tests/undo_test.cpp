@@ -310,6 +310,39 @@ TEST(Changed, ClosingTheWindowInAToolCancelsItThenAsksAndASecondCloseAnswersYes)
     EXPECT_TRUE(out.starts_with(" Thank you for using Veldor. \n")) << out;
 }
 
+TEST(Changed, ClosingTheWindowInADialogCancelsItThenAsks) {
+    ScriptStep close;
+    close.close_window = true;
+    close.polls = 20;
+    const std::vector<ScriptStep> region = drag(0, 0, 300, 180);
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> steps;
+        std::deque<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"the save dialog's name prompt", press(F2) + region + close, {}},
+        {"the load error's wait for a key", press(F3) + close, {"missing"}},
+        {"the print confirmation", press(extended_key(0x23)) + region + close, {"1"}},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        Script script;
+        script.steps = click(40, 40) + c.steps + press(plain_key('n')) + at(300, 170, 0, 3) + press(alt_x()) +
+                       press(plain_key('y'));
+        script.lines = c.lines;
+        std::string out;
+        EXPECT_EQ(run_to_end(script, &out), 0) << c.what;
+        EXPECT_EQ(std::count_if(script_waiting_screens().begin(), script_waiting_screens().end(),
+                                [](const std::string& s) { return s.find("Quit anyway (Y/N)?") != std::string::npos; }),
+                  2) << c.what << ": asked after the close, and after Alt+X";
+        EXPECT_EQ(cell_picture(20, 20, 1, 1)[0], "#") << c.what;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.what << ": nothing saved or printed";
+        EXPECT_TRUE(out.starts_with(" Thank you for using Veldor. \n")) << c.what;
+    }
+}
+
 TEST(Dialogs, EscOrAnEmptyNameEndsSaveAndLoadWithNothingWrittenOrRead) {
     struct Case {
         const char* what;
