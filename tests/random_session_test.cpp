@@ -87,7 +87,8 @@ TEST(RandomSession, KeepsThePointerAndEveryCellSound) {
         plain_key('F'), plain_key('f'), plain_key('L'), plain_key('l'), plain_key('M'), plain_key('m'),
         plain_key('D'), plain_key(27), plain_key('q'), extended_key(0x12), extended_key(0x21), extended_key(0x26),
         extended_key(0x2E), extended_key(0x30), extended_key(0x32), extended_key(0x48), extended_key(0x4B),
-        extended_key(0x4D), extended_key(0x50), extended_key(0x86), extended_key(0x3B)};
+        extended_key(0x4D), extended_key(0x50), extended_key(0x86), extended_key(0x3B), plain_key(0x1A),
+        plain_key(0x19)};
     const std::vector<ScriptKey> text_screen_keys = {extended_key(0x3C), extended_key(0x3D), extended_key(0x23)};
     const std::vector<std::string> names = {"A", "a.gro", "wide", "JUNK", "missing", "new", "B.GRO", "", "1", "2", "3"};
 
