@@ -43,6 +43,8 @@ void print_farewell() {
     std_print("\n   See you in the next version! \n");
 }
 
+constexpr uint8_t QUESTION_ATTRIBUTE = 7;  // light grey on black, as the console starts
+
 // True while a command or the quit question runs: the screen then shows a tool or a dialog,
 // not only the image.
 bool command_under_way = false;
@@ -76,7 +78,7 @@ bool quit_confirmed() {
     capture_cells(0, 0, canvas_size, canvas);
     the_mouse.hide();
     text_mode();
-    set_text_attribute(7);
+    set_text_attribute(QUESTION_ATTRIBUTE);
     console_print("\r\n The image has changed since it was last saved. ");
     console_print("\r\n Quit anyway (Y/N)? ");
     bool quit = answer_is_yes();
