@@ -54,6 +54,7 @@ struct DriverState {
     std::deque<HostEvent> pending;
     int host_buttons = 0;       // the buttons as the host's latest event left them
     bool holding = false;  // a button change is being shown for its hold
+    bool move_unseen = false;  // the pointer moved and no poll has reported it yet
     int polls_shown = 0;
     unsigned shown_since_ms = 0;
 
@@ -142,9 +143,18 @@ void update_pointer(DriverState& d) {
 
 namespace {
 void apply_move(DriverState& d, int mouse_x, int mouse_y) {
+    int old_x = d.x, old_y = d.y;
     d.host_x = mouse_x;
     d.host_y = mouse_y;
     clamp_position(d);
+    if (d.x != old_x || d.y != old_y) d.move_unseen = true;
+}
+
+// A release waits until a poll has reported the place the pointer moved to, so that the
+// last cell of a drag is seen with the button still down, however quickly the button
+// came up after the move.
+bool release_waits_for_move(const DriverState& d, int buttons) {
+    return d.move_unseen && (d.buttons & ~buttons) != 0;
 }
 
 bool hold_over(const DriverState& d) {
@@ -166,6 +176,7 @@ void take_pending(DriverState& d, bool at_once) {
     while (!d.pending.empty()) {
         if (!at_once && !hold_over(d)) return;
         const HostEvent& e = d.pending.front();
+        if (!at_once && !e.is_move && release_waits_for_move(d, e.buttons)) return;
         if (e.is_move) {
             apply_move(d, e.x, e.y);
         } else {
@@ -179,7 +190,7 @@ void host_button_change(DriverState& d, int buttons) {
     buttons &= 7;
     if (buttons == d.host_buttons) return;
     d.host_buttons = buttons;
-    if (d.pending.empty() && hold_over(d)) {
+    if (d.pending.empty() && hold_over(d) && !release_waits_for_move(d, buttons)) {
         show_buttons(d, buttons);
         return;
     }
@@ -284,6 +295,7 @@ void int33(Regs& r) {
         take_pending(d, false);
         if (d.polls_shown < MOUSE_HOLD_POLLS) ++d.polls_shown;
         update_pointer(d);
+        d.move_unseen = false;
         r.bx = static_cast<uint16_t>(d.buttons);
         r.cx = static_cast<uint16_t>(d.x);
         r.dx = static_cast<uint16_t>(d.y);

@@ -146,8 +146,12 @@ void host_pump(HostPump why) {
         bool idle = why == HostPump::WaitForInput ||
                     (why == HostPump::MousePoll && h.idle_polls >= IDLE_POLLS_BEFORE_WAIT);
         int hold_due_ms = mouse_driver_ms_until_due();
-        if (idle && hold_due_ms != 0) {
-            present_if_changed(h, true);
+        // A screen that changed since the last look is something new too: the program drew
+        // after its last poll (a readout after a zoom) and may draw more after this one, so
+        // it is shown and the host goes on instead of sleeping with the drawing half done.
+        if (idle && hold_due_ms != 0 && present_if_changed(h, true)) {
+            h.idle_polls = 0;
+        } else if (idle && hold_due_ms != 0) {
             SDL_Event e;
             if (wait_for_event(h, e, hold_due_ms)) {
                 h.idle_polls = 0;

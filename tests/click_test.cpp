@@ -185,3 +185,27 @@ TEST(MouseDriverHold, AKeyWaitTakesWhatWaitsAtOnce) {
     the_mouse.poll();
     EXPECT_EQ(the_mouse.buttons(), 0) << "a click made while the program waited for a key is over";
 }
+
+TEST(MouseDriverHold, ADragsLastPlaceIsSeenWithTheButtonDownBeforeAReleaseThatCameWithIt) {
+    fresh_machine();
+    the_mouse.use_pixel_units();
+    mouse_driver_host_moved(20, 20);
+    mouse_driver_host_pressed(1);
+    for (int i = 0; i < 2 * MOUSE_HOLD_POLLS; ++i) the_mouse.poll();  // the press's hold is over
+    // The last move and the release arrive together, as from one busy host pump.
+    mouse_driver_host_moved(200, 100);
+    mouse_driver_host_released(1);
+    the_mouse.poll();
+    EXPECT_EQ(the_mouse.x(), 200);
+    EXPECT_EQ(the_mouse.buttons(), 1) << "the drag reaches its last place";
+    the_mouse.poll();
+    EXPECT_EQ(the_mouse.x(), 200);
+    EXPECT_EQ(the_mouse.buttons(), 0) << "then the button comes up there";
+    // A press that comes with a move is shown at once, where it happened.
+    for (int i = 0; i < 2 * MOUSE_HOLD_POLLS; ++i) the_mouse.poll();  // the release's hold is over
+    mouse_driver_host_moved(40, 40);
+    mouse_driver_host_pressed(1);
+    the_mouse.poll();
+    EXPECT_EQ(the_mouse.x(), 40);
+    EXPECT_EQ(the_mouse.buttons(), 1);
+}
