@@ -208,6 +208,7 @@ int16_t run_text_screen_command(int16_t (*command)(), TextScreenCommand kind) {
 }
 
 void editor_reset() {
+    command_under_way = false;
     canvas_reset();
     readout_reset();
     settings_reset();
