@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/child_process.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/host.h"
@@ -23,6 +24,7 @@ static bool closing = false;
 static void end_abruptly() {
     closing = true;
     printer_ports_discard();
+    child_processes_discard();
     if (abrupt_end_routine != nullptr) abrupt_end_routine();
 }
 
@@ -83,4 +85,5 @@ void machine_reset() {
     printer_ports_discard();
     dos_files_reset();
     wake_reset();
+    child_processes_discard();
 }

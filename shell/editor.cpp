@@ -9,9 +9,11 @@
 #include "grobfile/grob_dialogs.h"
 #include "platform/machine.h"
 #include "print/print.h"
+#include "send/send_dialog.h"
 #include "shell/command_line.h"
 #include "shell/pen.h"
 #include "shell/recovery.h"
+#include "shell/send_command.h"
 #include "shell/shell.h"
 #include "shell/undo.h"
 #include "tools/blocks.h"
@@ -116,6 +118,7 @@ void dispatch_extended(EventLoopState& state, uint8_t scan) {
     constexpr TextScreenCommand RESTORES = TextScreenCommand::RestoresImage;
     switch (scan) {
     case 0x12: erase_block(); return;                                  // Alt+E
+    case 0x1F: run_text_screen_command(send_region, false); return;    // Alt+S
     case 0x21: fill_tool(); return;                                    // Alt+F
     case 0x23: run_text_screen_command(print_command, RESTORES); return;  // Alt+H
     case 0x26: line_tool(); return;                                    // Alt+L
@@ -218,6 +221,7 @@ void editor_reset() {
 }
 
 int veldor_main(int argc, char** argv) {
+    if (int code = send_command_line(argc, argv); code >= 0) return code;
     const char* image_name = nullptr;
     int option_result = run_command_line(argc, argv, &image_name);
     if (option_result != START_EDITOR) return option_result;

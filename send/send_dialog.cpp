@@ -1,0 +1,115 @@
+// The send dialog on the text screen: the name prompt, the progress and the outcome.
+#include "send/send_dialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "canvas/canvas.h"
+#include "device/console.h"
+#include "device/mouse.h"
+#include "grobfile/grob_format.h"
+#include "send/kermit_send.h"
+#include "tools/region.h"
+
+namespace {
+
+constexpr uint8_t TITLE_ATTRIBUTE = 14;
+constexpr uint8_t TEXT_ATTRIBUTE = 7;
+constexpr int NAME_LINE_SIZE = 80;
+constexpr int STEP_WAIT_MS = 20;  // keys and the window are looked at this often
+
+void show_failure(const char* reason) {
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n ERROR - File NOT sent! ");
+    console_print("\r\n %.76s ", reason);
+    console_print("\r\n Press any key to return. ");
+    wait_for_a_key();
+}
+
+// Asks until a name the calculator takes is typed; false when Esc or an empty line ends it.
+bool ask_calculator_name(char name[CALCULATOR_NAME_SIZE]) {
+    for (;;) {
+        set_text_attribute(TEXT_ATTRIBUTE);
+        console_print("\r\n\r\n Name on the calculator: ");
+        char typed[NAME_LINE_SIZE];
+        if (read_text_line(typed, sizeof typed) == 1 || typed[0] == '\0') return false;
+        if (calculator_name(typed, name)) return true;
+    }
+}
+
+// True when Esc is among the keys waiting; the keys before it are dropped. (A closed
+// window makes every key read an Esc.)
+bool esc_pressed() {
+    while (key_waiting()) {
+        uint8_t code = read_key();
+        if (code == KEY_ESC) return true;
+        if (code == 0) read_key();
+    }
+    return false;
+}
+
+}  // namespace
+
+int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t width, int16_t height) {
+    SerialLine line;
+    char reason[SEND_REASON_SIZE];
+    if (!serial_line_from_environment(line, reason)) {
+        show_failure(reason);
+        return -1;
+    }
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n\r\n Sending to %s at %ld bps. ESC cancels.\r\n", line.device, line.speed);
+    SendJob* job = new SendJob;
+    if (!send_job_start(*job, bytes, count, name, line)) {
+        show_failure(job->reason);
+        delete job;
+        return -1;
+    }
+    long shown = -1;
+    bool esc = false;
+    while (!esc && send_job_step(*job, STEP_WAIT_MS)) {
+        if (job->bytes_sent != shown) {
+            shown = job->bytes_sent;
+            console_print("\r   %5ld of %5ld bytes sent ", shown, count);
+        }
+        the_mouse.poll();
+        esc = esc_pressed();
+    }
+    int16_t result = send_job_finish(*job);
+    if (result == 0) {
+        console_print("\r   %5ld of %5ld bytes sent ", count, count);
+        console_print("\r\n Sent %s (%d x %d) to %s. ", name, width, height, line.device);
+        console_print("\r\n Press any key to return. ");
+        wait_for_a_key();
+    } else if (!job->cancelled) {
+        show_failure(job->reason);
+    }
+    bool cancelled = job->cancelled;
+    delete job;
+    return result == 0 ? 0 : cancelled ? 1 : -1;
+}
+
+int16_t send_region() {
+    int16_t x1, y1, x2, y2;
+    if (pick_region(x1, y1, x2, y2) == 1) return -1;
+    ImageSize size = {static_cast<int16_t>((x2 - x1) / zoom), static_cast<int16_t>((y2 - y1) / zoom)};
+    CellBuffer region = take_cell_buffer(size);
+    if (region == nullptr) return 0;
+    capture_cells(x1, y1, size, region);
+    text_mode();
+    set_text_attribute(TITLE_ATTRIBUTE);
+    console_print("\r\n Send to the calculator ");
+    char name[CALCULATOR_NAME_SIZE];
+    if (ask_calculator_name(name)) {
+        long count = 0;
+        char* bytes = grob_bytes(size, region, count);
+        if (bytes == nullptr) {
+            show_failure("Not enough memory for the file");
+        } else {
+            run_send_dialog(bytes, count, name, size.width, size.height);
+            std::free(bytes);
+        }
+    }
+    release_cell_buffer(region);
+    return 0;
+}

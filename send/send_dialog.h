@@ -1,0 +1,12 @@
+// Alt+S: a region of the canvas sent to the calculator.
+#pragma once
+#include <cstdint>
+
+// Picks a region, asks the name the calculator stores it under and sends it as the
+// bytes F2 would save. -1 when the region was cancelled, else 0.
+int16_t send_region();
+
+// Runs a transfer of the bytes under the name, showing the line, the speed and the
+// progress on the text screen; Esc cancels it. 0 when sent, 1 when cancelled, -1 when it
+// failed (the reason shown). size is what the success line reports.
+int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t width, int16_t height);

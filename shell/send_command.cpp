@@ -1,0 +1,140 @@
+// Sending a GROB file to the calculator from the command line, without a window.
+#include "shell/send_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "grobfile/grob_format.h"
+#include "platform/dos_files.h"
+#include "platform/machine.h"
+#include "send/kermit_send.h"
+
+namespace {
+
+constexpr long LARGEST_FILE_BYTES = 1 << 20;  // far above any GROB of 65,535 pixels
+constexpr int PROGRESS_WAIT_MS = 100;
+
+struct SendArguments {
+    const char* file = nullptr;
+    const char* line = nullptr;
+    const char* speed = nullptr;
+    const char* as = nullptr;
+};
+
+int bad_arguments(const char* why, const char* what) {
+    std::fprintf(stderr, "veldor: %s%s\n", why, what);
+    std::fprintf(stderr, "usage: veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME]\n");
+    return 2;
+}
+
+int failed(const char* reason) {
+    std::fprintf(stderr, "veldor: %s\n", reason);
+    return 1;
+}
+
+bool is_send_option(const char* argument) {
+    return std::strcmp(argument, "--send") == 0 || std::strcmp(argument, "--line") == 0 ||
+           std::strcmp(argument, "--speed") == 0 || std::strcmp(argument, "--as") == 0;
+}
+
+// The file's name without its folder and extension.
+void default_name(const char* path, char* out, size_t size) {
+    const char* base = std::strrchr(path, '/');
+    base = base != nullptr ? base + 1 : path;
+    std::snprintf(out, size, "%s", base);
+    if (char* dot = std::strchr(out, '.')) *dot = '\0';
+}
+
+bool read_whole_file(const char* name, std::vector<char>& bytes) {
+    FILE* file = dos_open(name, "rb");
+    if (file == nullptr) return false;
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0 &&
+           static_cast<long>(bytes.size()) <= LARGEST_FILE_BYTES) {
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    bool ok = !std::ferror(file) && static_cast<long>(bytes.size()) <= LARGEST_FILE_BYTES;
+    dos_close(file);
+    return ok;
+}
+
+int send_file(const SendArguments& arguments) {
+    char name[CALCULATOR_NAME_SIZE];
+    char fallback[256];
+    default_name(arguments.file, fallback, sizeof fallback);
+    const char* wanted = arguments.as != nullptr ? arguments.as : fallback;
+    if (!calculator_name(wanted, name)) {
+        return bad_arguments("a name on the calculator is a letter, then letters and digits, 8 at most: ", wanted);
+    }
+    char reason[SEND_REASON_SIZE];
+    SerialLine line;
+    // A refused --line or --speed is a bad argument; a refused setting in the environment
+    // fails the send.
+    if (arguments.line != nullptr && !set_serial_line(line, arguments.line, nullptr, reason)) {
+        return bad_arguments(reason, "");
+    }
+    if (arguments.speed != nullptr && !set_serial_line(line, nullptr, arguments.speed, reason)) {
+        return bad_arguments(reason, "");
+    }
+    const char* device = arguments.line != nullptr ? arguments.line : std::getenv("VELDOR_SERIAL");
+    const char* speed = arguments.speed != nullptr ? arguments.speed : std::getenv("VELDOR_BAUD");
+    if (!set_serial_line(line, device, speed, reason)) return failed(reason);
+    ImageSize size = {0, 0};
+    int16_t probed = probe_grob_size(arguments.file, &size);
+    if (probed == GROB_NOT_OPENED) return failed((std::string(arguments.file) + " not found").c_str());
+    std::vector<char> bytes;
+    if (probed != 0 || !read_whole_file(arguments.file, bytes)) {
+        return failed((std::string(arguments.file) + (probed == GROB_REFUSED ? " is not a GROB file" : " cannot be read")).c_str());
+    }
+    SendJob* job = new SendJob;
+    if (!send_job_start(*job, bytes.data(), static_cast<long>(bytes.size()), name, line)) {
+        int code = failed(job->reason);
+        delete job;
+        return code;
+    }
+    bool show_progress = ::isatty(STDERR_FILENO) == 1;
+    long total = static_cast<long>(bytes.size());
+    while (send_job_step(*job, PROGRESS_WAIT_MS)) {
+        if (show_progress) std::fprintf(stderr, "\r   %5ld of %5ld bytes sent ", job->bytes_sent, total);
+    }
+    if (show_progress) std::fprintf(stderr, "\n");
+    int code = 0;
+    int16_t sent = send_job_finish(*job);
+    machine_check_stop();  // a terminating signal ended the transfer: now it ends the program
+    if (sent == 0) {
+        std::printf("Sent %s (%d x %d) to %s.\n", name, size.width, size.height, line.device);
+    } else {
+        code = failed(job->reason);
+    }
+    delete job;
+    return code;
+}
+
+}  // namespace
+
+int send_command_line(int argc, char** argv) {
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) asked = asked || is_send_option(argv[i]);
+    if (!asked) return -1;
+    SendArguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        const char* option = argv[i];
+        const char** slot = std::strcmp(option, "--send") == 0    ? &arguments.file
+                            : std::strcmp(option, "--line") == 0  ? &arguments.line
+                            : std::strcmp(option, "--speed") == 0 ? &arguments.speed
+                            : std::strcmp(option, "--as") == 0    ? &arguments.as
+                                                                  : nullptr;
+        if (slot == nullptr) return bad_arguments("unknown argument: ", option);
+        if (i + 1 >= argc) return bad_arguments("a value is missing after ", option);
+        if (*slot != nullptr) return bad_arguments("given twice: ", option);
+        *slot = argv[++i];
+    }
+    if (arguments.file == nullptr) return bad_arguments("nothing to send: ", "--send FILE is missing");
+    return send_file(arguments);
+}
