@@ -66,14 +66,15 @@ int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t
         return -1;
     }
     long shown = -1;
-    bool esc = false;
-    while (!esc && send_job_step(*job, STEP_WAIT_MS)) {
+    for (;;) {
+        bool running = send_job_step(*job, STEP_WAIT_MS);
         if (job->bytes_sent != shown) {
             shown = job->bytes_sent;
             console_print("\r   %5ld of %5ld bytes sent ", shown, count);
         }
+        if (!running) break;
         the_mouse.poll();
-        esc = esc_pressed();
+        if (esc_pressed()) break;
     }
     int16_t result = send_job_finish(*job);
     if (result == 0) {

@@ -1,0 +1,286 @@
+// Sending to the calculator: names, line settings, and the Alt+S dialog against stand-ins
+// for kermit (small scripts on PATH), run through the whole program.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "send/kermit_send.h"
+#include "tests/test_support.h"
+
+namespace {
+const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
+const ScriptKey ALT_S = extended_key(0x1F);
+
+// Sets an environment variable for the test's lifetime.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvSetting() {
+        if (had_) {
+            ::setenv(name_, old_.c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// A folder holding a stand-in "kermit" with the body given, first on PATH. The stand-in
+// finds the file it is told to send in its command list and keeps a copy as sent-NAME.
+class FakeKermit {
+public:
+    explicit FakeKermit(const std::string& body)
+        : folder_(dir_.file("bin")), path_("PATH", folder_ + ":/usr/bin:/bin"), line_("VELDOR_SERIAL", "/dev/null"),
+          temporary_("TMPDIR", dir_.file("tmp")) {
+        std::filesystem::create_directory(folder_);
+        std::filesystem::create_directory(dir_.file("tmp"));
+        std::string script = "#!/bin/sh\n"
+                             "commands=\"$4\"\n"
+                             "name=$(printf '%s' \"$commands\" | sed -n 's/.*send \\/as-name:\\([A-Z0-9]*\\) .*/\\1/p')\n"
+                             "file=$(printf '%s' \"$commands\" | sed -n 's/.*send \\/as-name:[A-Z0-9]* \\([^,]*\\),.*/\\1/p')\n"
+                             "cp \"$file\" \"sent-$name\"\n" +
+                             body + "\n";
+        write_file_bytes(folder_ + "/kermit", script);
+        ::chmod((folder_ + "/kermit").c_str(), 0755);
+    }
+    const ScratchDir& dir() const { return dir_; }
+    // True when no file of a transfer is left behind in the temporary folder.
+    bool nothing_left() const { return std::filesystem::is_empty(dir_.file("tmp")); }
+
+private:
+    ScratchDir dir_;
+    std::string folder_;
+    EnvSetting path_;
+    EnvSetting line_;
+    EnvSetting temporary_;
+};
+
+bool sent_anything() {
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().rfind("sent-", 0) == 0) return true;
+    return false;
+}
+
+// True while the process exists and is not a zombie waiting to be reaped.
+bool process_alive(pid_t pid) {
+    std::string stat = read_file_bytes("/proc/" + std::to_string(pid) + "/stat");
+    size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+}
+
+std::vector<ScriptStep> region(int x1, int y1, int x2, int y2) {
+    return {at(x1, y1, 0, 4), at(x1, y1, 1, 4), at(x2, y2, 1, 4), at(x2, y2, 0, 4)};
+}
+
+// Cells painted, Alt+S over a region, the typed lines, the transfer under way for as
+// many polls as it takes, then a key for the last screen and Alt+X.
+Script send_session(std::deque<std::string> lines, std::vector<ScriptStep> during_transfer = {}) {
+    Script script;
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{20, 20}, {26, 22}}) {
+        script.steps.push_back(at(x, y, 1, 3));
+        script.steps.push_back(at(x, y, 0, 3));
+    }
+    script.steps.push_back(keys({ALT_S}, 2));
+    for (const ScriptStep& step : region(20, 20, 40, 24)) script.steps.push_back(step);
+    if (during_transfer.empty()) during_transfer.push_back(at(300, 170, 0, 1'000'000));
+    for (const ScriptStep& step : during_transfer) script.steps.push_back(step);
+    script.steps.push_back(keys({plain_key(' ')}, 4));
+    script.steps.push_back(keys({alt_x()}));
+    script.lines = std::move(lines);
+    return script;
+}
+
+bool screen_showed(const std::string& text) {
+    for (const std::string& screen : script_waiting_screens())
+        if (screen.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Kermit's transfer display as C-Kermit draws it, for the file of 39 bytes sent here.
+const char* const DISPLAY =
+    "printf 'SF\\r\\n    File   Percent       Packet\\r\\n    Bytes  Done     CPS  Length\\r\\n'\n"
+    "printf '\\r       20   51%%   18000      98 \\r       39  100%%       0      59 \\r       39  100%%  1000  8  [OK]\\r\\n'\n";
+}  // namespace
+
+TEST(CalculatorName, TakesALetterThenLettersAndDigitsUpToEightUpperCased) {
+    struct Case {
+        const char* typed;
+        const char* name;  // nullptr: refused
+    } cases[] = {
+        {"frog", "FROG"}, {"Pic2", "PIC2"}, {"A", "A"}, {"abcdefgh", "ABCDEFGH"}, {"abcdefghi", nullptr},
+        {"", nullptr},    {"2pic", nullptr}, {"my pic", nullptr}, {"pic.gro", nullptr}, {"p\xC3\xA9", nullptr},
+        {"a,b", nullptr}, {"a\\b", nullptr},
+    };
+    for (const Case& c : cases) {
+        char name[CALCULATOR_NAME_SIZE] = "unset";
+        bool taken = calculator_name(c.typed, name);
+        EXPECT_EQ(taken, c.name != nullptr) << c.typed;
+        if (c.name != nullptr) {
+            EXPECT_STREQ(name, c.name) << c.typed;
+        }
+    }
+}
+
+TEST(SerialLineSettings, DefaultsAcceptedSpeedsAndRefusedValues) {
+    struct Case {
+        const char* device;
+        const char* speed;
+        bool accepted;
+        const char* want_device;
+        long want_speed;
+    } cases[] = {
+        {nullptr, nullptr, true, "/dev/ttyUSB0", 9600},
+        {"", "", true, "/dev/ttyUSB0", 9600},
+        {"/dev/ttyS1", "19200", true, "/dev/ttyS1", 19200},
+        {"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", "1200", true,
+         "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", 1200},
+        {"/dev/ttyS1", "9601", false, nullptr, 0},
+        {"/dev/ttyS1", "9600 ", false, nullptr, 0},
+        {"/dev/ttyS1", "fast", false, nullptr, 0},
+        {"/dev/ttyS1", "115200", false, nullptr, 0},
+        {"/dev/tty, send /etc/passwd", nullptr, false, nullptr, 0},
+        {"/dev/tty\\v(home)", nullptr, false, nullptr, 0},
+        {"-C", nullptr, false, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SerialLine line{};
+        char reason[SEND_REASON_SIZE] = "";
+        bool accepted = set_serial_line(line, c.device, c.speed, reason);
+        std::string what = std::string(c.device ? c.device : "(null)") + " " + (c.speed ? c.speed : "(null)");
+        EXPECT_EQ(accepted, c.accepted) << what;
+        if (accepted) {
+            EXPECT_STREQ(line.device, c.want_device) << what;
+            EXPECT_EQ(line.speed, c.want_speed) << what;
+        } else {
+            EXPECT_NE(reason[0], '\0') << what;
+        }
+    }
+    SerialLine line{};
+    char reason[SEND_REASON_SIZE] = "";
+    ASSERT_FALSE(set_serial_line(line, nullptr, "300", reason));
+    EXPECT_STREQ(reason, "Speed 300 refused: use 1200, 2400, 4800, 9600 or 19200");
+}
+
+TEST(SendRegion, SendsTheBytesF2WouldSaveAndShowsProgressAndSuccess) {
+    fresh_machine();
+    FakeKermit kermit(std::string(DISPLAY) + "exit 0");
+    EXPECT_EQ(run_program(send_session({"frog2"})), 0);
+    EXPECT_EQ(read_file_bytes("sent-FROG2"), HEADER + "10 2 1000" "8000");
+    EXPECT_TRUE(screen_showed(" Send to the calculator "));
+    EXPECT_TRUE(screen_showed(" Name on the calculator: frog2"));
+    EXPECT_TRUE(screen_showed(" Sending to /dev/null at 9600 bps."));
+    EXPECT_TRUE(screen_showed("      39 of    39 bytes sent "));
+    EXPECT_TRUE(screen_showed(" Sent FROG2 (10 x 2) to /dev/null. "));
+    EXPECT_TRUE(screen_showed(" Press any key to return. "));
+    EXPECT_EQ(cell_picture(10, 10, 4, 2), (std::vector<std::string>{"#...", "...#"}));
+    EXPECT_TRUE(kermit.nothing_left());
+}
+
+TEST(SendRegion, ANameThatBreaksTheRuleAsksAgainAndEscOrAnEmptyNameEndsIt) {
+    fresh_machine();
+    {
+        FakeKermit kermit("exit 0");
+        EXPECT_EQ(run_program(send_session({"9lives", "toolongname", "ok"})), 0);
+        EXPECT_TRUE(std::filesystem::exists("sent-OK"));
+    }
+    for (bool by_esc : {false, true}) {
+        fresh_machine();
+        FakeKermit kermit("exit 0");
+        ScriptStep typing = at(300, 170, 0, 4);
+        if (by_esc) typing.keys = {plain_key('a'), plain_key(27)};
+        Script script = send_session(by_esc ? std::deque<std::string>{} : std::deque<std::string>{""}, {typing});
+        script.steps.erase(script.steps.end() - 2);  // no key is asked for
+        EXPECT_EQ(run_program(script), 0) << by_esc;
+        EXPECT_FALSE(sent_anything()) << by_esc;
+        EXPECT_FALSE(screen_showed(" Sending to ")) << by_esc;
+        EXPECT_EQ(cell_picture(10, 10, 4, 2), (std::vector<std::string>{"#...", "...#"})) << by_esc;
+    }
+}
+
+TEST(SendRegion, AFailureShowsKermitsOwnReason) {
+    struct Case {
+        const char* kermit_body;
+        const char* reason;
+    } cases[] = {
+        {"printf 'SF\\r\\n\\r       20   51%%   18000  98 \\rT%%T%%T\\r\\n?Too many retries\\r\\nE\\r\\n'; exit 1",
+         " Too many retries "},
+        {"printf '/dev/null is not a terminal device\\r\\n'; exit 3", " /dev/null is not a terminal device "},
+        {"exit 3", " Cannot open /dev/null "},
+        {"exit 1", " kermit ended with status 1 "},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        FakeKermit kermit(c.kermit_body);
+        EXPECT_EQ(run_program(send_session({"frog"})), 0);
+        if (&c == &cases[0]) {
+            EXPECT_TRUE(screen_showed("      20 of    39 bytes sent "));
+        }
+        EXPECT_TRUE(screen_showed(" ERROR - File NOT sent! ")) << c.reason;
+        EXPECT_TRUE(screen_showed(c.reason)) << c.reason;
+        EXPECT_TRUE(screen_showed(" Press any key to return. ")) << c.reason;
+        EXPECT_FALSE(screen_showed(" Sent FROG")) << c.reason;
+        EXPECT_TRUE(kermit.nothing_left()) << c.reason;
+        EXPECT_EQ(cell_picture(10, 10, 4, 2), (std::vector<std::string>{"#...", "...#"}));
+    }
+}
+
+TEST(SendRegion, RefusedSettingsAMissingLineAndAMissingKermitAreReported) {
+    struct Case {
+        const char* serial;
+        const char* baud;
+        bool kermit_installed;
+        const char* reason;
+    } cases[] = {
+        {"/dev/null", "1234", true, " Speed 1234 refused: use 1200, 2400, 4800, 9600 or 19200 "},
+        {"/dev/no-such-line", "9600", true, " Cannot open /dev/no-such-line: No such file or directory "},
+        {"/dev/null", "9600", false, " kermit not found: install the ckermit package "},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        FakeKermit kermit("exit 0");
+        EnvSetting serial("VELDOR_SERIAL", c.serial);
+        EnvSetting baud("VELDOR_BAUD", c.baud);
+        EnvSetting path("PATH", c.kermit_installed ? std::string(std::getenv("PATH")) : kermit.dir().file("empty"));
+        EXPECT_EQ(run_program(send_session({"frog"})), 0);
+        EXPECT_TRUE(screen_showed(" ERROR - File NOT sent! ")) << c.reason;
+        EXPECT_TRUE(screen_showed(c.reason)) << c.reason;
+        EXPECT_FALSE(sent_anything()) << c.reason;
+        EXPECT_TRUE(kermit.nothing_left()) << c.reason;
+    }
+}
+
+TEST(SendRegion, EscEndsARunningTransferAndItsProcessGroupAtOnce) {
+    fresh_machine();
+    // A kermit that never finishes, with a helper of its own in the same process group.
+    FakeKermit kermit("sleep 60 & echo $! > helper.pid; echo $$ > kermit.pid; wait");
+    ScriptStep esc = keys({plain_key(27)}, 1);
+    Script script = send_session({"frog"}, {at(300, 170, 0, 25), esc, at(300, 170, 0, 4)});
+    script.steps.erase(script.steps.end() - 2);  // the cancel asks for no key
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(run_program(script), 0);
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_TRUE(kermit.nothing_left());
+    EXPECT_FALSE(screen_showed(" ERROR - File NOT sent! "));
+    EXPECT_EQ(cell_picture(10, 10, 4, 2), (std::vector<std::string>{"#...", "...#"}));
+    for (const char* file : {"kermit.pid", "helper.pid"}) {
+        pid_t pid = std::stoi(read_file_bytes(file));
+        EXPECT_FALSE(process_alive(pid)) << file << " still runs";
+    }
+}
