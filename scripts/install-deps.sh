@@ -3,10 +3,10 @@
 # Usage: scripts/install-deps.sh [run|test]
 set -euo pipefail
 what="${1:-run}"
-packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev console-setup-linux)
+packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev console-setup-linux ckermit)
 if [[ "$what" == test ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils python3 clang libclang-rt-14-dev util-linux
-    desktop-file-utils groff-base man-db lintian dpkg-dev file)
+    desktop-file-utils groff-base man-db lintian dpkg-dev file gkermit socat)
 fi
 missing=()
 for p in "${packages[@]}"; do

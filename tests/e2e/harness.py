@@ -1,4 +1,5 @@
 """Drives the real veldor binary in a private Xvfb server with xdotool and reads screenshots."""
+import gzip
 import os
 import shutil
 import subprocess
@@ -23,6 +24,24 @@ def dac8(v):
 INK = (255, 255, 255)
 GRID = (dac8(32),) * 3
 BLANK = (0, 0, 0)
+
+
+def load_text_glyphs(path="/usr/share/consolefonts/Lat15-VGA16.psf.gz"):
+    """The 8 x 16 bitmaps of the printable ASCII characters in the PSF 1 font the window uses."""
+    data = gzip.open(path).read() if path.endswith(".gz") else open(path, "rb").read()
+    assert data[:2] == b"\x36\x04" and data[3] == 16, "an 8 x 16 PSF 1 font"
+    count = 512 if data[2] & 1 else 256
+    glyphs = [data[4 + 16 * i:4 + 16 * (i + 1)] for i in range(count)]
+    table = data[4 + 16 * count:]
+    by_bits, glyph, i = {}, 0, 0
+    while i + 1 < len(table) and glyph < count:
+        code = table[i] | table[i + 1] << 8
+        i += 2
+        if code == 0xFFFF:
+            glyph += 1
+        elif 0x20 < code < 0x7F and code != 0xFFFE:
+            by_bits.setdefault(glyphs[glyph], chr(code))
+    return by_bits
 
 
 class Xserver:
@@ -68,6 +87,23 @@ class Screenshot:
     def cells(self, column0, row0, columns, rows, zoom):
         return ["".join("#" if self.cell_set(column0 + c, row0 + r, zoom) else "." for c in range(columns))
                 for r in range(rows)]
+
+    def text_rows(self, glyphs):
+        """The 80 x 25 text screen read back, one string a row ("?" for what is no ASCII glyph)."""
+        rows = []
+        for row in range(25):
+            line = ""
+            for column in range(80):
+                bits = bytearray(16)
+                for y in range(16):
+                    wy = (3 * (row * 16 + y) + 1) // 2
+                    for x in range(8):
+                        wx = (3 * (column * 8 + x) + 1) // 2
+                        if self.window_pixel(wx, wy) != (0, 0, 0):
+                            bits[y] |= 0x80 >> x
+                line += " " if not any(bits) else glyphs.get(bytes(bits), "?")
+            rows.append(line)
+        return rows
 
     def readout(self):
         """The eight characters of the readout at x = 140, 144, ..., 168, row 191."""

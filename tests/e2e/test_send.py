@@ -1,0 +1,291 @@
+"""End-to-end tests of sending to the calculator: the real veldor and C-Kermit on one side of
+a pseudo-terminal pair made by socat, Debian's gkermit receiving on the other side in binary
+mode with 94-byte packets, as the HP 48 does."""
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import GRID, Veldor, Xserver, load_text_glyphs  # noqa: E402
+
+BINARY = os.environ.get("VELDOR_BINARY", "build/veldor")
+SHOTS = os.environ.get("VELDOR_SHOTS")
+HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
+GLYPHS = load_text_glyphs()
+
+
+def grob_text(width, height, rows):
+    """A GROB file as the editor writes it, from rows of 0/1 pixels."""
+    digits = []
+    for row in rows:
+        for g in range(((width + 3) // 4 + 1) // 2 * 2):
+            digits.append("0123456789ABCDEF"[sum(row[4 * g + b] << b for b in range(4) if 4 * g + b < width)])
+    return HEADER + b"%d %d " % (width, height) + "".join(digits).encode()
+
+
+def kermits_on(line):
+    """Process ids of the kermit programs talking on the line."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                args = f.read().split(b"\0")
+            with open(f"/proc/{pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            continue
+        if args[0].endswith(b"kermit") and line.encode() in b" ".join(args) and state != "Z":
+            found.append(int(pid))
+    return found
+
+
+class SerialPair:
+    """Two pseudo-terminals joined by socat, which also logs the bytes each way."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.line = os.path.join(folder, "ttyVELDOR")
+        self.calculator = os.path.join(folder, "ttyHP48")
+        self.to_calculator = os.path.join(folder, "wire-out.bin")
+        self.from_calculator = os.path.join(folder, "wire-in.bin")
+        self.socat = subprocess.Popen(
+            ["socat", "-r", self.to_calculator, "-R", self.from_calculator, f"pty,raw,echo=0,link={self.line}",
+             f"pty,raw,echo=0,link={self.calculator}"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.receiver = None
+        deadline = time.monotonic() + 5
+        while not (os.path.exists(self.line) and os.path.exists(self.calculator)):
+            if time.monotonic() > deadline:
+                raise AssertionError("socat made no pseudo-terminal pair")
+            time.sleep(0.02)
+
+    def receive(self, into):
+        """gkermit receives one file into the folder, as a calculator in receive mode."""
+        os.makedirs(into, exist_ok=True)
+        fd = os.open(self.calculator, os.O_RDWR | os.O_NOCTTY)
+        self.receiver = subprocess.Popen(["gkermit", "-r", "-i", "-P", "-w", "-e", "94", "-q"], cwd=into, stdin=fd,
+                                         stdout=fd, stderr=subprocess.DEVNULL)
+        os.close(fd)
+        time.sleep(0.2)
+
+    def wire_bytes(self):
+        return os.path.getsize(self.to_calculator) + os.path.getsize(self.from_calculator)
+
+    def stop(self):
+        for proc in (self.receiver, self.socat):
+            if proc is not None and proc.poll() is None:
+                proc.terminate()
+                proc.wait(timeout=10)
+
+
+class SendTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.x = Xserver()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def folder(self):
+        folder = tempfile.mkdtemp(prefix="veldor-send-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        return folder
+
+    def runtime_dir(self):
+        folder = self.folder()
+        os.chmod(folder, 0o700)
+        return folder
+
+    def pair(self, folder):
+        pair = SerialPair(folder)
+        self.addCleanup(pair.stop)
+        return pair
+
+    def start(self, folder, env):
+        v = Veldor(BINARY, self.x, (), env=env, cwd=folder)
+        self.addCleanup(v.cleanup)
+        v.wait_for_window()
+        return v
+
+    def keep(self, v, name):
+        if SHOTS:
+            os.makedirs(SHOTS, exist_ok=True)
+            v.save_png(os.path.join(SHOTS, name + ".png"))
+
+    def wait_for_text(self, v, text, timeout=5.0):
+        return v.wait_for(lambda s: any(text in row for row in s.text_rows(GLYPHS)), timeout=timeout,
+                          what=repr(text) + " on the text screen")
+
+    def send_command(self, *args, env=None, timeout=60):
+        """veldor --send ... with no display at all."""
+        full_env = {k: val for k, val in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        full_env["XDG_RUNTIME_DIR"] = self.runtime_dir()  # keeps SDL's probe for Wayland quiet
+        full_env.update(env or {})
+        return subprocess.run([os.path.abspath(BINARY), *args], env=full_env, capture_output=True, text=True,
+                              timeout=timeout)
+
+
+class SendFromTheWindow(SendTest):
+    def test_alt_s_sends_exactly_what_f2_saves_under_the_name_typed(self):
+        folder = self.folder()
+        pair = self.pair(folder)
+        pair.receive(os.path.join(folder, "calculator"))
+        v = self.start(folder, {"VELDOR_SERIAL": pair.line})
+        v.click(20, 20)                         # cell (10, 10)
+        v.click(26, 22)                         # cell (13, 11)
+        v.key("alt+s")
+        v.drag(20, 20, 40, 24)                  # the region of cells 10..19 x 10..11
+        v.move(300, 170)                        # the text pointer inverts the cell under it
+        shot = self.wait_for_text(v, "Name on the calculator:")
+        self.assertIn(" Send to the calculator ", shot.text_rows(GLYPHS)[1])
+        v.type("frog")
+        v.key("Return")
+        shot = self.wait_for_text(v, "Press any key to return.", timeout=20)
+        self.keep(v, "send-done")
+        text = "\n".join(shot.text_rows(GLYPHS))
+        self.assertIn(f" Sending to {pair.line} at 9600 bps.", text)
+        self.assertIn("   %5d of %5d bytes sent" % (39, 39), text)
+        self.assertIn(f" Sent FROG (10 x 2) to {pair.line}. ", text)
+        v.key("x")
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.cell_set(13, 11, 2), what="the canvas back after the send")
+        self.assertEqual(shot.cells(10, 10, 4, 2, 2), ["#...", "...#"])
+
+        v.key("F2")                             # the same region saved, to compare
+        v.drag(20, 20, 40, 24)
+        self.wait_for_text(v, "Name of file:")
+        v.type("frog")
+        v.key("Return")
+        saved = os.path.join(folder, "frog.GRO")
+        v.wait_for(lambda s: s.pixel(0, 0) == GRID and os.path.exists(saved), what="the canvas after the save")
+        with open(os.path.join(folder, "calculator", "FROG"), "rb") as f:
+            received = f.read()
+        with open(saved, "rb") as f:
+            self.assertEqual(received, f.read())
+        self.assertEqual(received, HEADER + b"10 2 10008000")
+        self.assertEqual(v.quit()[0], 0)
+
+    def test_esc_ends_a_transfer_at_once_and_a_silent_line_shows_kermits_error(self):
+        folder = self.folder()
+        pair = self.pair(folder)                # nothing answers on the far side
+        v = self.start(folder, {"VELDOR_SERIAL": pair.line, "VELDOR_BAUD": "19200"})
+        v.click(10, 10)
+        v.key("alt+s")
+        v.drag(0, 0, 20, 20)
+        v.move(300, 170)
+        self.wait_for_text(v, "Name on the calculator:")
+        v.type("pic")
+        v.key("Return")
+        self.wait_for_text(v, f" Sending to {pair.line} at 19200 bps.")
+        deadline = time.monotonic() + 5
+        while not kermits_on(pair.line) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(kermits_on(pair.line), "kermit runs during the transfer")
+        pressed = time.monotonic()
+        v.key("Escape")
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.cell_set(5, 5, 2), timeout=2, what="the canvas back after Esc")
+        self.assertLess(time.monotonic() - pressed, 1.0)
+        self.assertEqual(shot.cells(4, 4, 3, 3, 2), ["...", ".#.", "..."])
+        self.assertEqual(kermits_on(pair.line), [])
+
+        v.key("alt+s")
+        v.drag(0, 0, 20, 20)
+        v.move(300, 170)
+        self.wait_for_text(v, "Name on the calculator:")
+        v.type("pic")
+        v.key("Return")
+        started = time.monotonic()
+        shot = self.wait_for_text(v, "ERROR - File NOT sent!", timeout=35)
+        self.assertLess(time.monotonic() - started, 35)
+        self.keep(v, "send-no-answer")
+        rows = shot.text_rows(GLYPHS)
+        at = next(i for i, row in enumerate(rows) if "ERROR - File NOT sent!" in row)
+        self.assertEqual(rows[at + 1].strip(), "Too many retries")
+        self.assertIn("Press any key to return.", rows[at + 2])
+        v.key("x")
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.cell_set(5, 5, 2), what="the canvas back after the failure")
+        self.assertEqual(v.quit()[0], 0)
+
+
+class SendFromTheCommandLine(SendTest):
+    def test_a_random_131_by_64_grob_arrives_byte_identical_at_most_1_3_wire_bytes_a_file_byte(self):
+        folder = self.folder()
+        pair = self.pair(folder)
+        pair.receive(os.path.join(folder, "calculator"))
+        rng = random.Random(48)
+        grob = grob_text(131, 64, [[rng.randrange(2) for _ in range(131)] for _ in range(64)])
+        path = os.path.join(folder, "Random.gro")
+        with open(path, "wb") as f:
+            f.write(grob)
+        run = self.send_command("--send", path, "--line", pair.line)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout, f"Sent RANDOM (131 x 64) to {pair.line}.\n")
+        with open(os.path.join(folder, "calculator", "RANDOM"), "rb") as f:
+            self.assertEqual(f.read(), grob)
+        pair.receiver.wait(timeout=10)
+        ratio = pair.wire_bytes() / len(grob)
+        print(f"\n  wire bytes {pair.wire_bytes()} for a file of {len(grob)} bytes: {ratio:.3f} per byte",
+              file=sys.stderr)
+        self.assertLessEqual(ratio, 1.3)
+
+    def test_failures_exit_1_or_2_with_one_line(self):
+        folder = self.folder()
+        pair = self.pair(folder)
+        path = os.path.join(folder, "PIC.GRO")
+        with open(path, "wb") as f:
+            f.write(HEADER + b"3 1 50")
+        kermitless = os.path.join(folder, "bin")
+        os.mkdir(kermitless)
+        cases = [
+            (["--line", os.path.join(folder, "ttyNONE")], {}, 1, "No such file or directory"),
+            (["--line", pair.line, "--speed", "1234"], {}, 2, "Speed 1234 refused"),
+            (["--line", pair.line], {"VELDOR_BAUD": "1234"}, 1, "Speed 1234 refused"),
+            (["--line", pair.line, "--as", "2PIC"], {}, 2, "2PIC"),
+            (["--line", "/dev/ttyS0, send /etc/passwd"], {}, 2, "Not a line name"),
+            (["--line", pair.line], {"PATH": kermitless}, 1, "kermit not found: install the ckermit package"),
+        ]
+        for args, env, code, message in cases:
+            run = self.send_command("--send", path, *args, env=env)
+            self.assertEqual(run.returncode, code, (args, run.stderr))
+            self.assertIn(message, run.stderr.splitlines()[0], args)
+            if code == 1:
+                self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
+
+        started = time.monotonic()
+        run = self.send_command("--send", path, "--line", pair.line)
+        self.assertLess(time.monotonic() - started, 35)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr, "veldor: Too many retries\n")
+
+    def test_a_signal_ends_the_transfer_and_its_kermit(self):
+        folder = self.folder()
+        pair = self.pair(folder)
+        path = os.path.join(folder, "PIC.GRO")
+        with open(path, "wb") as f:
+            f.write(HEADER + b"3 1 50")
+        env = {k: val for k, val in os.environ.items() if k != "DISPLAY"}
+        proc = subprocess.Popen([os.path.abspath(BINARY), "--send", path, "--line", pair.line], env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        deadline = time.monotonic() + 5
+        while not kermits_on(pair.line) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(kermits_on(pair.line))
+        proc.send_signal(signal.SIGTERM)
+        sent = time.monotonic()
+        proc.communicate(timeout=5)
+        self.assertLess(time.monotonic() - sent, 1.0)
+        self.assertEqual(proc.returncode, -signal.SIGTERM)
+        self.assertEqual(kermits_on(pair.line), [])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
