@@ -118,7 +118,7 @@ void dispatch_extended(EventLoopState& state, uint8_t scan) {
     constexpr TextScreenCommand RESTORES = TextScreenCommand::RestoresImage;
     switch (scan) {
     case 0x12: erase_block(); return;                                  // Alt+E
-    case 0x1F: run_text_screen_command(send_region, false); return;    // Alt+S
+    case 0x1F: run_text_screen_command(send_region, RESTORES); return;    // Alt+S
     case 0x21: fill_tool(); return;                                    // Alt+F
     case 0x23: run_text_screen_command(print_command, RESTORES); return;  // Alt+H
     case 0x26: line_tool(); return;                                    // Alt+L
