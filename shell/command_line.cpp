@@ -11,6 +11,7 @@ namespace {
 constexpr const char* USAGE = "Usage: veldor [IMAGE]\n"
                               "       veldor --convert IN OUT [--threshold P] [--dither] [--fit WxH] [--invert]\n"
                               "                            [--scale N]\n"
+                              "       veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME]\n"
                               "       veldor --help | --version\n";
 
 constexpr const char* HELP =
@@ -34,6 +35,13 @@ constexpr const char* HELP =
     "  --invert       swap set and clear pixels\n"
     "  --scale N      (.PNG output) write each pixel as N x N\n"
     "\n"
+    "Send to the calculator (no window), by Kermit over a serial line:\n"
+    "  --send FILE    the image to send (a .GRO, text or binary, or a .PNG)\n"
+    "  --line DEVICE  the serial line (default VELDOR_SERIAL, else /dev/ttyUSB0)\n"
+    "  --speed BAUD   1200, 2400, 4800, 9600 or 19200 (default VELDOR_BAUD, else 9600)\n"
+    "  --as NAME      its name there: a letter, then letters and digits, 8 at most\n"
+    "                 (default: the file's name without its extension)\n"
+    "\n"
     "Keys:\n"
     "  left button, Enter    paint the cell      right button, Space  clear the cell\n"
     "  arrows                move one cell       + or = / - or _      zoom in / out\n"
@@ -43,6 +51,7 @@ constexpr const char* HELP =
     "  F2                    save a region       F3                   load an image\n"
     "  Alt+H                 print a region      F12                  new image\n"
     "  Ctrl+Z                undo                Ctrl+Y               redo\n"
+    "  Alt+S                 send a region to the calculator\n"
     "  Esc                   cancel              Alt+X                quit\n"
     "  Alt+Enter             full screen on and off\n"
     "Alt+X and closing the window ask first when the image has changed since it was\n"
@@ -53,6 +62,7 @@ constexpr const char* HELP =
     "                            (default: new files LPT1-0001.PCL, ... here)\n"
     "  VELDOR_FONT               an 8 x 16 PSF font for the text screen\n"
     "  VELDOR_FEEDBACK_ADDRESS   the e-mail address the farewell names\n"
+    "  VELDOR_SERIAL, VELDOR_BAUD  the calculator's serial line and its speed\n"
     "\n"
     "Files, in the current folder: VELDOR.CFG, the settings (print resolution and\n"
     "port); VELDOR-RECOVERED.GRO (or -1, -2, ...), a changed image written when a\n"
@@ -60,7 +70,8 @@ constexpr const char* HELP =
     "Exit status: 0 after Alt+X, 1 without a mouse, when IMAGE cannot be opened or\n"
     "when the display goes away, 2 for a bad command line, 128+N after signal N.\n"
     "The converter: 0 done, 1 when a file cannot be read or written, 2 for bad\n"
-    "arguments. The manual: man veldor\n";
+    "arguments. --send: 0 once the calculator has the whole file, 1 when the send\n"
+    "failed, 2 for bad arguments. The manual: man veldor\n";
 
 int usage_error(const char* message, const char* argument) {
     std::fprintf(stderr, "veldor: %s '%s'\n%sTry 'veldor --help' for more.\n", message, argument, USAGE);

@@ -119,9 +119,7 @@ int send_file(const SendArguments& arguments) {
 }  // namespace
 
 int send_command_line(int argc, char** argv) {
-    bool asked = false;
-    for (int i = 1; i < argc; ++i) asked = asked || is_send_option(argv[i]);
-    if (!asked) return -1;
+    if (argc < 2 || !is_send_option(argv[1])) return -1;
     SendArguments arguments;
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];

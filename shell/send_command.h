@@ -2,5 +2,5 @@
 #pragma once
 
 // Runs the send that the arguments ask for and returns its exit code (0 sent, 1 failed,
-// 2 bad arguments); -1 when the arguments ask for no send.
+// 2 bad arguments); -1 when the first argument is none of the send's options.
 int send_command_line(int argc, char** argv);
