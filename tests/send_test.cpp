@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/process.h"
 #include "send/kermit_send.h"
 #include "tests/test_support.h"
 
@@ -282,5 +283,31 @@ TEST(SendRegion, EscEndsARunningTransferAndItsProcessGroupAtOnce) {
     for (const char* file : {"kermit.pid", "helper.pid"}) {
         pid_t pid = std::stoi(read_file_bytes(file));
         EXPECT_FALSE(process_alive(pid)) << file << " still runs";
+    }
+}
+
+TEST(SendRegion, AClosedWindowOrASignalDuringATransferEndsKermitWithTheProgram) {
+    struct Case {
+        const char* what;
+        bool close_window;  // else kermit's own parent gets SIGTERM while it runs
+    } cases[] = {{"window closed", true}, {"SIGTERM", false}};
+    for (const Case& c : cases) {
+        fresh_machine();
+        FakeKermit kermit(c.close_window ? "echo $$ > kermit.pid; sleep 60"
+                                         : "echo $$ > kermit.pid; kill -TERM $PPID; sleep 60");
+        ScriptStep close = at(300, 170, 0, 4);
+        close.close_window = c.close_window;
+        Script script = send_session({"frog"}, {at(300, 170, 0, 25), close, at(300, 170, 0, 1'000'000)});
+        auto run = [&script] {
+            process_start();  // as main does: the signal is taken into the program's flow
+            run_program(script);
+        };
+        if (c.close_window) {
+            EXPECT_EXIT(run(), testing::ExitedWithCode(0), "") << c.what;
+        } else {
+            EXPECT_EXIT(run(), testing::KilledBySignal(SIGTERM), "") << c.what;
+        }
+        pid_t pid = std::stoi(read_file_bytes("kermit.pid"));
+        EXPECT_FALSE(process_alive(pid)) << c.what;
     }
 }
