@@ -97,11 +97,6 @@ class SendTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         return folder
 
-    def runtime_dir(self):
-        folder = self.folder()
-        os.chmod(folder, 0o700)
-        return folder
-
     def pair(self, folder):
         pair = SerialPair(folder)
         self.addCleanup(pair.stop)
@@ -125,7 +120,6 @@ class SendTest(unittest.TestCase):
     def send_command(self, *args, env=None, timeout=60):
         """veldor --send ... with no display at all."""
         full_env = {k: val for k, val in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        full_env["XDG_RUNTIME_DIR"] = self.runtime_dir()  # keeps SDL's probe for Wayland quiet
         full_env.update(env or {})
         return subprocess.run([os.path.abspath(BINARY), *args], env=full_env, capture_output=True, text=True,
                               timeout=timeout)
