@@ -1,13 +1,12 @@
 // The send dialog on the text screen: the name prompt, the progress and the outcome.
 #include "send/send_dialog.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "canvas/canvas.h"
 #include "device/console.h"
 #include "device/mouse.h"
-#include "grobfile/grob_format.h"
+#include "grobfile/convert.h"
 #include "send/kermit_send.h"
 #include "tools/region.h"
 
@@ -102,13 +101,11 @@ int16_t send_region() {
     console_print("\r\n Send to the calculator ");
     char name[CALCULATOR_NAME_SIZE];
     if (ask_calculator_name(name)) {
-        long count = 0;
-        char* bytes = grob_bytes(size, region, count);
-        if (bytes == nullptr) {
+        std::string bytes = grob_file_bytes(size, region);  // what F2 would save
+        if (bytes.empty()) {
             show_failure("Not enough memory for the file");
         } else {
-            run_send_dialog(bytes, count, name, size.width, size.height);
-            std::free(bytes);
+            run_send_dialog(bytes.data(), static_cast<long>(bytes.size()), name, size.width, size.height);
         }
     }
     release_cell_buffer(region);

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "grobfile/convert.h"
+#include "grobfile/grob_binary.h"
 #include "grobfile/grob_format.h"
+#include "grobfile/image_file.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "send/kermit_send.h"
@@ -50,18 +53,37 @@ void default_name(const char* path, char* out, size_t size) {
     if (char* dot = std::strchr(out, '.')) *dot = '\0';
 }
 
-bool read_whole_file(const char* name, std::vector<char>& bytes) {
-    FILE* file = dos_open(name, "rb");
-    if (file == nullptr) return false;
+// Reads what is left of an open file, up to a bound far above any GROB.
+bool read_rest(FILE* file, std::string& bytes) {
     char block[4096];
     size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0 &&
-           static_cast<long>(bytes.size()) <= LARGEST_FILE_BYTES) {
-        bytes.insert(bytes.end(), block, block + got);
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        bytes.append(block, got);
+        if (static_cast<long>(bytes.size()) > LARGEST_FILE_BYTES) return false;
     }
-    bool ok = !std::ferror(file) && static_cast<long>(bytes.size()) <= LARGEST_FILE_BYTES;
+    return !std::ferror(file);
+}
+
+// The bytes to send: a text GROB as it is, so that a file from a calculator arrives
+// unchanged; a binary object or a PNG as the text GROB the converter makes of it.
+int16_t bytes_to_send(const char* path, std::string& bytes, ImageSize& size) {
+    int16_t result = probe_image_size(path, &size);
+    if (result != 0) return result;
+    int16_t failure = 0;
+    FILE* file = open_image_file(path, failure);
+    if (file == nullptr) return failure;
+    bool text = !skip_binary_grob_header(file) && !is_png_image(path);
+    if (text) {
+        std::rewind(file);
+        bool read = read_rest(file, bytes);
+        dos_close(file);
+        return read ? 0 : GROB_UNREADABLE;
+    }
     dos_close(file);
-    return ok;
+    std::vector<uint8_t> cells;
+    result = convert_image_file(path, ConvertOptions{}, cells, size);
+    if (result == 0) bytes = grob_file_bytes(size, cells.data());
+    return result;
 }
 
 int send_file(const SendArguments& arguments) {
@@ -86,11 +108,19 @@ int send_file(const SendArguments& arguments) {
     const char* speed = arguments.speed != nullptr ? arguments.speed : std::getenv("VELDOR_BAUD");
     if (!set_serial_line(line, device, speed, reason)) return failed(reason);
     ImageSize size = {0, 0};
-    int16_t probed = probe_grob_size(arguments.file, &size);
-    if (probed == GROB_NOT_OPENED) return failed((std::string(arguments.file) + " not found").c_str());
-    std::vector<char> bytes;
-    if (probed != 0 || !read_whole_file(arguments.file, bytes)) {
-        return failed((std::string(arguments.file) + (probed == GROB_REFUSED ? " is not a GROB file" : " cannot be read")).c_str());
+    std::string bytes;
+    int16_t read = bytes_to_send(arguments.file, bytes, size);
+    if (read != 0) {
+        char why[SEND_REASON_SIZE + 256];
+        if (read == CONVERT_TOO_LARGE) {
+            std::snprintf(why, sizeof why, "%.200s: the image is %d x %d, over a GROB's limits; make it smaller with "
+                          "veldor --convert IN OUT --fit 131x64", arguments.file, size.width, size.height);
+        } else {
+            std::snprintf(why, sizeof why, "%.200s: %s", arguments.file,
+                          read == GROB_NOT_OPENED ? "no such file"
+                          : read == GROB_UNREADABLE ? "cannot be read" : "cannot be read as an image");
+        }
+        return failed(why);
     }
     SendJob* job = new SendJob;
     if (!send_job_start(*job, bytes.data(), static_cast<long>(bytes.size()), name, line)) {

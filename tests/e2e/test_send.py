@@ -230,6 +230,21 @@ class SendFromTheCommandLine(SendTest):
               file=sys.stderr)
         self.assertLessEqual(ratio, 1.3)
 
+    def test_a_png_goes_as_the_text_grob_the_converter_makes_of_it(self):
+        folder = self.folder()
+        pair = self.pair(folder)
+        pair.receive(os.path.join(folder, "calculator"))
+        png = os.path.join(folder, "Moon.png")
+        subprocess.run(["convert", "-size", "20x10", "xc:white", "-fill", "black", "-draw", "circle 10,5 13,5",
+                        png], check=True)
+        run = self.send_command("--send", png, "--line", pair.line, "--as", "moon2")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout, f"Sent MOON2 (20 x 10) to {pair.line}.\n")
+        converted = os.path.join(folder, "moon.gro")
+        self.assertEqual(self.send_command("--convert", png, converted).returncode, 0)
+        with open(os.path.join(folder, "calculator", "MOON2"), "rb") as f, open(converted, "rb") as g:
+            self.assertEqual(f.read(), g.read())
+
     def test_failures_exit_1_or_2_with_one_line(self):
         folder = self.folder()
         pair = self.pair(folder)
@@ -246,6 +261,12 @@ class SendFromTheCommandLine(SendTest):
             (["--line", "/dev/ttyS0, send /etc/passwd"], {}, 2, "Not a line name"),
             (["--line", pair.line], {"PATH": kermitless}, 1, "kermit not found: install the ckermit package"),
         ]
+        for name, message in (("MISSING.GRO", "no such file"), ("JUNK.GRO", "cannot be read as an image")):
+            with open(os.path.join(folder, "JUNK.GRO"), "wb") as f:
+                f.write(b"not a graphics object")
+            run = self.send_command("--send", os.path.join(folder, name), "--line", pair.line)
+            self.assertEqual((run.returncode, len(run.stderr.splitlines())), (1, 1), run.stderr)
+            self.assertIn(message, run.stderr)
         for args, env, code, message in cases:
             run = self.send_command("--send", path, *args, env=env)
             self.assertEqual(run.returncode, code, (args, run.stderr))
