@@ -107,7 +107,7 @@ static uint8_t read_char() {
     return r.al();
 }
 
-int console_read_line(char* buffer, int size, bool esc_leaves) {
+int console_read_line(char* buffer, int size) {
     if (size <= 0) return 0;
     if (host_typed_line(buffer, size)) {
         int length = static_cast<int>(std::strlen(buffer));

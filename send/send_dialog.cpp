@@ -90,24 +90,23 @@ int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t
 }
 
 int16_t send_region() {
-    int16_t x1, y1, x2, y2;
-    if (pick_region(x1, y1, x2, y2) == 1) return -1;
-    ImageSize size = {static_cast<int16_t>((x2 - x1) / zoom), static_cast<int16_t>((y2 - y1) / zoom)};
-    CellBuffer region = take_cell_buffer(size);
-    if (region == nullptr) return 0;
-    capture_cells(x1, y1, size, region);
+    CapturedRegion picked;
+    RegionCapture capture = pick_and_capture(picked);
+    if (capture == RegionCapture::Cancelled) return -1;
+    if (capture == RegionCapture::NoRoom) return 0;
     text_mode();
     set_text_attribute(TITLE_ATTRIBUTE);
     console_print("\r\n Send to the calculator ");
     char name[CALCULATOR_NAME_SIZE];
     if (ask_calculator_name(name)) {
-        std::string bytes = grob_file_bytes(size, region);  // what F2 would save
+        std::string bytes = grob_file_bytes(picked.size, picked.cells);  // what F2 would save
         if (bytes.empty()) {
             show_failure("Not enough memory for the file");
         } else {
-            run_send_dialog(bytes.data(), static_cast<long>(bytes.size()), name, size.width, size.height);
+            run_send_dialog(bytes.data(), static_cast<long>(bytes.size()), name, picked.size.width,
+                            picked.size.height);
         }
     }
-    release_cell_buffer(region);
+    release_cell_buffer(picked.cells);
     return 0;
 }

@@ -90,8 +90,10 @@ std::vector<ScriptStep> region(int x1, int y1, int x2, int y2) {
 }
 
 // Cells painted, Alt+S over a region, the typed lines, the transfer under way for as
-// many polls as it takes, then a key for the last screen and Alt+X.
-Script send_session(std::deque<std::string> lines, std::vector<ScriptStep> during_transfer = {}) {
+// many polls as it takes, then a key for the last screen (unless none is asked for), and
+// Alt+X with the answer to the quit question.
+Script send_session(std::deque<std::string> lines, std::vector<ScriptStep> during_transfer = {},
+                    bool key_for_last_screen = true) {
     Script script;
     for (auto [x, y] : std::vector<std::pair<int, int>>{{20, 20}, {26, 22}}) {
         script.steps.push_back(at(x, y, 1, 3));
@@ -101,8 +103,9 @@ Script send_session(std::deque<std::string> lines, std::vector<ScriptStep> durin
     for (const ScriptStep& step : region(20, 20, 40, 24)) script.steps.push_back(step);
     if (during_transfer.empty()) during_transfer.push_back(at(300, 170, 0, 1'000'000));
     for (const ScriptStep& step : during_transfer) script.steps.push_back(step);
-    script.steps.push_back(keys({plain_key(' ')}, 4));
+    if (key_for_last_screen) script.steps.push_back(keys({plain_key(' ')}, 4));
     script.steps.push_back(keys({alt_x()}));
+    script.steps.push_back(keys({plain_key('y')}));  // quits the changed image
     script.lines = std::move(lines);
     return script;
 }
@@ -205,8 +208,8 @@ TEST(SendRegion, ANameThatBreaksTheRuleAsksAgainAndEscOrAnEmptyNameEndsIt) {
         FakeKermit kermit("exit 0");
         ScriptStep typing = at(300, 170, 0, 4);
         if (by_esc) typing.keys = {plain_key('a'), plain_key(27)};
-        Script script = send_session(by_esc ? std::deque<std::string>{} : std::deque<std::string>{""}, {typing});
-        script.steps.erase(script.steps.end() - 2);  // no key is asked for
+        Script script =
+            send_session(by_esc ? std::deque<std::string>{} : std::deque<std::string>{""}, {typing}, false);
         EXPECT_EQ(run_program(script), 0) << by_esc;
         EXPECT_FALSE(sent_anything()) << by_esc;
         EXPECT_FALSE(screen_showed(" Sending to ")) << by_esc;
@@ -271,8 +274,7 @@ TEST(SendRegion, EscEndsARunningTransferAndItsProcessGroupAtOnce) {
     // A kermit that never finishes, with a helper of its own in the same process group.
     FakeKermit kermit("sleep 60 & echo $! > helper.pid; echo $$ > kermit.pid; wait");
     ScriptStep esc = keys({plain_key(27)}, 1);
-    Script script = send_session({"frog"}, {at(300, 170, 0, 25), esc, at(300, 170, 0, 4)});
-    script.steps.erase(script.steps.end() - 2);  // the cancel asks for no key
+    Script script = send_session({"frog"}, {at(300, 170, 0, 25), esc, at(300, 170, 0, 4)}, false);
     auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(run_program(script), 0);
     auto took = std::chrono::steady_clock::now() - started;
@@ -286,7 +288,7 @@ TEST(SendRegion, EscEndsARunningTransferAndItsProcessGroupAtOnce) {
     }
 }
 
-TEST(SendRegion, AClosedWindowOrASignalDuringATransferEndsKermitWithTheProgram) {
+TEST(SendRegion, AClosedWindowOrASignalDuringATransferEndsKermit) {
     struct Case {
         const char* what;
         bool close_window;  // else kermit's own parent gets SIGTERM while it runs
@@ -295,17 +297,19 @@ TEST(SendRegion, AClosedWindowOrASignalDuringATransferEndsKermitWithTheProgram) 
         fresh_machine();
         FakeKermit kermit(c.close_window ? "echo $$ > kermit.pid; sleep 60"
                                          : "echo $$ > kermit.pid; kill -TERM $PPID; sleep 60");
-        ScriptStep close = at(300, 170, 0, 4);
+        ScriptStep close = at(300, 170, 0, 20);
         close.close_window = c.close_window;
-        Script script = send_session({"frog"}, {at(300, 170, 0, 25), close, at(300, 170, 0, 1'000'000)});
-        auto run = [&script] {
-            process_start();  // as main does: the signal is taken into the program's flow
-            run_program(script);
-        };
+        Script script = send_session({"frog"}, {at(300, 170, 0, 25), close, keys({plain_key('y')})}, false);
         if (c.close_window) {
-            EXPECT_EXIT(run(), testing::ExitedWithCode(0), "") << c.what;
+            // The transfer is cancelled as by Esc; the close then asks to quit the changed image.
+            EXPECT_EQ(run_program(script), 0) << c.what;
+            EXPECT_TRUE(screen_showed("Quit anyway (Y/N)?")) << c.what;
         } else {
-            EXPECT_EXIT(run(), testing::KilledBySignal(SIGTERM), "") << c.what;
+            auto run = [&script] {
+                process_start();  // as main does: the signal is taken into the program's flow
+                run_program(script);
+            };
+            EXPECT_EXIT(run(), testing::ExitedWithCode(128 + SIGTERM), "") << c.what;
         }
         pid_t pid = std::stoi(read_file_bytes("kermit.pid"));
         EXPECT_FALSE(process_alive(pid)) << c.what;

@@ -298,7 +298,7 @@ class SendFromTheCommandLine(SendTest):
         sent = time.monotonic()
         proc.communicate(timeout=5)
         self.assertLess(time.monotonic() - sent, 1.0)
-        self.assertEqual(proc.returncode, -signal.SIGTERM)
+        self.assertEqual(proc.returncode, 128 + signal.SIGTERM)
         self.assertEqual(kermits_on(pair.line), [])
 
 
