@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr int LINGER_MS = 300;  // how long an ended child may take to go after TERM
+// How long an ended child may take to go after TERM before KILL ends it: C-Kermit catches
+// TERM in the middle of a transfer and goes on, so this is kept short.
+constexpr int LINGER_MS = 100;
 
 ChildProcess* current = nullptr;
 bool terminal_closed = false;  // the child's side of the terminal is gone
