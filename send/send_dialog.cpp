@@ -4,6 +4,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "device/clock.h"
 #include "device/console.h"
 #include "device/mouse.h"
 #include "grobfile/convert.h"
@@ -16,6 +17,7 @@ constexpr uint8_t TITLE_ATTRIBUTE = 14;
 constexpr uint8_t TEXT_ATTRIBUTE = 7;
 constexpr int NAME_LINE_SIZE = 80;
 constexpr int STEP_WAIT_MS = 20;  // keys and the window are looked at this often
+constexpr uint32_t PROGRESS_TICKS = 4;  // the progress line is redrawn at least this often (0.22 s)
 
 void show_failure(const char* reason) {
     set_text_attribute(TEXT_ATTRIBUTE);
@@ -65,10 +67,13 @@ int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t
         return -1;
     }
     long shown = -1;
+    uint32_t shown_ticks = clock_ticks();
     for (;;) {
         bool running = send_job_step(*job, STEP_WAIT_MS);
-        if (job->bytes_sent != shown) {
+        uint32_t now = clock_ticks();
+        if (job->bytes_sent != shown || now - shown_ticks >= PROGRESS_TICKS) {
             shown = job->bytes_sent;
+            shown_ticks = now;
             console_print("\r   %5ld of %5ld bytes sent ", shown, count);
         }
         if (!running) break;
