@@ -153,6 +153,18 @@ bool line_unusable(const char* device, char reason[SEND_REASON_SIZE]) {
     return false;
 }
 
+// The settings Kermit is given for the line, and the send, as one command list.
+void kermit_commands(char* out, int size, const SerialLine& line, const char* name, const char* path) {
+    std::snprintf(out, static_cast<size_t>(size),
+                  "set exit warning off, set modem type none, set carrier-watch off, "
+                  "set line %s, if fail exit %d, set speed %ld, if fail exit %d, "
+                  "set flow none, set parity none, set transfer mode manual, set file type binary, "
+                  "set transfer display crt, set send timeout %d fixed, set retry-limit %d, "
+                  "send /as-name:%s %s, if fail exit 1, exit 0",
+                  line.device, LINE_NOT_OPENED, line.speed, LINE_NOT_OPENED, PACKET_TIMEOUT_S, RETRY_LIMIT, name,
+                  path);
+}
+
 }  // namespace
 
 bool calculator_name(const char* typed, char name[CALCULATOR_NAME_SIZE]) {
@@ -185,17 +197,6 @@ bool set_serial_line(SerialLine& line, const char* device, const char* speed, ch
 
 bool serial_line_from_environment(SerialLine& line, char reason[SEND_REASON_SIZE]) {
     return set_serial_line(line, std::getenv("VELDOR_SERIAL"), std::getenv("VELDOR_BAUD"), reason);
-}
-
-void kermit_commands(char* out, int size, const SerialLine& line, const char* name, const char* path) {
-    std::snprintf(out, static_cast<size_t>(size),
-                  "set exit warning off, set modem type none, set carrier-watch off, "
-                  "set line %s, if fail exit %d, set speed %ld, if fail exit %d, "
-                  "set flow none, set parity none, set transfer mode manual, set file type binary, "
-                  "set transfer display crt, set send timeout %d fixed, set retry-limit %d, "
-                  "send /as-name:%s %s, if fail exit 1, exit 0",
-                  line.device, LINE_NOT_OPENED, line.speed, LINE_NOT_OPENED, PACKET_TIMEOUT_S, RETRY_LIMIT, name,
-                  path);
 }
 
 bool send_job_start(SendJob& job, const char* bytes, long count, const char* name, const SerialLine& line) {

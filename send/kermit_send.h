@@ -52,6 +52,3 @@ bool send_job_step(SendJob& job, int wait_ms);
 // Ends the transfer (a running one is cancelled): 0 when the receiver acknowledged the
 // whole file, -1 with job.reason otherwise.
 int16_t send_job_finish(SendJob& job);
-
-// The settings Kermit is given for a line, as one command list (exposed for tests).
-void kermit_commands(char* out, int size, const SerialLine& line, const char* name, const char* path);

@@ -29,14 +29,24 @@ struct SendArguments {
     const char* as = nullptr;
 };
 
+// One line on standard error: control characters in what a user named (a file name with a
+// line feed) become "?", so that the line stays one line.
+void report(const char* first, const char* second) {
+    std::string line = std::string("veldor: ") + first + second;
+    for (char& ch : line) {
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 int bad_arguments(const char* why, const char* what) {
-    std::fprintf(stderr, "veldor: %s%s\n", why, what);
+    report(why, what);
     std::fprintf(stderr, "usage: veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME]\n");
     return 2;
 }
 
 int failed(const char* reason) {
-    std::fprintf(stderr, "veldor: %s\n", reason);
+    report(reason, "");
     return 1;
 }
 

@@ -261,10 +261,11 @@ class SendFromTheCommandLine(SendTest):
             (["--line", "/dev/ttyS0, send /etc/passwd"], {}, 2, "Not a line name"),
             (["--line", pair.line], {"PATH": kermitless}, 1, "kermit not found: install the ckermit package"),
         ]
-        for name, message in (("MISSING.GRO", "no such file"), ("JUNK.GRO", "cannot be read as an image")):
+        for name, message in (("MISSING.GRO", "no such file"), ("JUNK.GRO", "cannot be read as an image"),
+                              ("LINE\nFEED.GRO", "LINE?FEED.GRO: no such file")):
             with open(os.path.join(folder, "JUNK.GRO"), "wb") as f:
                 f.write(b"not a graphics object")
-            run = self.send_command("--send", os.path.join(folder, name), "--line", pair.line)
+            run = self.send_command("--send", os.path.join(folder, name), "--line", pair.line, "--as", "PIC")
             self.assertEqual((run.returncode, len(run.stderr.splitlines())), (1, 1), run.stderr)
             self.assertIn(message, run.stderr)
         for args, env, code, message in cases:
