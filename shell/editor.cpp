@@ -9,7 +9,7 @@
 #include "grobfile/grob_dialogs.h"
 #include "platform/machine.h"
 #include "print/print.h"
-#include "send/send_dialog.h"
+#include "grobfile/send_dialog.h"
 #include "shell/command_line.h"
 #include "shell/pen.h"
 #include "shell/recovery.h"

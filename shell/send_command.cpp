@@ -15,7 +15,7 @@
 #include "grobfile/image_file.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
-#include "send/kermit_send.h"
+#include "platform/kermit_send.h"
 
 namespace {
 

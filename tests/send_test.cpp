@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/process.h"
-#include "send/kermit_send.h"
+#include "platform/kermit_send.h"
 #include "tests/test_support.h"
 
 namespace {

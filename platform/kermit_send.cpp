@@ -1,7 +1,7 @@
 // The transfer: the file goes into a private folder, and C-Kermit sends it from there as
 // a binary file. Its transfer display gives the progress and its messages the reason of
 // a failure.
-#include "send/kermit_send.h"
+#include "platform/kermit_send.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The send dialog on the text screen: the name prompt, the progress and the outcome.
-#include "send/send_dialog.h"
+#include "grobfile/send_dialog.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "device/console.h"
 #include "device/mouse.h"
 #include "grobfile/convert.h"
-#include "send/kermit_send.h"
+#include "platform/kermit_send.h"
 #include "tools/region.h"
 
 namespace {
