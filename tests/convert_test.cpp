@@ -25,15 +25,6 @@ void write_picture(const std::string& name, const std::vector<std::string>& pict
                                            cells.data()));
 }
 
-std::vector<std::string> picture_of(const std::vector<uint8_t>& cells, ImageSize size) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < size.height; ++y) {
-        std::string row;
-        for (int x = 0; x < size.width; ++x) row += cells[y * size.width + x] == INK_COLOUR ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 void write_grey_png(const std::string& name, int width, int height, uint16_t grey) {
     PngFixture png;

@@ -30,15 +30,6 @@ std::string binary_object(const std::string& header, const std::vector<std::stri
     return bytes;
 }
 
-std::vector<std::string> picture_of(const std::vector<uint8_t>& cells, ImageSize size) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < size.height; ++y) {
-        std::string row;
-        for (int x = 0; x < size.width; ++x) row += cells[y * size.width + x] == INK_COLOUR ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 // Probes and reads a file; the picture is empty when either failed.
 std::vector<std::string> read_picture(const std::string& bytes, int16_t& result, ImageSize& size) {

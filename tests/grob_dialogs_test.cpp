@@ -48,12 +48,6 @@ Script session(std::vector<ScriptStep> before, ScriptKey command, std::vector<Sc
     return script;
 }
 
-// True when the text screen showed the text while the program waited for a key.
-bool screen_showed(const std::string& text) {
-    for (const std::string& screen : script_waiting_screens())
-        if (screen.find(text) != std::string::npos) return true;
-    return false;
-}
 
 int set_cells_on_canvas() {
     int n = 0;

@@ -110,11 +110,6 @@ Script send_session(std::deque<std::string> lines, std::vector<ScriptStep> durin
     return script;
 }
 
-bool screen_showed(const std::string& text) {
-    for (const std::string& screen : script_waiting_screens())
-        if (screen.find(text) != std::string::npos) return true;
-    return false;
-}
 
 // Kermit's transfer display as C-Kermit draws it, for the file of 39 bytes sent here.
 const char* const DISPLAY =

@@ -68,6 +68,22 @@ int run_program(const Script& script, std::vector<std::string> args, std::string
     return code;
 }
 
+std::vector<std::string> picture_of(const std::vector<uint8_t>& cells, ImageSize size) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < size.height; ++y) {
+        std::string row;
+        for (int x = 0; x < size.width; ++x) row += cells[y * size.width + x] == INK_COLOUR ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool screen_showed(const std::string& text) {
+    for (const std::string& screen : script_waiting_screens())
+        if (screen.find(text) != std::string::npos) return true;
+    return false;
+}
+
 std::vector<std::string> cell_picture(int column0, int row0, int columns, int rows) {
     std::vector<std::string> picture;
     the_mouse.hide();

@@ -23,6 +23,12 @@ int run_program(const Script& script, std::vector<std::string> args = {}, std::s
 // The canvas cells from cell (column0, row0), columns x rows, as rows of '#' (set) and '.'.
 std::vector<std::string> cell_picture(int column0, int row0, int columns, int rows);
 
+// A buffer of cells of the given size as rows of '#' (set) and '.'.
+std::vector<std::string> picture_of(const std::vector<uint8_t>& cells, ImageSize size);
+
+// True when the text screen showed the text while the program waited for a key.
+bool screen_showed(const std::string& text);
+
 // Sets the cells drawn in the picture ('#') with its top-left at cell (column0, row0).
 void paint_picture(int column0, int row0, const std::vector<std::string>& picture);
 

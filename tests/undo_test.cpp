@@ -103,12 +103,6 @@ bool question_shown() {
             return true;
     return false;
 }
-
-bool screen_showed(const std::string& text) {
-    for (const std::string& screen : script_waiting_screens())
-        if (screen.find(text) != std::string::npos) return true;
-    return false;
-}
 }  // namespace
 
 TEST(Undo, EachKindOfStepIsUndoneAndRedoneWhole) {
