@@ -37,15 +37,6 @@ bool complete_name(const char* typed, char name[FILE_NAME_SIZE]) {
     return true;
 }
 
-// A file name as it can be shown: control characters (below 20h, and 7Fh) become "?", so
-// that no name moves the cursor or breaks the listing's lines.
-void make_showable(char* name) {
-    for (char* p = name; *p != '\0'; ++p) {
-        unsigned char ch = static_cast<unsigned char>(*p);
-        if (ch < 0x20 || ch == 0x7F) *p = '?';
-    }
-}
-
 // The message of a failed command, then a key to go on.
 // The window names the file the canvas now stands for, spelt as it is on disk.
 void show_file_name(const char* name) {

@@ -207,6 +207,13 @@ int dos_find_first(const char* pattern, char* name, int size) {
 
 int dos_find_next(char* name, int size) { return hand_out(name, size); }
 
+void make_showable(char* name) {
+    for (char* p = name; *p != '\0'; ++p) {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        if (ch < 0x20 || ch == 0x7F) *p = '?';
+    }
+}
+
 void dos_files_reset() {
     search() = Search{};
     for (auto& [file, job] : replacements()) {

@@ -27,6 +27,10 @@ int dos_close(FILE* file);
 int dos_find_first(const char* pattern, char* name, int size);
 int dos_find_next(char* name, int size);
 
+// Makes a file name fit to be shown: control characters (below 20h, and 7Fh) become "?",
+// so that no name moves the cursor, breaks a line or reaches a title bar as it is.
+void make_showable(char* name);
+
 // Forgets the directory search, and throws away replacements still open (their old files
 // stay as they were).
 void dos_files_reset();

@@ -63,10 +63,7 @@ void machine_set_document_name(const char* name) {
         const char* slash = std::strrchr(name, '/');
         std::string base = slash != nullptr ? slash + 1 : name;
         if (!base.empty()) {
-            // A control character in a file name cannot be shown; it must not reach the title bar.
-            for (char& ch : base) {
-                if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
-            }
+            make_showable(base.data());
             title = base + " - Veldor";
         }
     }

@@ -33,9 +33,7 @@ struct SendArguments {
 // line feed) become "?", so that the line stays one line.
 void report(const char* first, const char* second) {
     std::string line = std::string("veldor: ") + first + second;
-    for (char& ch : line) {
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
-    }
+    make_showable(line.data());
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
