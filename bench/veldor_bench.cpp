@@ -9,7 +9,7 @@
 
 #include "canvas/canvas.h"
 #include "device/screen.h"
-#include "grobfile/grob_format.h"
+#include "formats/grob_format.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/script_host.h"

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "grobfile/grey_image.h"
-#include "grobfile/grob_format.h"
-#include "grobfile/image_file.h"
-#include "grobfile/png_file.h"
+#include "formats/grey_image.h"
+#include "formats/grob_format.h"
+#include "formats/image_file.h"
+#include "formats/png_file.h"
 #include "device/clock.h"
 #include "grobfile/load_progress.h"
 #include "platform/dos_files.h"

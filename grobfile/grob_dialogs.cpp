@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "device/console.h"
-#include "grobfile/grob_format.h"
-#include "grobfile/image_file.h"
+#include "formats/grob_format.h"
+#include "formats/image_file.h"
 #include "grobfile/load_progress.h"
-#include "grobfile/png_file.h"
+#include "formats/png_file.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "shell/screen_rebuild.h"

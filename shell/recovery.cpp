@@ -6,7 +6,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
-#include "grobfile/grob_format.h"
+#include "formats/grob_format.h"
 #include "platform/dos_files.h"
 #include "shell/undo.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "grobfile/convert.h"
-#include "grobfile/grob_binary.h"
-#include "grobfile/grob_format.h"
-#include "grobfile/image_file.h"
+#include "formats/grob_binary.h"
+#include "formats/grob_format.h"
+#include "formats/image_file.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/kermit_send.h"

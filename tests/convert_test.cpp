@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "grobfile/convert.h"
-#include "grobfile/grey_image.h"
-#include "grobfile/grob_format.h"
-#include "grobfile/png_file.h"
+#include "formats/grey_image.h"
+#include "formats/grob_format.h"
+#include "formats/png_file.h"
 #include "tests/png_fixtures.h"
 #include "tests/test_support.h"
 

@@ -1,7 +1,7 @@
 // The calculator's binary GROB objects: read like text GROBs, and refused when they lie.
 #include <gtest/gtest.h>
 
-#include "grobfile/grob_format.h"
+#include "formats/grob_format.h"
 #include "tests/test_support.h"
 
 namespace {

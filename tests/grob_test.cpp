@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "grobfile/grob_format.h"
+#include "formats/grob_format.h"
 #include "platform/dos_files.h"
 #include "tests/test_support.h"
 

@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "grobfile/grob_format.h"
-#include "grobfile/png_file.h"
+#include "formats/grob_format.h"
+#include "formats/png_file.h"
 #include "tests/png_fixtures.h"
 #include "tests/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "canvas/canvas.h"
-#include "grobfile/grob_format.h"
+#include "formats/grob_format.h"
 #include "platform/mouse_driver.h"
 #include "platform/process.h"
 #include "tests/test_support.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "grobfile/grob_format.h"
+#include "formats/grob_format.h"
 
 static std::string scratch_name() {
     static std::string name = [] {

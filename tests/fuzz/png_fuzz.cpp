@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "grobfile/png_file.h"
+#include "formats/png_file.h"
 
 static std::string scratch_name() {
     static std::string name = [] {

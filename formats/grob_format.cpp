@@ -1,10 +1,10 @@
 // Writing and reading GROB text files.
-#include "grobfile/grob_format.h"
+#include "formats/grob_format.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "grobfile/grob_binary.h"
+#include "formats/grob_binary.h"
 #include "platform/dos_files.h"
 
 static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";

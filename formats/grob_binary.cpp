@@ -1,9 +1,9 @@
 // Reading the calculator's binary GROB objects: a header, four 20-bit fields, packed rows.
-#include "grobfile/grob_binary.h"
+#include "formats/grob_binary.h"
 
 #include <cstring>
 
-#include "grobfile/grob_format.h"
+#include "formats/grob_format.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Reading and writing PNG files with libpng, within user limits that keep a lying header cheap.
-#include "grobfile/png_file.h"
+#include "formats/png_file.h"
 
 #include <png.h>
 #include <strings.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "grobfile/grob_format.h"
+#include "formats/grob_format.h"
 #include "platform/dos_files.h"
 
 namespace {

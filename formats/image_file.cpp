@@ -1,10 +1,10 @@
 // Opening an image of any kind the editor reads, sized for the canvas.
-#include "grobfile/image_file.h"
+#include "formats/image_file.h"
 
 #include <algorithm>
 
-#include "grobfile/grob_format.h"
-#include "grobfile/png_file.h"
+#include "formats/grob_format.h"
+#include "formats/png_file.h"
 
 bool is_png_image(const char* name) { return is_png_name(name) || has_png_signature(name); }
 

@@ -1,12 +1,12 @@
 // Grey pictures for the converter: area-averaging reduction while the rows stream in,
 // thresholding and error diffusion.
-#include "grobfile/grey_image.h"
+#include "formats/grey_image.h"
 
 #include <algorithm>
 
-#include "grobfile/grob_format.h"
-#include "grobfile/image_file.h"
-#include "grobfile/png_file.h"
+#include "formats/grob_format.h"
+#include "formats/image_file.h"
+#include "formats/png_file.h"
 
 namespace {
 
