@@ -1,29 +1,53 @@
-// A helper program run in its own session on a pseudo-terminal, watched without blocking.
+// Helper programs (Kermit, a printer command), each in its own session and process group,
+// watched and ended without blocking the program.
 #pragma once
 #include <sys/types.h>
 
+// How a child is joined to the program: on a fresh pseudo-terminal that is its controlling
+// terminal and its three standard files (Kermit wants a terminal), or by pipes: one into
+// its standard input, one out of its standard output and error.
+enum class ChildLink { Terminal, Pipes };
+
 struct ChildProcess {
     pid_t pid = -1;
-    int terminal_fd = -1;  // our side of the child's terminal: its output comes here
+    int output_fd = -1;   // the child's output comes here: its terminal, or the pipe's read end
+    int input_fd = -1;    // its standard input: the terminal (output_fd), or the pipe's write end
+    bool output_closed = false;  // the child's side of output_fd is gone
     bool running = false;
     int exit_status = -1;  // once ended: the exit code, or 128 + the signal that ended it
 };
 
 enum class ChildStart { Started, NotFound, Failed };
 
+// How long an ended child may take to go after TERM before KILL ends it: C-Kermit catches
+// TERM in the middle of a transfer and goes on, so this is kept short.
+constexpr int CHILD_GRACE_MS = 100;
+
 // Starts argv[0] (looked up on PATH) with argv, no shell, in a new session and process
-// group whose controlling terminal is a fresh pseudo-terminal; stdin, stdout and stderr
-// are that terminal. NotFound: there is no such program.
-ChildStart child_start(ChildProcess& child, const char* const* argv);
+// group, with PDEATHSIG set so that it ends should the program die, and no descriptor
+// but its three standard ones. Both ends our side keeps are non-blocking, and the output
+// end is watched by a sleeping host: it wakes when the child writes or ends. NotFound:
+// there is no such program.
+ChildStart child_start(ChildProcess& child, const char* const* argv, ChildLink link = ChildLink::Terminal);
 
 // Waits up to wait_ms for output of the child (or its end, or a terminating signal) and reads
 // what came, at most size bytes; returns the count (0 when nothing came). Notices the
 // child's end: running becomes false and exit_status holds its result.
 int child_read(ChildProcess& child, char* buffer, int size, int wait_ms);
 
-// Ends the child's process group if it still runs (TERM, then KILL if it lingers), reaps
-// it and closes its terminal.
+// Writes to the child's standard input without blocking: the count taken (0 when it
+// takes nothing now), or -1 when it can take nothing more (it closed its input or ended).
+long child_write(ChildProcess& child, const void* bytes, long count);
+
+// Closes our end of a piped standard input: the child reads the end of its input.
+void child_close_input(ChildProcess& child);
+
+// Reaps the child if it has ended, without waiting; true while it still runs.
+bool child_running(ChildProcess& child);
+
+// Ends the child's process group if it still runs (TERM, then KILL after CHILD_GRACE_MS),
+// reaps it and closes our ends.
 void child_end(ChildProcess& child);
 
-// Ends the process group of any child still running, at once (the program is ending).
+// Ends the process group of every child still running, at once (the program is ending).
 void child_processes_discard();

@@ -8,15 +8,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "platform/child_process.h"
 #include "platform/host.h"
 
 namespace {
@@ -29,7 +30,12 @@ struct Port {
     bool in_job = false;
     bool failed = false;
     int fd = -1;
-    pid_t command = -1;    // a command sink: the shell, leader of its own process group
+    bool piped = false;     // a command sink
+    ChildProcess command;   // its shell
+    char output_line[128] = "";  // the command's output line being read
+    int output_length = 0;
+    char last_output[128] = "";  // its last complete line
+    char cause[PRINTER_CAUSE_SIZE] = "";  // why the job failed
     std::string created;   // the file this job created, removed if the job is dropped
     uint8_t buffer[SINK_BUFFER_BYTES];
     size_t buffered = 0;   // bytes in the buffer
@@ -40,6 +46,16 @@ struct Port {
 };
 
 Port ports[2];
+
+// Keeps the first reason for a failure.
+[[gnu::format(printf, 2, 3)]] void set_cause(Port& p, const char* format, ...) {
+    p.failed = true;
+    if (p.cause[0] != '\0') return;
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(p.cause, sizeof p.cause, format, arguments);
+    va_end(arguments);
+}
 
 // A new numbered file that no earlier job has used.
 int open_numbered_file(int port, std::string& created) {
@@ -68,63 +84,100 @@ int open_path(const char* path, std::string& created) {
     return ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 }
 
-// The user's command, run by the shell in its own process group, reading the job on its
-// standard input; the pipe's other end, or -1.
-int start_command(const char* command, pid_t& pid) {
-    std::signal(SIGPIPE, SIG_IGN);  // a command that stops reading fails the job, not us
-    int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;
-    std::fflush(nullptr);
-    pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        ::signal(SIGPIPE, SIG_DFL);  // ignored here; the command gets the usual default
-        ::dup2(pipe_fds[0], 0);
-        ::execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
-        ::_exit(127);
+// The user's command, run by the shell in a session and process group of its own, reading
+// the job on its standard input.
+bool start_command(const char* command, Port& p) {
+    const char* argv[] = {"/bin/sh", "-c", command, nullptr};
+    if (child_start(p.command, argv, ChildLink::Pipes) == ChildStart::Started) return true;
+    set_cause(p, "the printer command could not be started");
+    return false;
+}
+
+// Takes what the command wrote (it must not stall on a full pipe); its last line is kept
+// for the reason of a failure.
+// wait_ms: how long to wait for the first of it, or for the command's end.
+void take_command_output(Port& p, int wait_ms = 0) {
+    char output[512];
+    for (int got; (got = child_read(p.command, output, sizeof output, wait_ms)) > 0; wait_ms = 0) {
+        for (int i = 0; i < got; ++i) {
+            char ch = output[i];
+            if (ch == '\n' || ch == '\r') {
+                if (p.output_length > 0) {
+                    p.output_line[p.output_length] = '\0';
+                    std::snprintf(p.last_output, sizeof p.last_output, "%s", p.output_line);
+                }
+                p.output_length = 0;
+            } else if (p.output_length < static_cast<int>(sizeof p.output_line) - 1) {
+                p.output_line[p.output_length++] = static_cast<unsigned char>(ch) < 0x20 ? '?' : ch;
+            }
+        }
     }
-    ::close(pipe_fds[0]);
-    if (pid < 0) {
-        ::close(pipe_fds[1]);
-        return -1;
-    }
-    ::setpgid(pid, pid);  // also here, so that it holds before either side goes on
-    ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
-    return pipe_fds[1];
 }
 
 void open_sink(int port, Port& p) {
     host_show_screen();  // what the program wrote before its job is on the screen first
     p.in_job = true;
     p.failed = false;
+    p.cause[0] = p.last_output[0] = '\0';
+    p.output_length = 0;
     p.buffered = p.written = 0;
     p.command_waited_for = false;
+    p.piped = false;
     p.created.clear();
     p.last_taken_ms = host_now_ms();
-    const char* setting = std::getenv(port == 0 ? "VELDOR_LPT1" : "VELDOR_LPT2");
+    const char* variable = port == 0 ? "VELDOR_LPT1" : "VELDOR_LPT2";
+    const char* setting = std::getenv(variable);
     if (setting != nullptr && setting[0] == '|') {
-        p.fd = start_command(setting + 1, p.command);
-    } else if (setting != nullptr && setting[0] != '\0') {
+        const char* command = setting + 1;
+        while (*command == ' ' || *command == '\t') ++command;
+        if (*command == '\0') {
+            set_cause(p, "%s names an empty printer command", variable);
+        } else {
+            p.piped = start_command(command, p);
+            if (!p.piped) p.failed = true;
+        }
+        return;
+    }
+    if (setting != nullptr && setting[0] != '\0') {
         p.fd = open_path(setting, p.created);
+        if (p.fd < 0) set_cause(p, "%.60s: %s", setting, std::strerror(errno));
     } else {
         p.fd = open_numbered_file(port, p.created);
+        if (p.fd < 0) set_cause(p, "LPT%d-NNNN.PCL: %s", port + 1, std::strerror(errno));
     }
-    if (p.fd < 0) p.failed = true;
 }
 
 // Ends a command: its whole process group, then the shell is reaped.
 void stop_command(Port& p) {
-    if (p.command <= 0) return;
-    ::kill(-p.command, SIGKILL);
-    while (::waitpid(p.command, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    p.command = -1;
+    if (!p.piped) return;
+    child_end(p.command);
+    p.piped = false;
 }
 
 void close_fd(Port& p) {
     if (p.fd >= 0) ::close(p.fd);
     p.fd = -1;
+    if (p.piped) child_close_input(p.command);
 }
+
+// Hands the sink bytes without blocking: the count taken, 0 when it takes none now, -1
+// when it fails (errno tells why).
+long write_sink(Port& p, const uint8_t* bytes, size_t count) {
+    if (p.piped) {
+        take_command_output(p);
+        long n = child_write(p.command, bytes, static_cast<long>(count));
+        if (n < 0) errno = EPIPE;
+        return n;
+    }
+    ssize_t n;
+    do {
+        n = ::write(p.fd, bytes, count);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && errno == EAGAIN) return 0;
+    return n;
+}
+
+int sink_fd(const Port& p) { return p.piped ? p.command.input_fd : p.fd; }
 
 // Drops the job: nothing more goes out, and nothing of it is left behind.
 void drop_job(Port& p) {
@@ -140,23 +193,26 @@ void drop_job(Port& p) {
 // anything. A sink that has taken nothing for PRINTER_STALL_MS fails the job.
 void drain(Port& p, int wait_ms) {
     while (!p.failed && p.written < p.buffered) {
-        ssize_t n = ::write(p.fd, p.buffer + p.written, p.buffered - p.written);
+        long n = write_sink(p, p.buffer + p.written, p.buffered - p.written);
         if (n > 0) {
             p.written += static_cast<size_t>(n);
             p.last_taken_ms = host_now_ms();
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) {
-            p.failed = true;
+        if (n < 0) {
+            if (p.piped) {
+                set_cause(p, "the printer command stopped reading the job");
+            } else {
+                set_cause(p, "%s", std::strerror(errno));
+            }
             break;
         }
         if (host_now_ms() - p.last_taken_ms >= PRINTER_STALL_MS) {
-            p.failed = true;
+            set_cause(p, "the printer took no byte for %u s", PRINTER_STALL_MS / 1000);
             break;
         }
         if (wait_ms <= 0) break;
-        pollfd out{p.fd, POLLOUT, 0};
+        pollfd out{sink_fd(p), POLLOUT, 0};
         ::poll(&out, 1, wait_ms);
         wait_ms = 0;
     }
@@ -185,35 +241,42 @@ void end_step(Regs& r, Port& p) {
         return;
     }
     close_fd(p);  // the command sees the end of its input
-    bool ok = !p.failed;
-    if (p.command > 0) {
+    if (p.piped) {
         if (p.failed) {
             stop_command(p);
+        } else if (child_running(p.command)) {
+            take_command_output(p);
+            uint32_t now = host_now_ms();
+            if (!p.command_waited_for) {
+                p.command_waited_for = true;
+                p.command_deadline_ms = now + PRINTER_COMMAND_EXIT_MS;
+            }
+            if (static_cast<int32_t>(now - p.command_deadline_ms) < 0) {
+                take_command_output(p, SINK_WAIT_MS);  // the caller comes back at once
+                r.set_ah(PRINTER_SELECTED | PRINTER_ACKNOWLEDGE);
+                return;
+            }
+            stop_command(p);
+            set_cause(p, "the printer command did not end within %u s of the job's last byte",
+                      PRINTER_COMMAND_EXIT_MS / 1000);
         } else {
-            int status = 0;
-            pid_t done = ::waitpid(p.command, &status, WNOHANG);
-            if (done == 0) {
-                uint32_t now = host_now_ms();
-                if (!p.command_waited_for) {
-                    p.command_waited_for = true;
-                    p.command_deadline_ms = now + PRINTER_COMMAND_EXIT_MS;
+            take_command_output(p);
+            int status = p.command.exit_status;
+            stop_command(p);
+            if (status > 128) {
+                set_cause(p, "the printer command was ended by signal %d", status - 128);
+            } else if (status != 0) {
+                if (p.last_output[0] != '\0') {
+                    set_cause(p, "the printer command exited with status %d: %s", status, p.last_output);
+                } else {
+                    set_cause(p, "the printer command exited with status %d", status);
                 }
-                if (static_cast<int32_t>(now - p.command_deadline_ms) < 0) {
-                    ::poll(nullptr, 0, SINK_WAIT_MS);  // the caller comes back at once
-                    r.set_ah(PRINTER_SELECTED | PRINTER_ACKNOWLEDGE);
-                    return;
-                }
-                stop_command(p);
-                ok = false;
-            } else {
-                p.command = -1;
-                if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
             }
         }
     }
     p.in_job = false;
     p.created.clear();
-    r.set_ah(ok ? PRINTER_NOT_BUSY | PRINTER_SELECTED : PRINTER_IO_ERROR | PRINTER_SELECTED);
+    r.set_ah(p.failed ? PRINTER_IO_ERROR | PRINTER_SELECTED : PRINTER_NOT_BUSY | PRINTER_SELECTED);
 }
 
 }  // namespace
@@ -245,6 +308,8 @@ void int17(Regs& r) {
         return;
     }
 }
+
+const char* printer_failure_cause(int port) { return port >= 0 && port <= 1 ? ports[port].cause : ""; }
 
 void printer_ports_discard() {
     for (Port& p : ports) {

@@ -29,5 +29,11 @@ constexpr uint32_t PRINTER_COMMAND_EXIT_MS = 60'000;
 //        (a command that exits non-zero or outlives PRINTER_COMMAND_EXIT_MS).
 void int17(Regs& r);
 
+// Why the last job on the port failed, in one line (empty when it did not): a sink that
+// cannot be opened or written ("No space left on device"), an empty printer command, a
+// command that exited non-zero ("the printer command exited with status 1") and so on.
+constexpr int PRINTER_CAUSE_SIZE = 160;
+const char* printer_failure_cause(int port);
+
 // Drops any job under way as AH=1 does (the window was closed, the program is ending).
 void printer_ports_discard();

@@ -78,8 +78,10 @@ uint8_t read_whole_key() {
     return code;
 }
 
-void show_job_failed() {
+void show_job_failed(int16_t port) {
     console_print("\r\n ERROR - Job NOT printed! ");
+    const char* cause = printer_failure_cause(port);
+    if (cause[0] != '\0') console_print("\r\n %.76s ", cause);
     console_print("\r\n Press any key to return. ");
     wait_for_a_key();
 }
@@ -124,7 +126,7 @@ void print_region() {
     if (read_whole_key() == KEY_ENTER) {
         console_print("\r\n\r\n   Printing... Please wait.");
         send_pcl_raster(region, size, dpi, factor, printer_port);
-        if (!end_printer_job(printer_port) && !print_job_cancelled()) show_job_failed();
+        if (!end_printer_job(printer_port) && !print_job_cancelled()) show_job_failed(printer_port);
     }
     release_cell_buffer(region);
     the_mouse.show();  // the hide above has no other show

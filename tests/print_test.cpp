@@ -209,14 +209,40 @@ TEST_F(PrintTest, JobsNeverOverwriteEarlierOnesAndPort2UsesTheSecondSink) {
     EXPECT_FALSE(std::filesystem::exists("LPT1-0003.PCL"));
 }
 
-TEST_F(PrintTest, AFailingSinkIsReportedAndTheEditorGoesOn) {
-    for (const char* sink : {"/nonexistent-folder/job.pcl", "|cat > /dev/null; exit 3", "|true"}) {
+TEST_F(PrintTest, AFailingSinkIsReportedWithItsCauseAndTheEditorGoesOn) {
+    struct Case {
+        const char* sink;
+        const char* cause;  // the line under the error
+    } cases[] = {
+        {"/nonexistent-folder/job.pcl", " /nonexistent-folder/job.pcl: No such file or directory"},
+        {"/dev/full", " No space left on device"},
+        {".", " .: Is a directory"},
+        {"|cat > /dev/null; exit 3", " the printer command exited with status 3"},
+        {"|cat > /dev/null; echo 'lp: no default destination' >&2; exit 1",
+         " the printer command exited with status 1: lp: no default destination"},
+        {"|true", " the printer command stopped reading the job"},
+        {"|", " VELDOR_LPT1 names an empty printer command"},
+        {"|  ", " VELDOR_LPT1 names an empty printer command"},
+    };
+    for (const Case& c : cases) {
         SetUp();
-        setenv("VELDOR_LPT1", sink, 1);
+        setenv("VELDOR_LPT1", c.sink, 1);
         std::vector<ScriptStep> paint = {at(0, 0, 1, 3), at(0, 0, 0, 3)};
-        EXPECT_EQ(run_program(print_session(300, 180, {"3"}, 13, paint)), 0) << sink;
-        EXPECT_TRUE(any_screen_shows(" ERROR - Job NOT printed! ")) << sink;
-        EXPECT_TRUE(any_screen_shows(" Press any key to return. ")) << sink;
+        EXPECT_EQ(run_program(print_session(300, 180, {"3"}, 13, paint)), 0) << c.sink;
+        std::vector<std::string> rows;  // the screen that waits for a key after the error
+        for (const std::string& screen : script_waiting_screens()) {
+            if (screen.find(" ERROR - Job NOT printed!") == std::string::npos) continue;
+            for (int r = 0; r < 25; ++r) {
+                std::string row = screen.substr(r * 80, 80);
+                while (!row.empty() && row.back() == ' ') row.pop_back();
+                rows.push_back(row);
+            }
+        }
+        auto error = std::find(rows.begin(), rows.end(), " ERROR - Job NOT printed!");
+        ASSERT_NE(error, rows.end()) << c.sink;
+        ASSERT_LT(error + 2, rows.end()) << c.sink;
+        EXPECT_EQ(error[1], c.cause) << c.sink;
+        EXPECT_EQ(error[2], " Press any key to return.") << c.sink;
         EXPECT_EQ(cell_picture(0, 0, 2, 1), (std::vector<std::string>{"#."})) << "the canvas came back";
     }
     SetUp();
