@@ -4,6 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
+"$root/scripts/install-deps.sh" fuzz
 CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDOR_FUZZ=ON \
   -DVELDOR_TESTS=OFF -DVELDOR_BENCH=OFF >/dev/null
 cmake --build "$root/build-fuzz" --target grob_fuzz settings_fuzz png_fuzz -j"$(nproc)"

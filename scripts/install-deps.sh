@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Veldor needs to build, run and test, when any is missing.
-# Usage: scripts/install-deps.sh [run|test]
+# Usage: scripts/install-deps.sh [run|test|fuzz]   (run: build and run; test: ./test.sh; fuzz: scripts/fuzz.sh)
 set -euo pipefail
 what="${1:-run}"
 packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev console-setup-linux ckermit)
-if [[ "$what" == test ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils python3 clang libclang-rt-14-dev util-linux
+if [[ "$what" == test || "$what" == fuzz ]]; then
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils python3 util-linux
     desktop-file-utils groff-base man-db lintian dpkg-dev file gkermit socat)
+fi
+if [[ "$what" == fuzz ]]; then
+  packages+=(clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
