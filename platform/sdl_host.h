@@ -1,5 +1,6 @@
-// The SDL2 host's state shared by its three files: video (sdl_video.cpp), input
-// (sdl_input.cpp) and the wait (sdl_wait.cpp). Only those files include it.
+// The SDL2 host's state shared by its files: video (sdl_video.cpp), input
+// (sdl_input.cpp), the wait (sdl_wait.cpp) and the clipboard (sdl_clipboard.cpp). Only
+// those files include it.
 #pragma once
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,0 +1,24 @@
+// The system clipboard's text: the desktop's CLIPBOARD selection under the SDL host, a
+// string of the test script under the scripted one.
+#pragma once
+#include <cstddef>
+#include <string>
+
+// What a read of the clipboard found.
+enum class ClipboardRead {
+    Text,         // text of at most the bytes asked for
+    Empty,        // no text on the clipboard (nothing, or something that is not text)
+    TooLarge,     // more text than the bytes asked for; none of it is kept
+    Unavailable,  // the host has no clipboard
+};
+
+// Puts text on the clipboard; false when the host could not.
+bool clipboard_write(const std::string& text);
+
+// Reads the clipboard's text into text when it holds at most max_bytes bytes; otherwise
+// text is left empty and the answer says why.
+ClipboardRead clipboard_read(std::string& text, size_t max_bytes);
+
+// What the hosts share: takes a host's clipboard text (nullptr for none) into text under
+// the same bound, looking no further than max_bytes + 1 bytes into it.
+ClipboardRead clipboard_take(const char* host_text, size_t max_bytes, std::string& text);
