@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "grobfile/convert.h"
+#include "grobfile/thumbnail.h"
 
 namespace {
 
 constexpr const char* USAGE = "Usage: veldor [IMAGE]\n"
                               "       veldor --convert IN OUT [--threshold P] [--dither] [--fit WxH] [--invert]\n"
                               "                            [--scale N]\n"
+                              "       veldor --thumbnail IN OUT [--size N]\n"
                               "       veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME]\n"
                               "       veldor --help | --version\n";
 
@@ -34,6 +36,11 @@ constexpr const char* HELP =
     "                 (area averaging), for instance --fit 131x64\n"
     "  --invert       swap set and clear pixels\n"
     "  --scale N      (.PNG output) write each pixel as N x N\n"
+    "\n"
+    "Thumbnailer (no window), for file managers: writes OUT, a PNG of IN at most\n"
+    "N x N (default 128), each pixel drawn as a whole number of pixels; an image\n"
+    "larger than that is reduced by whole steps, a pixel set where any of its block is.\n"
+    "  --size N       the largest side of the picture, 1 to 4096\n"
     "\n"
     "Send to the calculator (no window), by Kermit over a serial line:\n"
     "  --send FILE    the image to send (a .GRO, text or binary, or a .PNG)\n"
@@ -71,7 +78,8 @@ constexpr const char* HELP =
     "when the display goes away, 2 for a bad command line, 128+N after signal N.\n"
     "The converter: 0 done, 1 when a file cannot be read or written, 2 for bad\n"
     "arguments. --send: 0 once the calculator has the whole file, 1 when the send\n"
-    "failed, 2 for bad arguments. The manual: man veldor\n";
+    "failed, 2 for bad arguments. --thumbnail: 0 written, 1 when IN cannot be read\n"
+    "or OUT written, 2 for bad arguments. The manual: man veldor\n";
 
 int usage_error(const char* message, const char* argument) {
     std::fprintf(stderr, "veldor: %s '%s'\n%sTry 'veldor --help' for more.\n", message, argument, USAGE);
@@ -91,6 +99,7 @@ int run_command_line(int argc, char** argv, const char** image_name) {
         return 0;
     }
     if (std::strcmp(first, "--convert") == 0) return convert_main(argc, argv);
+    if (std::strcmp(first, "--thumbnail") == 0) return thumbnail_main(argc, argv);
     if (std::strcmp(first, "--version") == 0) {
         std::puts("veldor " VELDOR_VERSION);
         std::fflush(stdout);
@@ -101,6 +110,7 @@ int run_command_line(int argc, char** argv, const char** image_name) {
         return START_EDITOR;
     }
     if (is_convert_option(first)) return usage_error("this option goes after --convert IN OUT:", first);
+    if (std::strcmp(first, "--size") == 0) return usage_error("this option goes after --thumbnail IN OUT:", first);
     if (first[0] == '-' && first[1] != '\0') return usage_error("unknown option", first);
     *image_name = first;
     return START_EDITOR;

@@ -16,6 +16,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
 
 expected="bin/veldor
 share/applications/veldor.desktop
+share/mime/packages/veldor.xml
+share/thumbnailers/veldor.thumbnailer
 share/doc/veldor/README.md
 share/doc/veldor/changelog.gz
 share/doc/veldor/copyright
@@ -66,6 +68,83 @@ for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
   [[ "$err" != *"unknown option"* ]] || fail "--help names $option, which the program refuses as unknown"
 done
 
+# The desktop: the GROB type by name and by content, the menu entry's file types, and
+# the thumbnailer's command run as a file manager runs it.
+grob_fixtures() {  # FOLDER: FROG.GRO (40 x 20) and the same image as calculator files with no extension
+  python3 - "$1" <<'PYTHON'
+import sys, os
+folder = sys.argv[1]
+w, h = 40, 20
+rows = [[(x * y + x) % 3 == 0 or x == y for x in range(w)] for y in range(h)]
+def text_digits():
+    out = ""
+    for row in rows:
+        for b in range(0, w, 8):
+            byte = sum(1 << i for i in range(8) if b + i < w and row[b + i])
+            out += "%X%X" % (byte & 15, byte >> 4)
+    return out
+text = "GROB %d %d %s\n" % (w, h, text_digits())
+open(os.path.join(folder, "FROG.GRO"), "w").write("%%HP: T(3)A(D)F(.);\n" + text)
+open(os.path.join(folder, "with-header"), "w").write("%%HP: T(3)A(D)F(.);\r\n" + text)
+open(os.path.join(folder, "bare"), "w").write(text)
+nibbles = []
+for value in (0x02B1E, 15 + 2 * ((w + 7) // 8) * h, h, w):
+    nibbles += [(value >> (4 * i)) & 15 for i in range(5)]
+fields = bytes(nibbles[i] | nibbles[i + 1] << 4 for i in range(0, 20, 2))
+data = bytes(sum(1 << i for i in range(8) if b + i < w and row[b + i]) for row in rows for b in range(0, w, 8))
+open(os.path.join(folder, "binary"), "wb").write(b"HPHP48-E" + fields + data)
+open(os.path.join(folder, "program"), "w").write("%%HP: T(3)A(D)F(.);\n<< 1 2 + >>\n")
+PYTHON
+}
+files="$work/files"
+mkdir -p "$files"
+grob_fixtures "$files"
+mime_root="$work/mime-share"
+mkdir -p "$mime_root/mime/packages"
+cp "$prefix/share/mime/packages/veldor.xml" "$mime_root/mime/packages/"
+out="$(update-mime-database "$mime_root/mime" 2>&1)" || fail "update-mime-database: $out"
+desktop_env=(env XDG_DATA_DIRS="$mime_root:$prefix/share:/usr/share" XDG_DATA_HOME="$work/no-home" XDG_CURRENT_DESKTOP=X-Generic)
+for file in FROG.GRO with-header bare binary; do
+  got="$("${desktop_env[@]}" xdg-mime query filetype "$files/$file" 2>&1)"
+  [[ "$got" == image/x-hp48-grob ]] || fail "xdg-mime query filetype $file: $got"
+  got="$("${desktop_env[@]}" gio info -a standard::content-type "$files/$file" 2>&1 | sed -n 's/^ *standard::content-type: //p')"
+  [[ "$got" == image/x-hp48-grob ]] || fail "gio info $file: $got"
+done
+got="$("${desktop_env[@]}" gio info -a standard::content-type "$files/program" 2>&1 | sed -n 's/^ *standard::content-type: //p')"
+[[ "$got" != image/x-hp48-grob ]] || fail "a calculator program is taken for a GROB"
+grep -qx 'MimeType=image/x-hp48-grob;image/png;' "$prefix/share/applications/veldor.desktop" || fail "the menu entry's MimeType"
+grep -qx 'Exec=veldor %f' "$prefix/share/applications/veldor.desktop" || fail "the menu entry does not take a file"
+mkdir -p "$work/apps"
+cp "$prefix/share/applications/veldor.desktop" "$work/apps/"
+update-desktop-database "$work/apps" || fail "update-desktop-database"
+grep -q '^image/x-hp48-grob=veldor.desktop' "$work/apps/mimeinfo.cache" || fail "the desktop database does not offer Veldor for GROB files"
+
+thumbnailer="$prefix/share/thumbnailers/veldor.thumbnailer"
+grep -qx 'MimeType=image/x-hp48-grob;' "$thumbnailer" || fail "the thumbnailer's MimeType"
+exec_line="$(sed -n 's/^Exec=//p' "$thumbnailer")"
+thumbnail() {  # INPUT OUTPUT SIZE: the Exec line with its codes filled in, no display
+  local command="${exec_line//%i/\"$1\"}"
+  command="${command//%o/\"$2\"}"
+  command="${command//%s/$3}"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PATH="$prefix/bin:$PATH" sh -c "$command"
+}
+same_pixels() {  # A B: the same size and pixels
+  [[ "$(compare -metric AE "$1" "$2" null: 2>&1)" == 0 ]]
+}
+thumbnail "$files/FROG.GRO" "$work/frog-128.png" 128 2>"$work/stderr" || fail "the thumbnailer failed: $(cat "$work/stderr")"
+got="$(identify -format '%m %wx%h' "$work/frog-128.png" 2>&1)"
+[[ "$got" == "PNG 120x60" ]] || fail "a 40 x 20 image's thumbnail at 128: $got"
+run --convert "$files/FROG.GRO" "$work/frog-3.png" --scale 3 || fail "--convert --scale 3"
+same_pixels "$work/frog-128.png" "$work/frog-3.png" || fail "the thumbnail's pixels are not the image's, tripled"
+thumbnail "$files/binary" "$work/binary-128.png" 128 || fail "the thumbnailer failed on a binary object"
+same_pixels "$work/binary-128.png" "$work/frog-3.png" || fail "a binary object's thumbnail differs from its text twin's"
+thumbnail "$files/FROG.GRO" "$work/frog-16.png" 16 || fail "the thumbnailer failed at 16"
+got="$(identify -format '%wx%h' "$work/frog-16.png" 2>&1)"
+[[ "$got" == "14x7" ]] || fail "a 40 x 20 image's thumbnail at 16 (reduced by 3): $got"
+err="$(thumbnail "$files/program" "$work/program.png" 128 2>&1)"; status=$?
+[[ $status -eq 1 && ! -e "$work/program.png" && "$err" == *"cannot be read as an image"* ]] ||
+  fail "a file that is no image: status $status, '$err'"
+
 # The Debian package.
 if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
   cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
@@ -83,9 +162,13 @@ if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
     for path in ./usr/bin/veldor ./usr/share/applications/veldor.desktop ./usr/share/man/man1/veldor.1.gz \
                 ./usr/share/icons/hicolor/48x48/apps/veldor.png ./usr/share/icons/hicolor/128x128/apps/veldor.png \
-                ./usr/share/doc/veldor/copyright ./usr/share/doc/veldor/changelog.gz; do
+                ./usr/share/doc/veldor/copyright ./usr/share/doc/veldor/changelog.gz \
+                ./usr/share/mime/packages/veldor.xml ./usr/share/thumbnailers/veldor.thumbnailer; do
       grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
     done
+    # The MIME and desktop databases are Debian's triggers' work: no maintainer script.
+    scripts="$(dpkg-deb -I "$deb" | awk '$NF ~ /^(preinst|postinst|prerm|postrm|triggers)$/ {print $NF}')"
+    [[ -z "$scripts" ]] || fail "the package has maintainer scripts: $scripts"
     if command -v lintian >/dev/null; then
       lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>/dev/null
       cat "$work/lintian.log"

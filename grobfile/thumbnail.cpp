@@ -1,0 +1,103 @@
+// The thumbnailer: an image read as the converter reads it, scaled whole and written as PNG.
+#include "grobfile/thumbnail.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "formats/grob_format.h"
+#include "formats/png_file.h"
+#include "grobfile/convert.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+int usage_error(const char* reason) {
+    std::fprintf(stderr, "veldor: %s\n%s\n", reason, THUMBNAIL_USAGE);
+    return 2;
+}
+
+bool parse_size(const char* text, long& size) {
+    if (text == nullptr || *text < '0' || *text > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    size = std::strtol(text, &end, 10);
+    return errno == 0 && *end == '\0' && size >= 1 && size <= THUMBNAIL_MAX_SIZE;
+}
+
+bool write_file(const char* name, const std::vector<uint8_t>& bytes) {
+    FILE* file = dos_open(name, "wb");
+    if (file == nullptr) return false;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    return dos_close(file) == 0;
+}
+
+}  // namespace
+
+ThumbnailScale thumbnail_scale(long width, long height, long size) {
+    ThumbnailScale scale;
+    long longer = width > height ? width : height;
+    if (longer <= 0 || size <= 0) return scale;
+    if (longer <= size) {
+        scale.factor = size / longer;
+    } else {
+        scale.divisor = (longer + size - 1) / size;
+    }
+    return scale;
+}
+
+std::vector<uint8_t> reduce_cells(ImageSize size, const uint8_t* cells, long divisor, ImageSize& reduced) {
+    long width = (size.width + divisor - 1) / divisor;
+    long height = (size.height + divisor - 1) / divisor;
+    reduced = {static_cast<int16_t>(width), static_cast<int16_t>(height)};
+    std::vector<uint8_t> out(static_cast<size_t>(width * height), GRID_COLOUR);
+    for (long y = 0; y < size.height; ++y) {
+        for (long x = 0; x < size.width; ++x) {
+            if (cells[y * size.width + x] != GRID_COLOUR) out[(y / divisor) * width + x / divisor] = INK_COLOUR;
+        }
+    }
+    return out;
+}
+
+int thumbnail_main(int argc, char** argv) {
+    const char* in = nullptr;
+    const char* out = nullptr;
+    long size = THUMBNAIL_DEFAULT_SIZE;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--size") == 0) {
+            if (!parse_size(i + 1 < argc ? argv[i + 1] : nullptr, size)) {
+                return usage_error("--size needs a whole number from 1 to 4096");
+            }
+            ++i;
+        } else if (std::strncmp(argv[i], "--", 2) == 0) {
+            std::fprintf(stderr, "veldor: unknown option '%s'\n%s\n", argv[i], THUMBNAIL_USAGE);
+            return 2;
+        } else if (in == nullptr) {
+            in = argv[i];
+        } else if (out == nullptr) {
+            out = argv[i];
+        } else {
+            return usage_error("one input and one output only");
+        }
+    }
+    if (out == nullptr) return usage_error("an input and an output file are needed");
+
+    std::vector<uint8_t> cells;
+    ImageSize image_size = {0, 0};
+    int16_t result = convert_image_file(in, ConvertOptions{}, cells, image_size);
+    if (result != 0) {
+        std::fprintf(stderr, "veldor: %s: %s\n", in,
+                     result == GROB_NOT_OPENED ? "no such file" : "cannot be read as an image");
+        return 1;
+    }
+    ThumbnailScale scale = thumbnail_scale(image_size.width, image_size.height, size);
+    ImageSize shown = image_size;
+    if (scale.divisor > 1) cells = reduce_cells(image_size, cells.data(), scale.divisor, shown);
+    std::vector<uint8_t> png;
+    if (!encode_png(shown, cells.data(), static_cast<int>(scale.factor), png) || !write_file(out, png)) {
+        std::fprintf(stderr, "veldor: %s: cannot be written\n", out);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,56 @@
+// The thumbnailer's whole-factor scaling and its reduction of images larger than the size.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grobfile/thumbnail.h"
+
+namespace {
+
+struct ScaleCase {
+    long width, height, size;
+    long factor, divisor;
+};
+
+TEST(Thumbnail, ScaleIsTheLargestWholeFactorThatFitsOrTheSmallestWholeStepDown) {
+    const ScaleCase cases[] = {
+        {40, 20, 128, 3, 1},    // 120 x 60
+        {20, 40, 128, 3, 1},    // the longer side decides, whichever it is
+        {131, 64, 128, 1, 2},   // just over: halved to 66 x 32
+        {128, 1, 128, 1, 1},    // exactly the size
+        {1, 1, 256, 256, 1},
+        {300, 100, 128, 1, 3},  // 100 x 34
+        {129, 129, 64, 1, 3},   // 2 would leave 65
+    };
+    for (const ScaleCase& c : cases) {
+        ThumbnailScale scale = thumbnail_scale(c.width, c.height, c.size);
+        EXPECT_EQ(scale.factor, c.factor) << c.width << " x " << c.height << " at " << c.size;
+        EXPECT_EQ(scale.divisor, c.divisor) << c.width << " x " << c.height << " at " << c.size;
+    }
+}
+
+std::vector<uint8_t> cells_of(const std::vector<std::string>& picture) {
+    std::vector<uint8_t> cells;
+    for (const std::string& row : picture)
+        for (char c : row) cells.push_back(c == '#' ? INK_COLOUR : GRID_COLOUR);
+    return cells;
+}
+
+TEST(Thumbnail, ReductionKeepsABlockWithAnySetPixelAndCountsPartialBlocks) {
+    const std::vector<std::string> picture = {
+        "......#",
+        ".......",
+        ".......",
+        "...#...",
+        ".......",
+    };
+    std::vector<uint8_t> cells = cells_of(picture);
+    ImageSize reduced = {0, 0};
+    std::vector<uint8_t> out = reduce_cells({7, 5}, cells.data(), 3, reduced);
+    EXPECT_EQ(reduced.width, 3);
+    EXPECT_EQ(reduced.height, 2);
+    EXPECT_EQ(out, cells_of({"..#", ".#."}));
+}
+
+}  // namespace
