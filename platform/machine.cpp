@@ -9,6 +9,8 @@
 #include "platform/child_process.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/file_drop.h"
+#include "platform/utf8_text.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -64,7 +66,7 @@ void machine_set_document_name(const char* name) {
         std::string base = slash != nullptr ? slash + 1 : name;
         if (!base.empty()) {
             make_showable(base.data());
-            title = base + " - Veldor";
+            title = valid_utf8(base) + " - Veldor";
         }
     }
     host_set_title(title.c_str());
@@ -81,6 +83,7 @@ void machine_reset() {
     console_reset();
     printer_ports_discard();
     dos_files_reset();
+    file_drop_reset();
     wake_reset();
     child_processes_discard();
 }

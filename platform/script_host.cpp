@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_drop.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -50,6 +51,7 @@ bool begin_next_step(HostState& h) {
         mouse_driver_host_released(clicked);
     }
     for (const ScriptKey& key : step.keys) keyboard_host_key(key.ascii, key.scan);
+    if (!step.drop.empty()) file_drop_host_dropped(step.drop);
     if (step.close_window) machine_host_closed();
     if (step.signal != 0) std::raise(step.signal);
     return true;

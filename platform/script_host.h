@@ -24,6 +24,7 @@ struct ScriptStep {
     bool close_window = false;    // the host's window is closed when the step begins
     int click = 0;                // buttons pressed and released at once when the step begins
     int signal = 0;               // raised in the process when the step begins
+    std::vector<std::string> drop;  // files dropped on the window when the step begins
 };
 
 // Thrown out of the machine when a test's loop runs past its budget or waits for input

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/text_font.h"
 #include "platform/vga.h"
@@ -32,6 +33,7 @@ struct SdlHost {
     uint16_t shown_text[TEXT_COLUMNS * TEXT_ROWS] = {};
     int shown_cursor = -1;
     bool shown_blink = false;
+    std::vector<std::string> dropping;  // the files of a drop under way
 };
 
 SdlHost& sdl();

@@ -1,5 +1,6 @@
 // The SDL2 host's input: the event pump, and SDL's pointer, buttons and keys turned into
 // the machine's host-neutral events.
+#include "platform/file_drop.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -122,6 +123,24 @@ void handle_event(SdlHost& h, const SDL_Event& e) {
         return;
     case SDL_TEXTINPUT:
         text_input(e.text.text);
+        return;
+    // A drop's files come one event each, between its begin and its end; the program takes
+    // them all at once.
+    case SDL_DROPBEGIN:
+        h.dropping.clear();
+        return;
+    case SDL_DROPFILE:
+        if (e.drop.file != nullptr) {
+            h.dropping.emplace_back(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+        return;
+    case SDL_DROPTEXT:
+        SDL_free(e.drop.file);
+        return;
+    case SDL_DROPCOMPLETE:
+        file_drop_host_dropped(h.dropping);
+        h.dropping.clear();
         return;
     default:
         return;

@@ -5,9 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <string>
+
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/sdl_host.h"
+#include "platform/utf8_text.h"
+#include "veldor_icon.h"
 
 namespace {
 
@@ -36,6 +43,63 @@ uint32_t surface_colour(const SDL_Surface* surface, uint32_t rgb) {
 
 uint32_t* surface_row(SDL_Surface* surface, int y) {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+}
+
+// The window's title as X clients read it: _NET_WM_NAME in UTF-8 for today's window managers,
+// WM_NAME in Latin-1 (STRING) or, beyond Latin-1, in compound text for the older ones. SDL
+// sets both only when the title converts to the locale's character set.
+void set_x11_title(SdlHost& h, const std::string& title) {
+    if (h.x11_display == nullptr) return;
+    Display* display = h.x11_display;
+    Atom utf8_string = XInternAtom(display, "UTF8_STRING", False);
+    for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
+        XChangeProperty(display, h.x11_window, XInternAtom(display, name, False), utf8_string, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    }
+    std::string latin1;
+    XTextProperty property = {};
+    bool made = false;
+    if (utf8_to_latin1(title, latin1)) {
+        property.value = reinterpret_cast<unsigned char*>(latin1.data());
+        property.encoding = XA_STRING;
+        property.format = 8;
+        property.nitems = latin1.size();
+    } else {
+        char* list[] = {const_cast<char*>(title.c_str())};
+        made = Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &property) == Success;
+        if (!made) {
+            latin1.assign(title.size(), '?');
+            property = {reinterpret_cast<unsigned char*>(latin1.data()), XA_STRING, 8, latin1.size()};
+        }
+    }
+    XSetWMName(display, h.x11_window, &property);
+    XSetWMIconName(display, h.x11_window, &property);
+    if (made) XFree(property.value);
+    XFlush(display);
+}
+
+// The program's icon, drawn from the same 16 x 16 GROB as the installed one and built into
+// the program, so that a run from the build folder shows it too: each pixel as a 4 x 4
+// square, set pixels black on white.
+void set_window_icon(SdlHost& h) {
+    constexpr int SIDE = VELDOR_ICON_SIDE, SCALE = 4;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, SIDE * SCALE, SIDE * SCALE, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    const char* digits = VELDOR_ICON_DIGITS;
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : (c & ~0x20) - 'A' + 10; };
+    constexpr int ROW_BYTES = (SIDE + 7) / 8;
+    for (int y = 0; y < SIDE * SCALE; ++y) {
+        uint32_t* out = surface_row(icon, y);
+        for (int x = 0; x < SIDE * SCALE; ++x) {
+            int px = x / SCALE, py = y / SCALE;
+            // Two digits a byte, the low nibble first; within a nibble the low bit is the left pixel.
+            int digit = (py * ROW_BYTES + px / 8) * 2 + (px % 8) / 4;
+            bool set = (nibble(digits[digit]) >> (px % 4)) & 1;
+            out[x] = set ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+    }
+    SDL_SetWindowIcon(h.window, icon);
+    SDL_FreeSurface(icon);
 }
 
 // Columns x0..x1 of screen rows y0..y1 at a whole scale: each pixel widened, each row
@@ -262,6 +326,8 @@ void host_open_window() {
         XSetIOErrorHandler(on_x_io_error);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
+    set_window_icon(h);
+    set_x11_title(h, h.title);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     h.force_present = true;
@@ -270,7 +336,9 @@ void host_open_window() {
 void host_set_title(const char* title) {
     SdlHost& h = sdl();
     h.title = title;
-    if (h.window != nullptr) SDL_SetWindowTitle(h.window, title);
+    if (h.window == nullptr) return;
+    SDL_SetWindowTitle(h.window, title);
+    set_x11_title(h, h.title);
 }
 
 unsigned host_now_ms() { return SDL_GetTicks(); }

@@ -1,0 +1,99 @@
+"""End-to-end tests of Veldor on the desktop: the window's title and icon as X clients read them."""
+import os
+import subprocess
+import sys
+import tempfile
+import shutil
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import Veldor, Xserver  # noqa: E402
+
+BINARY = os.environ.get("VELDOR_BINARY", "build/veldor")
+SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
+HEADER = b"%%HP: T(3)A(D)F(.);\nGROB "
+
+
+def grob_pixels(text):
+    """The rows of a text GROB as strings of '#' and '.'."""
+    words = text.split()
+    at = words.index("GROB")
+    width, height, digits = int(words[at + 1]), int(words[at + 2]), words[at + 3]
+    per_row = (width + 7) // 8 * 2
+    rows = []
+    for y in range(height):
+        row = ""
+        for x in range(width):
+            nibble = int(digits[y * per_row + x // 4], 16)
+            row += "#" if nibble >> (x % 4) & 1 else "."
+        rows.append(row)
+    return rows
+
+
+class DesktopTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.x = Xserver()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def start(self, *args, **kwargs):
+        v = Veldor(BINARY, self.x, args, **kwargs)
+        self.addCleanup(v.cleanup)
+        v.wait_for_window()
+        return v
+
+    def xprop(self, v, name, form):
+        """A property of the window as xprop's FORM (8x: bytes, 32c: cardinals) shows it."""
+        out = subprocess.run(["xprop", "-id", v.window, "-notype", "-f", name, form, " $0+", name], env=v.env,
+                             capture_output=True, text=True, check=True).stdout
+        _, _, values = out.partition(" ")
+        return [int(value, 0) for value in values.replace(",", " ").split()]
+
+    def property_type(self, v, name):
+        out = subprocess.run(["xprop", "-id", v.window, name], env=v.env, capture_output=True, text=True,
+                             check=True).stdout
+        return out.split("(")[1].split(")")[0] if "(" in out else None
+
+
+class Title(DesktopTest):
+    def test_a_name_in_any_encoding_is_titled_in_utf8_under_the_c_locale(self):
+        folder = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        cases = [
+            (b"caf\xe9.GRO", "caf\ufffd.GRO - Veldor", "COMPOUND_TEXT"),   # Latin-1 bytes
+            ("\u00e9t\u00e9.GRO".encode(), "\u00e9t\u00e9.GRO - Veldor", "STRING"),
+            ("\u65e5\u672c.GRO".encode(), "\u65e5\u672c.GRO - Veldor", "COMPOUND_TEXT"),
+        ]
+        for name, title, wm_name_type in cases:
+            with self.subTest(name=name):
+                path = os.path.join(os.fsencode(folder), name)
+                with open(path, "wb") as f:
+                    f.write(HEADER + b"3 1 50")
+                v = self.start(os.fsdecode(path), env={"LC_ALL": "C", "LANG": "C"})
+                self.assertEqual(bytes(self.xprop(v, "_NET_WM_NAME", "8x")).decode("utf-8"), title)
+                self.assertEqual(self.property_type(v, "_NET_WM_NAME"), "UTF8_STRING")
+                self.assertEqual(self.property_type(v, "WM_NAME"), wm_name_type)
+                if wm_name_type == "STRING":
+                    self.assertEqual(bytes(self.xprop(v, "WM_NAME", "8x")), title.encode("latin-1"))
+                self.assertEqual(v.quit()[0], 0)
+
+
+class Icon(DesktopTest):
+    def test_the_window_shows_the_programs_icon_at_four_times_its_size(self):
+        with open(os.path.join(SOURCE, "packaging", "veldor.GRO")) as f:
+            rows = grob_pixels(f.read())
+        v = self.start()
+        values = self.xprop(v, "_NET_WM_ICON", "32c")
+        width, height, argb = values[0], values[1], values[2:]
+        self.assertEqual((width, height), (64, 64))
+        shown = ["".join("#" if argb[y * 64 + x] == 0xFF000000 else "." if argb[y * 64 + x] == 0xFFFFFFFF else "?"
+                         for x in range(0, 64, 4)) for y in range(0, 64, 4)]
+        self.assertEqual(shown, rows)
+        self.assertEqual(v.quit()[0], 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
