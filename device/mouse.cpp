@@ -4,8 +4,37 @@
 #include "platform/mouse_driver.h"
 #include "platform/regs.h"
 
+namespace {
+
+// A shape with a one-pixel black outline: every see-through pixel that touches a drawn one,
+// across a side or a corner, is drawn black (both masks 0), so that the white lines show
+// over set cells as well as over the grid. The outline lies inside the 16 x 16 square, so
+// the hot spot and the drawn pixels keep their places.
+constexpr PointerShape with_outline(PointerShape shape) {
+    auto drawn = [&shape](int row, int column) {
+        if (row < 0 || row > 15 || column < 0 || column > 15) return false;
+        uint16_t bit = static_cast<uint16_t>(0x8000 >> column);
+        return !(shape.masks[row] & bit) || (shape.masks[16 + row] & bit);
+    };
+    PointerShape outlined = shape;
+    for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 16; ++column) {
+            if (drawn(row, column)) continue;
+            bool touches = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) touches = touches || drawn(row + dy, column + dx);
+            if (touches) outlined.masks[row] &= static_cast<uint16_t>(~(0x8000 >> column));
+        }
+    }
+    return outlined;
+}
+
+}  // namespace
+
+// The shapes as drawn in white (the cursor mask) over see-through (the screen mask), each
+// then given its outline.
 // clang-format off
-const PointerShape POINTER_SHAPES[5] = {
+constexpr PointerShape LINE_SHAPES[5] = {
     {{0x87FF, 0x3FFF, 0x5FFF, 0x6FFF, 0x77FF, 0xFBFF, 0xFDFF, 0xFEFF, 0xFF7F, 0xFFBF, 0xFFDF, 0xFFEF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
       0xF800, 0xC000, 0xA000, 0x9000, 0x8800, 0x0400, 0x0200, 0x0100, 0x0080, 0x0040, 0x0020, 0x0010, 0x0000, 0x0000, 0x0000, 0x0000}},
     {{0x80FF, 0x3FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
@@ -18,6 +47,9 @@ const PointerShape POINTER_SHAPES[5] = {
       0xF800, 0xC000, 0xA000, 0x9000, 0x8800, 0x0400, 0x0200, 0x0100, 0x0080, 0x0040, 0x0000, 0x00E0, 0x0090, 0x00E0, 0x0090, 0x00E0}},
 };
 // clang-format on
+const PointerShape POINTER_SHAPES[5] = {with_outline(LINE_SHAPES[0]), with_outline(LINE_SHAPES[1]),
+                                        with_outline(LINE_SHAPES[2]), with_outline(LINE_SHAPES[3]),
+                                        with_outline(LINE_SHAPES[4])};
 const PointerShape& ArrowPointer = POINTER_SHAPES[0];
 const PointerShape& SelectPointer = POINTER_SHAPES[1];
 const PointerShape& FillPointer = POINTER_SHAPES[2];

@@ -119,6 +119,52 @@ TEST(Mouse, ShapesMatchTheirPictures) {
     EXPECT_EQ(&ArrowPointer + 4, &BoxPointer);
 }
 
+// A shape as drawn: X white (cursor mask only), + inverted (both masks), o black (neither),
+// . see-through (screen mask only).
+std::vector<std::string> picture_of(const PointerShape& shape) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < 16; ++r) {
+        std::string text;
+        for (int c = 0; c < 16; ++c) {
+            bool screen = shape.masks[r] & (0x8000 >> c), cursor = shape.masks[16 + r] & (0x8000 >> c);
+            text += screen ? (cursor ? '+' : '.') : (cursor ? 'X' : 'o');
+        }
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+TEST(Mouse, ShapesHaveABlackOutlineSoTheyShowOverSetCells) {
+    EXPECT_EQ(picture_of(ArrowPointer), (std::vector<std::string>{
+                                            "+XXXXo..........",
+                                            "XXoooo..........",
+                                            "XoXoo...........",
+                                            "XooXoo..........",
+                                            "XoooXoo.........",
+                                            "oo.ooXoo........",
+                                            "....ooXoo.......",
+                                            ".....ooXoo......",
+                                            "......ooXoo.....",
+                                            ".......ooXoo....",
+                                            "........ooXoo...",
+                                            ".........ooXo...",
+                                            "..........ooo...",
+                                            "................",
+                                            "................",
+                                            "................",
+                                        }));
+    const std::vector<std::string> box = picture_of(BoxPointer);
+    EXPECT_EQ(std::vector<std::string>(box.begin() + 9, box.end()), (std::vector<std::string>{
+                                                                        ".......ooXo.....",
+                                                                        ".......ooooo....",
+                                                                        ".......oXXXoo...",
+                                                                        ".......oXooXo...",
+                                                                        ".......oXXXoo...",
+                                                                        ".......oXooXo...",
+                                                                        ".......oXXXoo...",
+                                                                    }));
+}
+
 namespace {
 std::vector<Regs> driver_calls;
 void record_call(const Regs& call) { driver_calls.push_back(call); }

@@ -7,7 +7,7 @@ import shutil
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Veldor, Xserver  # noqa: E402
+from harness import BLANK, GRID, INK, Veldor, Xserver  # noqa: E402
 
 BINARY = os.environ.get("VELDOR_BINARY", "build/veldor")
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -92,6 +92,58 @@ class Icon(DesktopTest):
         shown = ["".join("#" if argb[y * 64 + x] == 0xFF000000 else "." if argb[y * 64 + x] == 0xFFFFFFFF else "?"
                          for x in range(0, 64, 4)) for y in range(0, 64, 4)]
         self.assertEqual(shown, rows)
+        self.assertEqual(v.quit()[0], 0)
+
+
+# The arrow pointer as drawn: X white, o black, + inverted, . see-through; its hot spot is
+# the top-left pixel.
+ARROW = [
+    "+XXXXo..........",
+    "XXoooo..........",
+    "XoXoo...........",
+    "XooXoo..........",
+    "XoooXoo.........",
+    "oo.ooXoo........",
+    "....ooXoo.......",
+    ".....ooXoo......",
+    "......ooXoo.....",
+    ".......ooXoo....",
+    "........ooXoo...",
+    ".........ooXo...",
+    "..........ooo...",
+]
+
+
+class Pointer(DesktopTest):
+    def square(self, shot, x0, y0):
+        return [[shot.pixel(x0 + c, y0 + r) for c in range(16)] for r in range(len(ARROW))]
+
+    def test_the_arrow_shows_over_a_filled_area_as_it_does_over_the_grid(self):
+        folder = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        with open(os.path.join(folder, "FULL.GRO"), "wb") as f:
+            f.write(HEADER + b"40 20 " + b"F" * 200)
+        v = self.start("FULL", cwd=folder)
+        v.move(300, 170)
+        v.wait_for(lambda s: s.cell_set(39, 19, 2), what="the filled image")
+        under_ink = self.square(v.screenshot(), 20, 10)
+        v.move(20, 10)
+        over_ink = self.square(v.wait_for(lambda s: s.pixel(21, 10) == INK and s.pixel(25, 10) == BLANK,
+                                          what="the pointer over the filled area"), 20, 10)
+        if os.environ.get("VELDOR_SHOTS"):
+            v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "pointer-over-ink.png"))
+        v.move(200, 100)
+        over_grid = self.square(v.wait_for(lambda s: s.pixel(200, 100) != GRID and s.pixel(205, 100) == BLANK,
+                                           what="the pointer over the grid"), 200, 100)
+        if os.environ.get("VELDOR_SHOTS"):
+            v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "pointer-over-grid.png"))
+        drawn = [(r, c) for r, row in enumerate(ARROW) for c, mark in enumerate(row) if mark in "Xo"]
+        colour = {"X": INK, "o": BLANK}
+        for r, c in drawn:
+            self.assertEqual(over_ink[r][c], colour[ARROW[r][c]], (r, c))
+            self.assertEqual(over_grid[r][c], colour[ARROW[r][c]], (r, c))
+        shows = sum(over_ink[r][c] != under_ink[r][c] for r in range(len(ARROW)) for c in range(16))
+        self.assertGreaterEqual(shows, 30, "the pointer barely shows over set cells")
         self.assertEqual(v.quit()[0], 0)
 
 
