@@ -12,7 +12,8 @@ int16_t save_region();
 // F3: loads a file over the whole canvas. 0 when an image was loaded and shown, else -1.
 int16_t load_image();
 
-// Lists the .GRO files of the current directory with their sizes.
+// Lists the GROB and PNG files of the current directory with their sizes, a screen at a
+// time when they do not fit.
 void list_grob_files();
 
 // Asks for a file name and adds ".GRO" when it has no dot. False when the name would

@@ -7,7 +7,8 @@ import shutil
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BLANK, GRID, INK, Veldor, Xserver  # noqa: E402
+from harness import BLANK, GRID, INK, Veldor, Xserver, load_text_glyphs  # noqa: E402
+import re  # noqa: E402
 
 BINARY = os.environ.get("VELDOR_BINARY", "build/veldor")
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -144,6 +145,47 @@ class Pointer(DesktopTest):
             self.assertEqual(over_grid[r][c], colour[ARROW[r][c]], (r, c))
         shows = sum(over_ink[r][c] != under_ink[r][c] for r in range(len(ARROW)) for c in range(16))
         self.assertGreaterEqual(shows, 30, "the pointer barely shows over set cells")
+        self.assertEqual(v.quit()[0], 0)
+
+
+class Listing(DesktopTest):
+    def test_two_hundred_long_names_list_a_screen_at_a_time_with_no_entry_cut(self):
+        folder = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        names = ["calculator_screen_%03d" % i for i in range(200)]
+        for name in names:
+            with open(os.path.join(folder, name + ".GRO"), "wb") as f:
+                f.write(HEADER + b"131 64 ")
+        glyphs = load_text_glyphs()
+        v = self.start(cwd=folder)
+        v.move(319, 199)  # the text screen's pointer, an inverted cell, out of the listing's way
+        v.key("F3")
+        seen = []
+        first_row = 4  # below the dialog's title and the heading
+        shown_first = None
+        for page in range(7):
+            last = page == 6
+            marker = "Name of file:" if last else "-- more --"
+
+            def shows_page(s):
+                rows = s.text_rows(glyphs)
+                return rows[first_row] != shown_first and any(marker in row for row in rows)
+            rows = v.wait_for(shows_page, timeout=10, what="page %d of the listing" % (page + 1)).text_rows(glyphs)
+            shown_first = rows[first_row]
+            if os.environ.get("VELDOR_SHOTS"):
+                v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "listing-page-%d.png" % (page + 1)))
+            self.assertIn("LOAD from", rows[1])
+            self.assertIn("Directory listing of *.GRO and *.PNG", rows[3])
+            for row in rows:
+                for match in re.finditer(r"calculator_screen_\d*", row):
+                    self.assertEqual(len(match.group()), 21, "a name cut at the line's end: %r" % row)
+                    self.assertEqual(row[match.end():match.end() + 9], " 131 x 64", row)
+                    seen.append(match.group())
+            if not last:
+                v.key("space")
+        self.assertEqual(sorted(seen), names)
+        v.key("Escape")
+        v.wait_for(lambda s: s.pixel(0, 0) == GRID, what="the canvas back")
         self.assertEqual(v.quit()[0], 0)
 
 
