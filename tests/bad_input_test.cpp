@@ -19,7 +19,6 @@
 #include "tests/test_support.h"
 
 namespace {
-const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
 const std::string KEEP = HEADER + "2 1 10";
 
 enum class Command { Load, Save, Print, Settings, CommandLine, Font };
@@ -49,18 +48,14 @@ bool any_screen_shows(const std::string& text) {
 
 // Cell (0, 0) is painted first, so "#..." is the canvas as it was.
 Script session(ScriptKey command, std::deque<std::string> lines, bool print_it = false) {
-    Script script;
-    script.ms_per_pump = 1000;  // a printer's time-outs pass in a few hundred pumps
-    script.steps = {at(0, 0, 1, 3), at(0, 0, 0, 3), keys({command}, 2)};
+    std::vector<ScriptStep> steps = {at(0, 0, 1, 3), at(0, 0, 0, 3), keys({command}, 2)};
     if (command.scan == 0x3C || command.scan == 0x23) {  // F2 and Alt+H drag a region first
-        for (ScriptStep s : {at(0, 0, 0, 3), at(0, 0, 1, 3), at(16, 4, 1, 3), at(16, 4, 0, 3)}) script.steps.push_back(s);
+        steps = steps + std::vector<ScriptStep>{at(0, 0, 0, 3), at(0, 0, 1, 3), at(16, 4, 1, 3), at(16, 4, 0, 3)};
     }
-    if (print_it) script.steps.push_back(keys({plain_key(13)}, 2));
-    script.steps.push_back(keys({plain_key(27)}, 2));  // a key for an error's "Press any key" or the last question
-    script.steps.push_back(at(300, 170, 0, 3));
-    script.steps.push_back(keys({alt_x()}));
-    script.steps.push_back(keys({plain_key('y')}));  // quits a changed image
-    script.lines = std::move(lines);
+    if (print_it) steps = steps + keys({plain_key(13)}, 2);
+    steps = steps + keys({plain_key(27)}, 2);  // a key for an error's "Press any key" or the last question
+    Script script = session(steps, std::move(lines));
+    script.ms_per_pump = 1000;  // a printer's time-outs pass in a few hundred pumps
     return script;
 }
 
@@ -102,8 +97,11 @@ std::function<void()> file(const std::string& name, const std::string& bytes) {
     return [=] { write_file_bytes(name, bytes); };
 }
 
+// The prompts on the last screen that waited for a key at the scale prompt.
 int count_prompts() {
-    const std::string& last = script_waiting_screens().empty() ? std::string() : script_waiting_screens().back();
+    std::string last;
+    for (const std::string& s : script_waiting_screens())
+        if (s.find(" Scale factor:") != std::string::npos) last = s;
     int n = 0;
     for (size_t p = last.find(" Scale factor:"); p != std::string::npos; p = last.find(" Scale factor:", p + 1)) ++n;
     return n;

@@ -14,7 +14,6 @@
 #include "tests/test_support.h"
 
 namespace {
-const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
 
 // Writes a text GROB of the picture ('#' set) with the editor's own writer.
 void write_picture(const std::string& name, const std::vector<std::string>& picture) {

@@ -19,7 +19,6 @@
 #include "tests/test_support.h"
 
 namespace {
-const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
 const ScriptKey F2 = extended_key(0x3C), F3 = extended_key(0x3D);
 
 // Paints the cells at the given screen pixels with the left button, one click each.
@@ -36,19 +35,11 @@ std::vector<ScriptStep> region(int x1, int y1, int x2, int y2) {
     return {at(x1, y1, 0, 4), at(x1, y1, 1, 4), at(x2, y2, 1, 4), at(x2, y2, 0, 4)};
 }
 
-Script session(std::vector<ScriptStep> before, ScriptKey command, std::vector<ScriptStep> during,
+// The steps before, the command's key, the steps during it, then the end of a session.
+Script session(const std::vector<ScriptStep>& before, ScriptKey command, const std::vector<ScriptStep>& during,
                std::deque<std::string> lines) {
-    Script script;
-    script.steps = before;
-    script.steps.push_back(keys({command}, 2));
-    script.steps.insert(script.steps.end(), during.begin(), during.end());
-    script.steps.push_back(at(300, 170, 0, 4));
-    script.steps.push_back(keys({alt_x()}));
-    script.steps.push_back(keys({plain_key('y')}));  // quits a changed image
-    script.lines = std::move(lines);
-    return script;
+    return session(before + keys({command}, 2) + during, std::move(lines));
 }
-
 
 int set_cells_on_canvas() {
     int n = 0;

@@ -8,7 +8,6 @@
 #include "tests/test_support.h"
 
 namespace {
-const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
 
 std::string written(ImageSize size, const std::vector<uint8_t>& cells) {
     FILE* file = dos_open("OUT.GRO", "wb");

@@ -11,14 +11,6 @@
 #include "tests/test_support.h"
 
 namespace {
-constexpr int HELD = 2 * MOUSE_HOLD_POLLS;
-
-std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<ScriptStep> click(int x, int y) { return {at(x, y, 1, HELD), at(x, y, 0, HELD)}; }
 std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, HELD)}; }
 
 std::vector<ScriptStep> signal_step(int number, int buttons = 0) {

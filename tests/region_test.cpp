@@ -32,11 +32,6 @@ Cells line_cells(int16_t z, int x1, int y1, int x2, int y2) {
     the_mouse.show();
     return changed_cells();
 }
-
-std::vector<ScriptStep> drag(int x1, int y1, int x2, int y2, int buttons = 1) {
-    return {at(x1, y1, 0, 4), at(x1, y1, buttons, 4), at((x1 + x2) / 2, (y1 + y2) / 2, buttons, 4),
-            at(x2, y2, buttons, 4), at(x2, y2, 0, 4)};
-}
 }  // namespace
 
 TEST(CellLine, DrawsTheListedCells) {

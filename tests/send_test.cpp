@@ -16,7 +16,6 @@
 #include "tests/test_support.h"
 
 namespace {
-const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
 const ScriptKey ALT_S = extended_key(0x1F);
 
 // Sets an environment variable for the test's lifetime.

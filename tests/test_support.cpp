@@ -54,6 +54,30 @@ ScriptStep keys(std::vector<ScriptKey> pressed, int polls) {
 
 ScriptKey alt_x() { return extended_key(0x2D); }
 
+std::vector<ScriptStep> click(int x, int y) { return {at(x, y, 0, HELD), at(x, y, 1, HELD), at(x, y, 0, HELD)}; }
+
+std::vector<ScriptStep> drag(int x1, int y1, int x2, int y2, int buttons) {
+    return {at(x1, y1, 0, HELD), at(x1, y1, buttons, HELD), at((x1 + x2) / 2, (y1 + y2) / 2, buttons, HELD),
+            at(x2, y2, buttons, HELD), at(x2, y2, 0, HELD)};
+}
+
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const ScriptStep& b) {
+    a.push_back(b);
+    return a;
+}
+
+Script session(const std::vector<ScriptStep>& steps, std::deque<std::string> lines) {
+    Script script;
+    script.steps = steps + std::vector<ScriptStep>{at(300, 170, 0, 3), keys({alt_x()}, 3), keys({plain_key('y')})};
+    script.lines = std::move(lines);
+    return script;
+}
+
 int run_program(const Script& script, std::vector<std::string> args, std::string* output) {
     script_start(script);
     std::vector<std::string> storage = {"veldor"};

@@ -1,10 +1,18 @@
 // Shared helpers of the tests: a fresh machine, scripted input, pictures of cells.
 #pragma once
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "platform/mouse_driver.h"
 #include "platform/script_host.h"
+
+// The start of a text GROB as the editor writes it; the width follows.
+inline const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
+
+// Polls long enough for the driver to show each button state before the next step's keys.
+constexpr int HELD = 2 * MOUSE_HOLD_POLLS;
 
 // Powers the virtual PC on afresh, resets the editor's globals and the mouse.
 void fresh_machine(bool mouse_present = true);
@@ -16,6 +24,20 @@ void fresh_canvas(int16_t at_zoom = 2);
 ScriptStep at(int x, int y, int buttons = 0, int polls = 1);
 ScriptStep keys(std::vector<ScriptKey> pressed, int polls = 1);
 ScriptKey alt_x();
+
+// The pointer comes to screen pixel (x, y), and the left button goes down and up there.
+std::vector<ScriptStep> click(int x, int y);
+
+// A press at (x1, y1), a move through the middle and a release at (x2, y2).
+std::vector<ScriptStep> drag(int x1, int y1, int x2, int y2, int buttons = 1);
+
+// One list of steps after another.
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b);
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const ScriptStep& b);
+
+// A whole session: the steps, the pointer off the canvas, then Alt+X, answered Y when the
+// editor asks about a changed image; the lines are what the user types.
+Script session(const std::vector<ScriptStep>& steps, std::deque<std::string> lines = {});
 
 // Runs the whole program with the script; its standard output goes into *output.
 int run_program(const Script& script, std::vector<std::string> args = {}, std::string* output = nullptr);

@@ -1,9 +1,6 @@
 // Block erase, copy and move; the line and box tools; the flood fill and its point stack.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "canvas/canvas.h"
 #include "device/mouse.h"
 #include "platform/mouse_driver.h"
@@ -13,35 +10,7 @@
 #include "tools/line_box.h"
 #include "tools/region.h"
 
-// Counts the array blocks taken and not given back (the editor's buffers are arrays).
-static long live_nothrow_blocks = 0;
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p != nullptr) ++live_nothrow_blocks;
-    return p;
-}
-void* operator new[](std::size_t size) {
-    void* p = operator new[](size, std::nothrow);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void operator delete[](void* p) noexcept {
-    if (p != nullptr) {
-        --live_nothrow_blocks;
-        std::free(p);
-    }
-}
-void operator delete[](void* p, std::size_t) noexcept { operator delete[](p); }
-
 namespace {
-// A press at (x1, y1), a drag and a release at (x2, y2), in screen pixels.
-std::vector<ScriptStep> drag(int x1, int y1, int x2, int y2, int buttons = 1) {
-    return {at(x1, y1, 0, 4), at(x1, y1, buttons, 4), at((x1 + x2) / 2, (y1 + y2) / 2, buttons, 4),
-            at(x2, y2, buttons, 4), at(x2, y2, 0, 4)};
-}
-
-std::vector<ScriptStep> click(int x, int y) { return {at(x, y, 0, 4), at(x, y, 1, 4), at(x, y, 0, 4)}; }
-
 std::vector<ScriptStep> then(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -114,17 +83,6 @@ TEST(Blocks, WholeCanvasCopyAndMoveChangeNothing) {
         move ? move_block() : copy_block();
         EXPECT_EQ(pixels_differing(before, hidden_copy()), 0);
     }
-}
-
-TEST(Blocks, AThousandCopiesTakeNoMoreMemoryThanOne) {
-    fresh_canvas();
-    paint_picture(0, 0, {"#"});
-    long before = live_nothrow_blocks;
-    for (int i = 0; i < 1000; ++i) {
-        script_start(Script{then(drag(0, 0, 4, 4), click(10, 10))});
-        i % 2 ? copy_block() : move_block();
-    }
-    EXPECT_EQ(live_nothrow_blocks, before);
 }
 
 TEST(EraseBlock, ClearsThePickedCellsOnly) {

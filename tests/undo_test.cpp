@@ -16,40 +16,12 @@
 namespace {
 const ScriptKey CTRL_Z = plain_key(0x1A), CTRL_Y = plain_key(0x19);
 const ScriptKey F2 = extended_key(0x3C), F3 = extended_key(0x3D), F12 = extended_key(0x86);
-const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
-
-// Steps long enough for the driver to show each button state before the next step's keys.
-constexpr int HELD = 2 * MOUSE_HOLD_POLLS;
-
-std::vector<ScriptStep> click(int x, int y) { return {at(x, y, 1, HELD), at(x, y, 0, HELD)}; }
-
-std::vector<ScriptStep> drag(int x1, int y1, int x2, int y2) {
-    return {at(x1, y1, 0, HELD), at(x1, y1, 1, HELD), at(x2, y2, 1, HELD), at(x2, y2, 0, HELD)};
-}
-
-std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const ScriptStep& b) {
-    a.push_back(b);
-    return a;
-}
 
 std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, 3)}; }
 
 // Four clicks, one of them in column 140 that a zoom in drops: four steps.
 const std::vector<ScriptStep> SETUP = click(0, 0) + click(4, 0) + click(0, 2) + click(280, 10);
 constexpr int SETUP_STEPS = 4;
-
-// A whole session: the steps, then Alt+X, answered Y when the question comes.
-Script session(const std::vector<ScriptStep>& steps, std::deque<std::string> lines = {}) {
-    Script script;
-    script.steps = steps + std::vector<ScriptStep>{at(300, 170, 0, 3), keys({alt_x()}, 3), keys({plain_key('y')})};
-    script.lines = std::move(lines);
-    return script;
-}
 
 // The image the editor held when it ended: its zoom, then its cells as rows of '#' and '.'.
 std::string final_image() {
