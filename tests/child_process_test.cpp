@@ -39,6 +39,13 @@ bool process_alive(pid_t pid) {
     return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
 }
 
+// True when the process is gone within a second: a signalled process dies when it is next
+// scheduled, which on a busy machine is not at once.
+bool process_gone_soon(pid_t pid) {
+    for (int i = 0; i < 100 && process_alive(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !process_alive(pid);
+}
+
 // Waits up to 5 s for a file a child writes, and reads it.
 std::string wait_for_file(const std::string& path) {
     for (int i = 0; i < 500; ++i) {
@@ -125,7 +132,7 @@ TEST(ChildProcess, EndingSendsTermThenKillAfterTheGraceToTheWholeGroup) {
         EXPECT_EQ(took >= std::chrono::milliseconds(CHILD_GRACE_MS), c.after_grace) << c.what;
         EXPECT_LT(took, std::chrono::milliseconds(CHILD_GRACE_MS + 400)) << c.what;
         EXPECT_FALSE(process_alive(child.pid)) << c.what;
-        EXPECT_FALSE(process_alive(helper)) << c.what << ": the rest of its group";
+        EXPECT_TRUE(process_gone_soon(helper)) << c.what << ": the rest of its group";
         EXPECT_FALSE(child.running);
     }
 }
