@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,6 +45,11 @@ void show_file_name(const char* name) {
     char true_name[FILE_NAME_SIZE];
     dos_true_name(name, true_name, sizeof true_name);
     machine_set_document_name(true_name);
+}
+
+// The reason of a failed save as the system words it ("No space left on device").
+std::string failure_cause(int error) {
+    return std::strerror(error != 0 ? error : EIO);
 }
 
 void wait_after_error(const char* message) {
@@ -195,8 +201,10 @@ int16_t save_region() {
     // A PNG is made in memory first, so that one libpng cannot make is never half written.
     bool png = named && is_png_name(name);
     std::vector<uint8_t> png_bytes;
-    FILE* file = named && (!png || encode_png(size, region, 1, png_bytes)) ? dos_open(name, "wb") : nullptr;
+    bool encoded = !png || encode_png(size, region, 1, png_bytes);
+    FILE* file = named && encoded ? dos_open(name, "wb") : nullptr;
     bool saved = false;
+    int failure = !named ? ENAMETOOLONG : !encoded ? ENOMEM : errno;
     if (file != nullptr) {
         if (png) {
             std::fwrite(png_bytes.data(), 1, png_bytes.size(), file);
@@ -204,12 +212,14 @@ int16_t save_region() {
             write_grob(file, size, region);
         }
         saved = dos_close(file) == 0;
+        failure = errno;
     }
     if (saved) {
         show_file_name(name);
         undo_note_saved(picked.x1, picked.y1, picked.x2, picked.y2);
     } else {
-        wait_after_error("\r\n ERROR - File NOT saved! ");
+        std::string message = "\r\n ERROR - File NOT saved! \r\n " + failure_cause(failure) + " ";
+        wait_after_error(message.c_str());
     }
     release_cell_buffer(region);
     return 0;

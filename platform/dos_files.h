@@ -2,13 +2,26 @@
 // and the directory search for a wildcard such as "*.GRO".
 #pragma once
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Opens a file like fopen. A name that does not exist as typed opens a file of the same
 // name in other letter case. Only ordinary files are opened, never blocking: a directory
 // is refused with EISDIR, a pipe, device or socket with EINVAL. Writing ("w", "wb") goes to
 // a new file beside the old one that dos_close puts in its place once it is complete; an
 // existing file that the user may not write is refused with EACCES and left as it is.
+// Opening to write also removes, from that folder, new files of saves cut short (hidden
+// ".veldor-save-" files older than a minute that no running program holds).
 FILE* dos_open(const char* name, const char* mode);
+
+// Opens a new file to write, still without a name, in folder ("" for the current one);
+// dos_close_as_new names it.
+FILE* dos_open_new(const char* folder);
+
+// Closes a file from dos_open_new and gives it the first of names that no file has in any
+// letter case; a file made under one of them meanwhile is never replaced. Returns the
+// index of the name taken, or -1 with errno set (the file is thrown away).
+int dos_close_as_new(FILE* file, const std::vector<std::string>& names);
 
 // Opens an ordinary file to read, as dos_open does for "rb"; the descriptor, or -1.
 int open_ordinary_file(const char* path);
@@ -17,8 +30,11 @@ int open_ordinary_file(const char* path);
 // the name itself, or the one that differs only in letter case.
 void dos_true_name(const char* name, char* true_name, int size);
 
-// Closes a file from dos_open: 0 when everything written reached the file, -1 otherwise
-// (an unfinished replacement is then thrown away and the old file stays).
+// Closes a file from dos_open: 0 when everything written reached the file, -1 with errno
+// set otherwise (an unfinished replacement is then thrown away and the old file stays).
+// A replaced file normally gets the new one renamed over it, and the folder is synced; a
+// file with other hard links, or of another owner or group, is written in place instead
+// (after a copy of it aside, put back should the write fail), so it keeps them.
 int dos_close(FILE* file);
 
 // Directory search in the current directory for ordinary, non-hidden files whose names

@@ -3,7 +3,8 @@
 
 // Run first thing in main, before any file or connection is opened: descriptors 0, 1 and
 // 2 that are closed are opened on /dev/null (so nothing else lands on them), SIGPIPE is
-// ignored, and TERM, INT and HUP are caught into a flag and a self-pipe.
+// ignored, and TERM, INT, HUP, QUIT, USR1, USR2 and ALRM are caught into a flag and a
+// self-pipe (each then ends the program as TERM does, with its own exit status).
 void process_start();
 
 // The read end of the self-pipe: readable once a terminating signal has arrived, for a

@@ -1,37 +1,40 @@
 // The recovery file written at an abrupt end, through the same safe save as F2.
 #include "shell/recovery.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "formats/grob_format.h"
 #include "platform/dos_files.h"
+#include "platform/journal.h"
 #include "shell/undo.h"
 
 namespace {
 
 constexpr int MAX_RECOVERY_NUMBER = 9999;
 
-// True when a file of the name exists in any letter case (what dos_open would replace).
-bool name_taken(const std::string& name) {
-    FILE* file = dos_open(name.c_str(), "rb");
-    if (file != nullptr) {
-        dos_close(file);
-        return true;
+// VELDOR-RECOVERED.GRO, then VELDOR-RECOVERED-1.GRO, -2, ..., in the folder of prefix.
+std::vector<std::string> recovery_names(const std::string& prefix) {
+    std::vector<std::string> names;
+    names.reserve(MAX_RECOVERY_NUMBER + 1);
+    names.push_back(prefix + "VELDOR-RECOVERED.GRO");
+    for (int n = 1; n <= MAX_RECOVERY_NUMBER; ++n) {
+        names.push_back(prefix + "VELDOR-RECOVERED-" + std::to_string(n) + ".GRO");
     }
-    return errno != ENOENT;
+    return names;
 }
 
-// The first recovery name that no file has, or "" when all are taken.
-std::string free_recovery_name() {
-    if (!name_taken("VELDOR-RECOVERED.GRO")) return "VELDOR-RECOVERED.GRO";
-    for (int n = 1; n <= MAX_RECOVERY_NUMBER; ++n) {
-        std::string name = "VELDOR-RECOVERED-" + std::to_string(n) + ".GRO";
-        if (!name_taken(name)) return name;
-    }
-    return "";
+// Writes the image under the first free recovery name of a folder ("" for the current
+// one); the name it got, or "".
+std::string write_into(const std::string& folder, ImageSize size, const uint8_t* cells) {
+    FILE* file = dos_open_new(folder.c_str());
+    if (file == nullptr) return "";
+    write_grob(file, size, cells);
+    std::vector<std::string> names = recovery_names(folder.empty() ? "" : folder + "/");
+    int taken = dos_close_as_new(file, names);
+    return taken < 0 ? "" : names[static_cast<size_t>(taken)];
 }
 
 }  // namespace
@@ -42,14 +45,13 @@ void write_recovery_file(bool canvas_is_current) {
     static uint8_t cells[159 * 93];
     int16_t state_zoom = 0;
     ImageSize size = undo_current_cells(cells, &state_zoom);
-    std::string name = free_recovery_name();
-    FILE* file = name.empty() ? nullptr : dos_open(name.c_str(), "wb");
-    bool saved = false;
-    if (file != nullptr) {
-        write_grob(file, size, cells);
-        saved = dos_close(file) == 0;
+    std::string name = write_into("", size, cells);
+    // A folder that is read-only, full or gone: the state folder takes the image instead.
+    if (name.empty()) {
+        std::string state = journal_folder(true);
+        if (!state.empty()) name = write_into(state, size, cells);
     }
-    if (saved) {
+    if (!name.empty()) {
         std::fprintf(stderr, "Veldor: image saved as %s\n", name.c_str());
     } else {
         std::fprintf(stderr, "Veldor: the image could not be saved\n");

@@ -3,7 +3,9 @@
 
 // Writes the image, when it has changed since it was kept, as a GROB of the whole canvas to
 // VELDOR-RECOVERED.GRO, or the first of VELDOR-RECOVERED-1.GRO, -2, ... that does not
-// exist, and says on standard error where it went (or that it could not be written).
+// exist (taken without ever replacing a file made meanwhile), and says on standard error
+// where it went (or that it could not be written). When the current folder cannot take
+// it, it goes to the state folder (see platform/journal.h) under the same names.
 // With canvas_is_current the canvas on the screen is the image (the event loop between
 // commands, where a pen stroke may be under way); otherwise a tool or dialog is showing
 // and the image is the one the command found.

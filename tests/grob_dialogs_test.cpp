@@ -116,6 +116,7 @@ TEST(SaveRegion, AFolderThatCannotBeWrittenShowsTheErrorAndKeepsTheOldFile) {
         script.steps.insert(script.steps.end() - 2, keys({plain_key('x')}));
         if (run_program(script) != 0) return 1;
         if (!screen_showed(" ERROR - File NOT saved! ")) return 2;
+        if (!screen_showed(" Permission denied ")) return 5;
         if (!screen_showed(" Press any key to return. ")) return 3;
         return set_cells_on_canvas() == 1 ? 0 : 4;
     });
@@ -138,6 +139,7 @@ TEST(SaveRegion, AFullDiskShowsTheErrorAndKeepsTheOldFile) {
     script.steps.insert(script.steps.end() - 2, keys({plain_key('x')}));
     EXPECT_EQ(run_program(script), 0);
     EXPECT_TRUE(screen_showed(" ERROR - File NOT saved! "));
+    EXPECT_TRUE(screen_showed(" No space left on device "));
     EXPECT_EQ(read_file_bytes("disk/KEEP.GRO"), "keep me");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("disk"), {}), 2) << "no unfinished file is left";
     ::umount("disk");

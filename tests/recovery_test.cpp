@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "canvas/canvas.h"
@@ -98,18 +100,52 @@ TEST(Recovery, NeverReplacesAnEarlierFileAndWritesNothingForAnUnchangedImage) {
     EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
 }
 
-TEST(Recovery, AFolderThatCannotBeWrittenIsReportedAndTheExitStatusStays) {
-    fresh_machine();
-    ScratchDir dir;
-    std::string gone = dir.file("gone");
-    std::filesystem::create_directory(gone);
-    Script script;
-    script.steps = click(20, 20) + signal_step(SIGTERM);
-    EXPECT_EXIT(
-        {
-            std::filesystem::current_path(gone);
-            std::filesystem::remove(gone);  // a folder that is no more takes no file
-            run_until_the_signal(script);
-        },
-        testing::ExitedWithCode(143), "^Veldor: the image could not be saved\n$");
+TEST(Recovery, QuitUser1User2AndAlarmEndTheEditorAsTermDoesWithTheirOwnStatus) {
+    for (int number : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+        fresh_machine();
+        ScratchDir dir;
+        Script script;
+        script.steps = click(20, 20) + signal_step(number);
+        EXPECT_EXIT(run_until_the_signal(script), testing::ExitedWithCode(128 + number),
+                    "^Veldor: image saved as VELDOR-RECOVERED.GRO\n$")
+            << strsignal(number);
+        EXPECT_EQ(cells_of("VELDOR-RECOVERED.GRO"), "159x93: 10,10") << strsignal(number);
+    }
+}
+
+TEST(Recovery, AFolderThatCannotTakeTheFileSendsItToTheStateFolderOrSaysItIsLost) {
+    struct Case {
+        const char* what;
+        const char* state_home;  // inside the scratch folder
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"a state folder to be made", "state", "^Veldor: image saved as .*/state/veldor/VELDOR-RECOVERED.GRO\n$"},
+        {"a state folder that is a file", "plain-file", "^Veldor: the image could not be saved\n$"},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        write_file_bytes("plain-file", "not a folder");
+        std::string state_home = dir.file(c.state_home);
+        std::string gone = dir.file("gone");
+        std::filesystem::create_directory(gone);
+        Script script;
+        script.steps = click(20, 20) + signal_step(SIGTERM);
+        ::setenv("XDG_STATE_HOME", state_home.c_str(), 1);
+        EXPECT_EXIT(
+            {
+                std::filesystem::current_path(gone);
+                std::filesystem::remove(gone);  // a folder that is no more takes no file
+                run_until_the_signal(script);
+            },
+            testing::ExitedWithCode(143), c.expected)
+            << c.what;
+        ::unsetenv("XDG_STATE_HOME");
+        if (std::string(c.state_home) == "state") {
+            EXPECT_EQ(cells_of((state_home + "/veldor/VELDOR-RECOVERED.GRO").c_str()), "159x93: 10,10");
+            EXPECT_EQ(std::filesystem::status(state_home + "/veldor").permissions() & std::filesystem::perms::all,
+                      std::filesystem::perms::owner_all);
+        }
+    }
 }

@@ -1,0 +1,82 @@
+// The journal: a copy of the open image kept in the state folder while it has changes that
+// are not saved, one per running editor, so that a kill, a crash or a power cut loses at
+// most the last moments of work. The image is stored as given (a text GROB, which any GROB
+// reader opens) with a small side file of what is needed to offer it back.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// What the side file says about a journal's image.
+struct JournalInfo {
+    std::string file_name;     // the file the user works on, "" for none
+    std::string folder;        // the folder the editor worked in
+    int width = 0;
+    int height = 0;
+    long long changed_at = 0;  // the last change, in seconds since the epoch
+};
+
+// A journal found in the state folder (or in its kept/ folder).
+struct JournalEntry {
+    std::string id;         // the name its files share
+    std::string grob_path;  // its image
+    JournalInfo info;
+    bool kept = false;      // in kept/: offered no more at start, only listed by --recover
+};
+
+// Journals of more than this are not read: an image of 4,096 x 4,096 takes about 4 MB.
+constexpr size_t JOURNAL_MAX_BYTES = 16u << 20;
+
+// Journals that kept/ holds at most; the oldest go first.
+constexpr int JOURNAL_KEPT_MAX = 20;
+
+// The state folder: $XDG_STATE_HOME/veldor (when that is an absolute path), else
+// ~/.local/state/veldor. With make it is made (mode 0700, with the folders above it)
+// when missing. "" with errno set when there is none to be had.
+std::string journal_folder(bool make);
+
+// Writes this editor's journal: the image bytes and the side file, each to a temporary
+// file, synced, then renamed over the one before, so a kill at any moment leaves the
+// previous journal whole. The first write makes the journal and locks it (flock) for as
+// long as the program runs. False with errno set when it cannot be written; the next
+// call tries again.
+bool journal_write(const std::string& grob_bytes, const JournalInfo& info);
+
+// True while this editor has a journal.
+bool journal_active();
+
+// The path of this editor's journal image, or "" for none.
+std::string journal_own_path();
+
+// This editor's journal goes: its image was saved whole, or the user let it go.
+void journal_remove();
+
+// This editor's journal stays for the next start, no longer locked (the program is
+// quitting without the user's last word about the image).
+void journal_let_go();
+
+// Journals that no running editor holds, newest change first. Each is locked by this
+// program until it is taken, kept or released. Leftovers of cut-short writes go.
+std::vector<JournalEntry> journal_find_abandoned();
+
+// The journals in kept/, newest first (not locked).
+std::vector<JournalEntry> journal_list_kept();
+
+// Reads a journal's image; false when it is missing, unreadable or over max_bytes.
+bool journal_read(const JournalEntry& entry, std::string* bytes, size_t max_bytes = JOURNAL_MAX_BYTES);
+
+// A found journal becomes this editor's own: the next write replaces it.
+void journal_take(const JournalEntry& entry);
+
+// A found journal moves to kept/ (the oldest there go when more than JOURNAL_KEPT_MAX are
+// kept) and is offered no more. False when it could not be moved (it then stays).
+bool journal_keep(const JournalEntry& entry);
+
+// A found journal is left as it is, to be offered again at the next start.
+void journal_release(const JournalEntry& entry);
+
+// A journal (found or kept) is deleted, once its image has been written elsewhere.
+void journal_discard(const JournalEntry& entry);
+
+// Forgets this program's journal and locks without touching the files (tests).
+void journal_reset();
