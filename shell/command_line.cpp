@@ -6,6 +6,7 @@
 
 #include "grobfile/convert.h"
 #include "grobfile/thumbnail.h"
+#include "shell/recover_command.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ constexpr const char* USAGE = "Usage: veldor [IMAGE]\n"
                               "                            [--scale N]\n"
                               "       veldor --thumbnail IN OUT [--size N]\n"
                               "       veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME]\n"
+                              "       veldor --recover [FILE.GRO]\n"
                               "       veldor --help | --version\n";
 
 constexpr const char* HELP =
@@ -48,6 +50,12 @@ constexpr const char* HELP =
     "  --speed BAUD   1200, 2400, 4800, 9600 or 19200 (default VELDOR_BAUD, else 9600)\n"
     "  --as NAME      its name there: a letter, then letters and digits, 8 at most\n"
     "                 (default: the file's name without its extension)\n"
+    "\n"
+    "Recovery (no window): while an image has changes that are not saved, a journal\n"
+    "of it is kept in $XDG_STATE_HOME/veldor (~/.local/state/veldor); the next start\n"
+    "offers the image of an editor that ended without saving it.\n"
+    "  --recover      list those journals and the kept ones (path, name, size, time)\n"
+    "  --recover FILE write the newest as FILE (never over a file) and drop it\n"
     "\n"
     "Keys:\n"
     "  left button, Enter    paint the cell      right button, Space  clear the cell\n"
@@ -100,6 +108,7 @@ int run_command_line(int argc, char** argv, const char** image_name) {
     }
     if (std::strcmp(first, "--convert") == 0) return convert_main(argc, argv);
     if (std::strcmp(first, "--thumbnail") == 0) return thumbnail_main(argc, argv);
+    if (std::strcmp(first, "--recover") == 0) return recover_main(argc, argv);
     if (std::strcmp(first, "--version") == 0) {
         std::puts("veldor " VELDOR_VERSION);
         std::fflush(stdout);

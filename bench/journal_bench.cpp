@@ -1,0 +1,89 @@
+// The journal's write of a document: the GROB text made from the image, then written to a
+// temporary file, synced and renamed into place (the image file and its side file).
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "formats/grob_format.h"
+#include "platform/journal.h"
+
+namespace {
+
+// A private state folder for the run, in the system's temporary folder.
+void use_scratch_state_folder() {
+    static std::string folder;
+    if (folder.empty()) {
+        char pattern[] = "/tmp/veldor-bench-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
+    }
+}
+
+// The GROB text of a width x height image with a diagonal pattern (a quarter of it set).
+std::string grob_text(int width, int height, const std::vector<uint8_t>& cells) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = ::open_memstream(&buffer, &size);
+    write_grob(stream, ImageSize{static_cast<int16_t>(width), static_cast<int16_t>(height)}, cells.data());
+    std::fclose(stream);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+std::vector<uint8_t> pattern_cells(int width, int height) {
+    std::vector<uint8_t> cells(static_cast<size_t>(width) * height, GRID_COLOUR);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((x + y) % 4 == 0) cells[static_cast<size_t>(y) * width + x] = INK_COLOUR;
+    return cells;
+}
+
+JournalInfo info_of(int width, int height) {
+    JournalInfo info;
+    info.file_name = "FROG.GRO";
+    info.folder = "/home/someone";
+    info.width = width;
+    info.height = height;
+    info.changed_at = 1798200000;
+    return info;
+}
+
+// The whole write as the editor makes it: text from the cells, then the journal.
+void BM_JournalWrite(benchmark::State& state) {
+    use_scratch_state_folder();
+    int width = static_cast<int>(state.range(0));
+    int height = static_cast<int>(state.range(1));
+    std::vector<uint8_t> cells = pattern_cells(width, height);
+    JournalInfo info = info_of(width, height);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = grob_text(width, height, cells);
+        bytes = text.size();
+        if (!journal_write(text, info)) state.SkipWithError("the journal could not be written");
+    }
+    state.counters["text_bytes"] = static_cast<double>(bytes);
+    journal_remove();
+}
+BENCHMARK(BM_JournalWrite)->Args({159, 93})->Args({2048, 2048})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The files alone: the text made once, written each time.
+void BM_JournalFilesOnly(benchmark::State& state) {
+    use_scratch_state_folder();
+    int width = static_cast<int>(state.range(0));
+    int height = static_cast<int>(state.range(1));
+    std::string text = grob_text(width, height, pattern_cells(width, height));
+    JournalInfo info = info_of(width, height);
+    for (auto _ : state) {
+        if (!journal_write(text, info)) state.SkipWithError("the journal could not be written");
+    }
+    journal_remove();
+}
+BENCHMARK(BM_JournalFilesOnly)->Args({159, 93})->Args({2048, 2048})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
