@@ -57,6 +57,10 @@ struct DriverState {
     bool move_unseen = false;  // the pointer moved and no poll has reported it yet
     int polls_shown = 0;
     unsigned shown_since_ms = 0;
+    // Polls that have reported the buttons and place as they stand, up to a whole pass:
+    // until then the host does not sleep, or a loop that polls again later in its pass
+    // would not see a change that an earlier poll of the pass was given.
+    int polls_reported = MOUSE_HOLD_POLLS;
 
     DriverState() { std::memcpy(masks, DEFAULT_MASKS, sizeof masks); }
 };
@@ -147,7 +151,10 @@ void apply_move(DriverState& d, int mouse_x, int mouse_y) {
     d.host_x = mouse_x;
     d.host_y = mouse_y;
     clamp_position(d);
-    if (d.x != old_x || d.y != old_y) d.move_unseen = true;
+    if (d.x != old_x || d.y != old_y) {
+        d.move_unseen = true;
+        d.polls_reported = 0;
+    }
 }
 
 // A release waits until a poll has reported the place the pointer moved to, so that the
@@ -165,6 +172,7 @@ void show_buttons(DriverState& d, int buttons) {
     d.buttons = buttons;
     d.holding = true;
     d.polls_shown = 0;
+    d.polls_reported = 0;
     d.shown_since_ms = host_now_ms();
 }
 
@@ -230,8 +238,9 @@ void mouse_driver_host_released(int buttons) {
 
 bool mouse_driver_changes_pending() { return !drv().pending.empty(); }
 
-int mouse_driver_ms_until_due() {
+int mouse_driver_ms_until_due(HostPump why) {
     const DriverState& d = drv();
+    if (why == HostPump::MousePoll && d.polls_reported < MOUSE_HOLD_POLLS) return 0;
     if (d.pending.empty()) return -1;
     if (!d.holding || d.polls_shown < MOUSE_HOLD_POLLS) return 0;
     unsigned elapsed = host_now_ms() - d.shown_since_ms;
@@ -294,6 +303,7 @@ void int33(Regs& r) {
         host_pump(HostPump::MousePoll);
         take_pending(d, false);
         if (d.polls_shown < MOUSE_HOLD_POLLS) ++d.polls_shown;
+        if (d.polls_reported < MOUSE_HOLD_POLLS) ++d.polls_reported;
         update_pointer(d);
         d.move_unseen = false;
         r.bx = static_cast<uint16_t>(d.buttons);

@@ -1,6 +1,7 @@
 // The INT 33h mouse driver: position, buttons, limits and the pointer it draws itself.
 #pragma once
 #include <cstdint>
+#include "platform/host.h"
 #include "platform/regs.h"
 #include "platform/vga.h"
 
@@ -26,9 +27,13 @@ void mouse_driver_host_released(int buttons);
 // True while host events wait for a hold to end.
 bool mouse_driver_changes_pending();
 
-// For a host about to sleep: -1 when nothing waits, 0 when what waits needs more polls
-// (no sleep), else the host milliseconds until the hold's time is over.
-int mouse_driver_ms_until_due();
+// For a host about to sleep in a pump for `why`: how long it may sleep before the driver
+// has something for the program that no new host event would bring. 0 (no sleep) while the
+// state shown last has not yet been reported by a whole pass of polls (a loop whose other
+// polls come later in its pass must see it too), or what waits needs more polls; else the
+// host milliseconds until the hold's time is over; -1 when nothing waits (sleep until input).
+// A wait for a key watches no button: only what waits keeps it from sleeping.
+int mouse_driver_ms_until_due(HostPump why);
 
 // The program waits for a key and watches no button: what waits is taken at once.
 void mouse_driver_settle();

@@ -1,6 +1,7 @@
 // The scripted host: deterministic input from a list of steps, the clock counting polls.
 #include "platform/script_host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/vga.h"
+#include "platform/wake.h"
 
 namespace {
 struct HostState {
@@ -30,6 +32,7 @@ struct HostState {
     bool window_opened = false;
     std::string window_title = "Veldor";
     std::vector<std::string> waiting_screens;
+    int longest_sleep_ms = 0;
 };
 HostState& host() {
     static HostState state;
@@ -57,6 +60,25 @@ bool begin_next_step(HostState& h) {
     return true;
 }
 
+// The earlier of two timeouts where -1 means none.
+int earlier(int a, int b) { return a < 0 ? b : b < 0 ? a : a < b ? a : b; }
+
+// A poll after the script's last step, in a script that sleeps: nothing more will come, so
+// the host sleeps as a real one would, for as long as the driver and the jobs under way
+// allow, on the script's clock. A sleep that only input could end never ends.
+void sleep_without_input(HostState& h) {
+    if (!h.script.sleeps_when_idle || h.script.real_clock) return;
+    int timeout = earlier(mouse_driver_ms_until_due(HostPump::MousePoll), wake_timeout_ms(host_now_ms()));
+    pollfd watched[1];
+    if (timeout < 0 && wake_pollfds(watched, 1) == 0) {
+        throw ScriptExhausted("the host sleeps for input the script does not have, with nothing due to wake it");
+    }
+    if (timeout <= 0) return;
+    h.longest_sleep_ms = std::max(h.longest_sleep_ms, timeout);
+    h.pumped_ms += timeout;
+    wake_drop_passed(host_now_ms());
+}
+
 void spend(HostState& h) {
     if (++h.spent > h.script.budget) throw ScriptExhausted("script budget of polls and key tests spent");
 }
@@ -78,12 +100,14 @@ void script_start(const Script& script) {
     h.text_change_times.clear();
     h.window_opened = false;
     h.waiting_screens.clear();
+    h.longest_sleep_ms = 0;
 }
 
 const std::vector<std::string>& script_waiting_screens() { return host().waiting_screens; }
 
 void script_set_mouse_present(bool present) { host().mouse_present = present; }
 long script_polls() { return host().polls; }
+int script_longest_sleep_ms() { return host().longest_sleep_ms; }
 bool script_window_opened() { return host().window_opened; }
 const std::string& script_window_title() { return host().window_title; }
 
@@ -119,7 +143,7 @@ void host_pump(HostPump why) {
     case HostPump::MousePoll:
         ++h.polls;
         ++h.clock_polls;
-        if (!h.started || h.polls_left == 0) begin_next_step(h);
+        if ((!h.started || h.polls_left == 0) && !begin_next_step(h)) sleep_without_input(h);
         if (h.polls_left > 0) --h.polls_left;
         return;
     case HostPump::KeyTest:

@@ -1,5 +1,5 @@
-// The scripted host for tests: no window, no sleeping; input comes from a script whose
-// clock is the count of mouse polls.
+// The scripted host for tests: no window; input comes from a script whose clock is the count
+// of mouse polls. It never sleeps, unless the script asks it to once its steps are over.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -41,6 +41,9 @@ struct Script {
     unsigned ms_per_pump = 0;       // and each poll or key test moves it on this much more
     bool real_clock = false;        // the host's clock is the real one (measurements), and
                                     // each change of the text screen is timed
+    bool sleeps_when_idle = false;  // past the last step, each poll sleeps as long as the
+                                    // mouse driver and the jobs under way allow; a sleep that
+                                    // only input could end ends the run (ScriptExhausted)
 };
 
 // Starts a script (the machine is not reset).
@@ -57,5 +60,7 @@ const std::vector<uint32_t>& script_text_change_times();
 
 // Counters for tests.
 long script_polls();
+// The longest sleep taken past the script's last step (with sleeps_when_idle).
+int script_longest_sleep_ms();
 bool script_window_opened();
 const std::string& script_window_title();

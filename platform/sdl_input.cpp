@@ -164,7 +164,7 @@ void host_pump(HostPump why) {
         if (why == HostPump::MousePoll) ++h.idle_polls;
         bool idle = why == HostPump::WaitForInput ||
                     (why == HostPump::MousePoll && h.idle_polls >= IDLE_POLLS_BEFORE_WAIT);
-        int hold_due_ms = mouse_driver_ms_until_due();
+        int hold_due_ms = mouse_driver_ms_until_due(why);
         // A screen that changed since the last look is something new too: the program drew
         // after its last poll (a readout after a zoom) and may draw more after this one, so
         // it is shown and the host goes on instead of sleeping with the drawing half done.

@@ -12,6 +12,8 @@
 #include "platform/mouse_driver.h"
 #include "platform/regs.h"
 #include "grobfile/grob_dialogs.h"
+#include "grobfile/send_dialog.h"
+#include "platform/vga.h"
 #include "print/print.h"
 #include "shell/shell.h"
 #include "tools/blocks.h"
@@ -108,6 +110,67 @@ TEST(QuickClick, IsSeenByEveryLoopAndNoLoopPollsMoreAPassThanTheHoldCovers) {
         EXPECT_LE(most_polls_per_pass, MOUSE_HOLD_POLLS);
         EXPECT_GE(most_polls_per_pass, 2) << "the watch saw the loop";
         EXPECT_TRUE(s.saw_the_click());
+    }
+}
+
+namespace {
+// A run of one loop on a scripted host that sleeps once the script is over: how it starts.
+void run_tool(void (*tool)(), const Script& script) {
+    script_start(script);
+    tool();
+}
+
+bool dialog_is_up() { return vga().mode == 0x03; }
+}  // namespace
+
+// A still click, then nothing at all: no move, no key, no later event to carry the release
+// in. Each loop acts on it without one, and the host is never asked to sleep longer than
+// the hold, nor without end before the loop has seen the whole click.
+TEST(StillClick, EachLoopActsWithNoLaterEventAndTheHostSleepsNoLongerThanTheHold) {
+    struct Case {
+        const char* loop;
+        std::vector<ScriptStep> before;  // what makes the tool ready for the click
+        void (*run)(const Script&);
+        bool (*acted)();
+    };
+    const std::vector<Case> cases = {
+        {"event loop and pen", {}, [](const Script& s) {
+             try {
+                 run_program(s);
+             } catch (const ScriptExhausted&) {
+                 testing::internal::GetCapturedStdout();
+                 throw;
+             }
+         }, [] { return cell_set(20, 20); }},
+        {"fill", {}, [](const Script& s) { run_tool(fill_tool, s); }, [] { return cell_set(0, 1) && cell_set(158, 92); }},
+        {"block placement", DRAG, [](const Script& s) { run_tool(copy_block, s); }, [] { return cell_set(20, 20); }},
+        {"line's first press", {}, [](const Script& s) { run_tool(line_tool, s); }, [] { return cell_set(20, 20); }},
+        {"box's first press", {}, [](const Script& s) { run_tool(box_tool, s); }, [] { return cell_set(20, 20); }},
+        {"F2's region", {}, [](const Script& s) { run_tool([] { save_region(); }, s); }, dialog_is_up},
+        {"Alt+H's region", {}, [](const Script& s) { run_tool(print_region, s); }, dialog_is_up},
+        {"Alt+S's region", {}, [](const Script& s) { run_tool([] { send_region(); }, s); }, dialog_is_up},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop);
+        fresh_canvas();
+        ScratchDir dir;
+        paint_picture(0, 0, {"#"});  // what the block placement copies
+        Script script;
+        script.budget = 20'000;
+        script.ms_per_poll = 1;  // the hold's 15 ms outlast its polls: the host sleeps for the rest
+        script.sleeps_when_idle = true;
+        script.steps = c.before;
+        // At rest, then pressed for 5 ms and let go where it was.
+        script.steps.insert(script.steps.end(), {at(40, 40, 0, 8), at(40, 40, 1, 5), at(40, 40, 0, 1)});
+        std::string ended = "the loop returned";
+        try {
+            c.run(script);
+        } catch (const ScriptExhausted& e) {
+            ended = e.what();
+        }
+        EXPECT_TRUE(c.acted()) << ended;
+        EXPECT_GT(script_longest_sleep_ms(), 0) << "the rest of the hold is slept, not polled away";
+        EXPECT_LE(script_longest_sleep_ms(), static_cast<int>(MOUSE_HOLD_MS));
     }
 }
 

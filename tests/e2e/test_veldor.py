@@ -168,6 +168,54 @@ class EditingTools(VeldorTest):
         self.assertEqual(v.quit()[0], 0)
 
 
+def wake_ups(pid):
+    """The times the program's threads have been woken: their context switches so far."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+            for line in f:
+                if "ctxt_switches" in line:
+                    total += int(line.split()[-1])
+    return total
+
+
+class StillClicks(VeldorTest):
+    """A click with the pointer at rest: press and release and then nothing, no move to follow."""
+
+    def still_click(self, v):
+        time.sleep(0.5)
+        v.xdotool("click", 1)
+
+    def test_a_still_click_fills_and_places_a_block_at_once_and_the_idle_editor_sleeps(self):
+        v = self.start()
+        for i in range(5):
+            v.key("F12")
+            v.key("f")
+            v.move(100 + 20 * i, 60)
+            self.still_click(v)
+            v.wait_for(lambda s: s.cell_set(0, 0, 2) and s.cell_set(158, 91, 2), timeout=1.0,
+                       what="the fill of try %d within 1 s" % (i + 1))
+        self.keep(v, "still_fill")
+
+        v.key("F12")
+        v.click(20, 20)                         # cells (10, 10) and (14, 10)
+        v.click(28, 20)
+        v.key("c")
+        v.drag(20, 20, 30, 22)                  # the block of cells (10, 10) to (14, 10)
+        v.move(60, 60)
+        self.still_click(v)
+        # Its left end lies under the pointer; the right one shows.
+        shot = v.wait_for(lambda s: s.cell_set(34, 30, 2), timeout=1.0, what="the block placed within 1 s")
+        self.keep(v, "still_place")
+        self.assertEqual(shot.cells(33, 29, 3, 3, 2), ["...", ".#.", "..."])
+
+        time.sleep(0.5)
+        before = wake_ups(v.proc.pid)
+        time.sleep(1.0)
+        self.assertEqual(wake_ups(v.proc.pid) - before, 0, "the idle editor is woken")
+        self.assertEqual(v.quit()[0], 0)
+
+
 HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
 
 
