@@ -63,7 +63,8 @@ bool begin_next_step(HostState& h) {
 // The earlier of two timeouts where -1 means none.
 int earlier(int a, int b) { return a < 0 ? b : b < 0 ? a : a < b ? a : b; }
 
-// A poll after the script's last step, in a script that sleeps: nothing more will come, so
+// A poll after the script's last step (or with only a dialog's answer left), in a script that
+// sleeps: nothing more will come, so
 // the host sleeps as a real one would, for as long as the driver and the jobs under way
 // allow, on the script's clock. A sleep that only input could end never ends.
 void sleep_without_input(HostState& h) {
@@ -143,7 +144,10 @@ void host_pump(HostPump why) {
     case HostPump::MousePoll:
         ++h.polls;
         ++h.clock_polls;
-        if ((!h.started || h.polls_left == 0) && !begin_next_step(h)) sleep_without_input(h);
+        if (!h.started || h.polls_left == 0) {
+            bool answer_waits = h.next_step < h.script.steps.size() && h.script.steps[h.next_step].at_key_wait;
+            if (answer_waits || !begin_next_step(h)) sleep_without_input(h);
+        }
         if (h.polls_left > 0) --h.polls_left;
         return;
     case HostPump::KeyTest:

@@ -25,6 +25,8 @@ struct ScriptStep {
     int click = 0;                // buttons pressed and released at once when the step begins
     int signal = 0;               // raised in the process when the step begins
     std::vector<std::string> drop;  // files dropped on the window when the step begins
+    bool at_key_wait = false;     // begun only when the program waits for a key (a dialog's
+                                  // answer): until then the mouse polls find no more input
 };
 
 // Thrown out of the machine when a test's loop runs past its budget or waits for input

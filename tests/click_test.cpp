@@ -132,6 +132,7 @@ TEST(StillClick, EachLoopActsWithNoLaterEventAndTheHostSleepsNoLongerThanTheHold
         std::vector<ScriptStep> before;  // what makes the tool ready for the click
         void (*run)(const Script&);
         bool (*acted)();
+        std::deque<std::string> lines = {};  // a dialog's typed answers, then Enter at its key wait
     };
     const std::vector<Case> cases = {
         {"event loop and pen", {}, [](const Script& s) {
@@ -146,14 +147,17 @@ TEST(StillClick, EachLoopActsWithNoLaterEventAndTheHostSleepsNoLongerThanTheHold
         {"block placement", DRAG, [](const Script& s) { run_tool(copy_block, s); }, [] { return cell_set(20, 20); }},
         {"line's first press", {}, [](const Script& s) { run_tool(line_tool, s); }, [] { return cell_set(20, 20); }},
         {"box's first press", {}, [](const Script& s) { run_tool(box_tool, s); }, [] { return cell_set(20, 20); }},
-        {"F2's region", {}, [](const Script& s) { run_tool([] { save_region(); }, s); }, dialog_is_up},
-        {"Alt+H's region", {}, [](const Script& s) { run_tool(print_region, s); }, dialog_is_up},
-        {"Alt+S's region", {}, [](const Script& s) { run_tool([] { send_region(); }, s); }, dialog_is_up},
+        {"F2's region", {}, [](const Script& s) { run_tool([] { save_region(); }, s); },
+         [] { return std::filesystem::exists("CLICKED.GRO"); }, {"CLICKED"}},
+        {"Alt+H's region", {}, [](const Script& s) { run_tool(print_region, s); },
+         [] { return std::filesystem::exists("LPT1-0001.PCL"); }, {"1"}},
+        {"Alt+S's region", {}, [](const Script& s) { run_tool([] { send_region(); }, s); }, dialog_is_up, {""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loop);
         fresh_canvas();
         ScratchDir dir;
+        unsetenv("VELDOR_LPT1");
         paint_picture(0, 0, {"#"});  // what the block placement copies
         Script script;
         script.budget = 20'000;
@@ -162,6 +166,10 @@ TEST(StillClick, EachLoopActsWithNoLaterEventAndTheHostSleepsNoLongerThanTheHold
         script.steps = c.before;
         // At rest, then pressed for 5 ms and let go where it was.
         script.steps.insert(script.steps.end(), {at(40, 40, 0, 8), at(40, 40, 1, 5), at(40, 40, 0, 1)});
+        script.lines = c.lines;
+        ScriptStep enter = keys({plain_key('\r')});
+        enter.at_key_wait = true;
+        script.steps.push_back(enter);
         std::string ended = "the loop returned";
         try {
             c.run(script);
