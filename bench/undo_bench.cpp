@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include "canvas/canvas.h"
+#include "canvas/view.h"
 #include "device/mouse.h"
 #include "device/screen.h"
 #include "platform/machine.h"
@@ -13,10 +14,9 @@ namespace {
 void empty_canvas() {
     machine_reset();
     undo_reset();
-    zoom = 2;
-    canvas_size = ImageSize{159, 93};
+    canvas_reset();
     screen_open();
-    draw_grid();
+    the_view.paint_all();
     draw_status_bar();
     the_mouse.show();
 }
@@ -25,10 +25,8 @@ void empty_canvas() {
 void fill_step() {
     static PointStack stack;
     undo_begin_step();
-    the_mouse.hide();
-    uint8_t c = get_pixel(0, 0);
-    flood_fill(stack, 0, 0, c, static_cast<int16_t>(40 - c));
-    the_mouse.show();
+    flood_fill(the_document, stack, 0, 0);
+    the_view.paint_all();
     undo_end_step();
 }
 

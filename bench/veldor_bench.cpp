@@ -1,4 +1,4 @@
-// Benchmarks of the hot paths: fill, capture and paste, GROB write and read, the PCL job.
+// Benchmarks of the hot paths: fill, painting the canvas, GROB write and read, the PCL job.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "canvas/view.h"
 #include "device/screen.h"
 #include "formats/grob_format.h"
 #include "platform/dos_files.h"
@@ -19,10 +20,10 @@
 namespace {
 void empty_canvas(int16_t at_zoom) {
     machine_reset();
+    canvas_reset();
     zoom = at_zoom;
-    canvas_size = at_zoom == 3 ? ImageSize{106, 62} : ImageSize{159, 93};
     screen_open();
-    draw_grid();
+    the_view.paint_all();
     draw_status_bar();
 }
 
@@ -36,23 +37,21 @@ void BM_FillWholeCanvas(benchmark::State& state) {
     empty_canvas(static_cast<int16_t>(state.range(0)));
     static PointStack stack;
     for (auto _ : state) {
-        uint8_t c = get_pixel(0, 0);
-        flood_fill(stack, 0, 0, c, static_cast<int16_t>(40 - c));
+        flood_fill(the_document, stack, 0, 0);
+        the_view.paint_all();
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_FillWholeCanvas)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
-void BM_CaptureAndPasteWholeCanvas(benchmark::State& state) {
-    empty_canvas(2);
-    std::vector<uint8_t> cells(159 * 93);
+void BM_PaintWholeCanvas(benchmark::State& state) {
+    empty_canvas(static_cast<int16_t>(state.range(0)));
     for (auto _ : state) {
-        capture_cells(0, 0, canvas_size, cells.data());
-        paste_cells(0, 0, canvas_size, cells.data());
+        the_view.paint_all();
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_CaptureAndPasteWholeCanvas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintWholeCanvas)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 constexpr ImageSize LARGEST = {255, 257};  // 65,535 pixels
 

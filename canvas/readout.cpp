@@ -1,9 +1,10 @@
-// The readout "col, row" of the cell under the pointer, drawn with DigitFont.
+// The readout "col, row" of the image pixel under the pointer, drawn with DigitFont.
 #include "canvas/readout.h"
 
 #include <cstdio>
 
 #include "canvas/canvas.h"
+#include "canvas/view.h"
 #include "device/mouse.h"
 #include "device/screen.h"
 
@@ -11,8 +12,8 @@ int16_t readout_refresh = 0;
 
 namespace {
 // The cell the readout shows now.
-int16_t readout_last_column = 0;
-int16_t readout_last_row = 0;
+int readout_last_column = 0;
+int readout_last_row = 0;
 
 constexpr char DIGIT_FONT_CHARS[13] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', ' ', '-', '.'};
 
@@ -44,8 +45,8 @@ void readout_reset() {
 
 void update_readout() {
     the_mouse.poll();
-    int16_t column = static_cast<int16_t>((the_mouse.x() / zoom) / 2);
-    int16_t row = static_cast<int16_t>(the_mouse.y() / zoom);
+    int column = the_view.column_at(the_mouse.x() / 2);
+    int row = the_view.row_at(the_mouse.y());
     char text[16];
     std::snprintf(text, sizeof text, "%-3d, %-3d", column, row);
     if (column == readout_last_column && row == readout_last_row && readout_refresh != 1) return;

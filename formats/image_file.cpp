@@ -1,8 +1,6 @@
 // Opening an image of any kind the editor reads, sized for the canvas.
 #include "formats/image_file.h"
 
-#include <algorithm>
-
 #include "formats/grob_format.h"
 #include "formats/png_file.h"
 
@@ -12,15 +10,6 @@ int16_t probe_image_size(const char* name, ImageSize* size) {
     return is_png_image(name) ? probe_png_size(name, size) : probe_grob_size(name, size);
 }
 
-int16_t probe_image_part(const char* name, ImageSize* part) {
-    if (!is_png_image(name)) return probe_grob_size(name, part);
-    ImageSize stated;
-    int16_t result = probe_png_size(name, &stated);
-    if (result != 0) return result;
-    part->width = std::min(stated.width, canvas_size.width);
-    part->height = std::min(stated.height, canvas_size.height);
-    return 0;
-}
 
 int16_t read_image_part(const char* name, CellBuffer cells, ImageSize part, const ReadProgress* progress) {
     return is_png_image(name) ? read_png_cells(name, cells, part, progress) : read_grob(name, cells, part);

@@ -10,10 +10,6 @@ bool is_png_image(const char* name);
 // The size an image file states (a PNG's may be over a GROB's limits): 0, or a reader result.
 int16_t probe_image_size(const char* name, ImageSize* size);
 
-// The size of the part of an image that is loaded, for a buffer: a GROB whole, the
-// canvas-sized top-left of a PNG (the canvas cuts the rest anyway). 0, or a reader result.
-int16_t probe_image_part(const char* name, ImageSize* part);
-
 // Reads that part into cells: 0, a reader result (GROB_REFUSED when the file no longer
 // holds it), or IMAGE_CANCELLED when the progress step stopped it. A GROB is read at once;
 // a PNG (which may be large) tells the progress step how far it has come.

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "canvas/view.h"
 #include "device/console.h"
 #include "formats/grob_format.h"
 #include "formats/image_file.h"
-#include "grobfile/load_progress.h"
 #include "formats/png_file.h"
+#include "grobfile/image_cells.h"
+#include "grobfile/load_progress.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
@@ -185,8 +187,9 @@ int16_t save_region() {
     RegionCapture capture = pick_and_capture(picked);
     if (capture == RegionCapture::Cancelled) return -1;
     if (capture == RegionCapture::NoRoom) return 0;
-    ImageSize size = picked.size;
-    CellBuffer region = picked.cells;
+    ImageSize size = {static_cast<int16_t>(picked.area.width), static_cast<int16_t>(picked.area.height)};
+    std::vector<uint8_t> region;
+    cells_of_image(picked.block, region);
     text_mode();
     set_text_attribute(TITLE_ATTRIBUTE);
     console_print("\r\n SAVE to file: ");
@@ -194,14 +197,11 @@ int16_t save_region() {
     char name[FILE_NAME_SIZE];
     bool left = false;
     bool named = ask_file_name(name, &left);
-    if (left) {  // Esc or an empty name: nothing is written
-        release_cell_buffer(region);
-        return 0;
-    }
+    if (left) return 0;  // Esc or an empty name: nothing is written
     // A PNG is made in memory first, so that one libpng cannot make is never half written.
     bool png = named && is_png_name(name);
     std::vector<uint8_t> png_bytes;
-    bool encoded = !png || encode_png(size, region, 1, png_bytes);
+    bool encoded = !png || encode_png(size, region.data(), 1, png_bytes);
     FILE* file = named && encoded ? dos_open(name, "wb") : nullptr;
     bool saved = false;
     int failure = !named ? ENAMETOOLONG : !encoded ? ENOMEM : errno;
@@ -209,20 +209,31 @@ int16_t save_region() {
         if (png) {
             std::fwrite(png_bytes.data(), 1, png_bytes.size(), file);
         } else {
-            write_grob(file, size, region);
+            write_grob(file, size, region.data());
         }
         saved = dos_close(file) == 0;
         failure = errno;
     }
     if (saved) {
         show_file_name(name);
-        undo_note_saved(picked.x1, picked.y1, picked.x2, picked.y2);
+        undo_note_saved(picked.area);
     } else {
         std::string message = "\r\n ERROR - File NOT saved! \r\n " + failure_cause(failure) + " ";
         wait_after_error(message.c_str());
     }
-    release_cell_buffer(region);
     return 0;
+}
+
+bool place_in_document(const Image& loaded) {
+    Image sized;
+    if (!sized.create(std::max(loaded.width(), Document::DEFAULT_WIDTH),
+                      std::max(loaded.height(), Document::DEFAULT_HEIGHT))) {
+        return false;
+    }
+    sized.paste(loaded, 0, 0);
+    the_document.replace(std::move(sized));
+    the_view.reset();
+    return true;
 }
 
 int16_t load_image() {
@@ -231,43 +242,51 @@ int16_t load_image() {
     console_print("\r\n LOAD from .GRO file: ");
     list_grob_files();
     char name[FILE_NAME_SIZE];
-    ImageSize size = {0, 0};
     bool left = false;
     bool named = ask_file_name(name, &left);
     if (left) return -1;  // Esc or an empty name: nothing is read
-    int16_t probed = named ? probe_image_part(name, &size) : GROB_NOT_OPENED;
-    if (probed == GROB_NOT_OPENED) wait_after_error("\r\n ERROR - File NOT found! ");
-    if (probed == GROB_REFUSED || probed == GROB_UNREADABLE) wait_after_error("\r\n ERROR - File NOT loaded! ");
-    if (probed != 0) return -1;
-    CellBuffer image = take_cell_buffer(size);
-    if (image == nullptr) return -1;
+    Image loaded;
+    ImageSize size = {0, 0};
     LoadProgress progress;
     ReadProgress reporter = load_progress_reporter(progress);
-    int16_t read = read_image_part(name, image, size, &reporter);
+    int16_t read = named ? read_image_whole(name, loaded, size, &reporter) : GROB_NOT_OPENED;
+    if (read == 0 && !place_in_document(loaded)) read = GROB_UNREADABLE;
     if (read != 0) {
         // A read stopped with Esc brings the previous image back without a message.
         if (read == GROB_NOT_OPENED) wait_after_error("\r\n ERROR - File NOT found! ");
         if (read == GROB_REFUSED || read == GROB_UNREADABLE) wait_after_error("\r\n ERROR - File NOT loaded! ");
-        reset_screen();
-        release_cell_buffer(image);
+        if (read == IMAGE_TOO_LARGE) {
+            set_text_attribute(TEXT_ATTRIBUTE);
+            console_print("\r\n ERROR - File NOT loaded! ");
+            console_print("\r\n The image is %d x %d: Veldor edits images of up to %d pixels a side ", size.width,
+                          size.height, Image::MAX_SIDE);
+            wait_after_error("\r\n and 4,194,304 pixels in all. ");
+        }
         return -1;
     }
     show_file_name(name);
     reset_screen();
-    paste_cells(0, 0, size, image);
-    release_cell_buffer(image);
     return 0;
 }
 
-int16_t open_command_line_image(const char* argument, CellBuffer* image, ImageSize* size) {
+int16_t open_command_line_image(const char* argument) {
     char name[FILE_NAME_SIZE] = "";
-    *image = nullptr;
-    int16_t probed = complete_name(argument, name) ? probe_image_part(name, size) : GROB_NOT_OPENED;
+    Image loaded;
+    ImageSize size = {0, 0};
+    bool completed = complete_name(argument, name);
+    int16_t probed = completed ? probe_image_size(name, &size) : GROB_NOT_OPENED;
+    if (probed == 0 && size.width > 0 && size.height > 0 && !Image::fits(size.width, size.height)) {
+        probed = IMAGE_TOO_LARGE;
+    }
     std::string shown = name[0] != '\0' ? name : argument;
     make_showable(shown.data());
     if (probed != 0) {
         print_banner();
-        if (probed == GROB_REFUSED && is_png_image(name)) {
+        if (probed == IMAGE_TOO_LARGE) {
+            std_print("\n Error: %s is %d x %d, larger than an image Veldor edits (%d pixels a side, 4194304 in "
+                      "all); veldor --convert --fit makes a smaller copy \n",
+                      shown.c_str(), size.width, size.height, Image::MAX_SIDE);
+        } else if (probed == GROB_REFUSED && is_png_image(name)) {
             std_print("\n Error: %s cannot be read as an image \n", shown.c_str());
         } else if (probed == GROB_REFUSED) {
             std_print("\n Error: %s is not a GROB file \n", shown.c_str());
@@ -278,18 +297,13 @@ int16_t open_command_line_image(const char* argument, CellBuffer* image, ImageSi
         }
         return -1;
     }
-    CellBuffer buffer = take_cell_buffer(*size);
-    if (buffer == nullptr) return 0;
     LoadProgress progress;
     progress.output = ProgressOutput::StandardOutput;
     ReadProgress reporter = load_progress_reporter(progress);
-    int16_t read = read_image_part(name, buffer, *size, &reporter);
+    int16_t read = read_image_whole(name, loaded, size, &reporter);
     if (progress.shown) std_print("\n");
-    if (read != 0) {
-        release_cell_buffer(buffer);
-        return 0;
-    }
-    *image = buffer;
+    if (read != 0 || !place_in_document(loaded)) return 0;
+    the_document.take_changed();
     show_file_name(name);
     return 0;
 }

@@ -3,14 +3,21 @@
 #include <cstdint>
 
 #include "canvas/canvas.h"
+#include "image/image.h"
 
 constexpr int FILE_NAME_SIZE = 80;
 
 // F2: saves a dragged region. -1 when the region was cancelled, else 0.
 int16_t save_region();
 
-// F3: loads a file over the whole canvas. 0 when an image was loaded and shown, else -1.
+// F3: loads a file as the document, whole: the document takes the image's size, or the
+// default size when that is larger, with the image at its top-left. 0 when an image was
+// loaded and shown, else -1.
 int16_t load_image();
+
+// Makes the document the loaded image as a load does (no step of its own). False when out
+// of memory.
+bool place_in_document(const Image& loaded);
 
 // Lists the GROB and PNG files of the current directory with their sizes, a screen at a
 // time when they do not fit.
@@ -21,6 +28,6 @@ void list_grob_files();
 // given) when the user left the prompt with Esc or an empty line.
 bool ask_file_name(char name[FILE_NAME_SIZE], bool* left = nullptr);
 
-// Opens the image named on the command line: 0 with the image (or nullptr when nothing
-// could be read), -1 after printing why the program cannot start.
-int16_t open_command_line_image(const char* argument, CellBuffer* image, ImageSize* size);
+// Opens the image named on the command line as the document: 0 (also when nothing could be
+// read), -1 after printing why the program cannot start.
+int16_t open_command_line_image(const char* argument);

@@ -2,12 +2,14 @@
 #include "grobfile/send_dialog.h"
 
 #include <string>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "device/clock.h"
 #include "device/console.h"
 #include "device/mouse.h"
 #include "grobfile/convert.h"
+#include "grobfile/image_cells.h"
 #include "platform/kermit_send.h"
 #include "tools/region.h"
 
@@ -104,14 +106,15 @@ int16_t send_region() {
     console_print("\r\n Send to the calculator ");
     char name[CALCULATOR_NAME_SIZE];
     if (ask_calculator_name(name)) {
-        std::string bytes = grob_file_bytes(picked.size, picked.cells);  // what F2 would save
+        ImageSize size = {static_cast<int16_t>(picked.area.width), static_cast<int16_t>(picked.area.height)};
+        std::vector<uint8_t> cells;
+        cells_of_image(picked.block, cells);
+        std::string bytes = grob_file_bytes(size, cells.data());  // what F2 would save
         if (bytes.empty()) {
             show_failure("Not enough memory for the file");
         } else {
-            run_send_dialog(bytes.data(), static_cast<long>(bytes.size()), name, picked.size.width,
-                            picked.size.height);
+            run_send_dialog(bytes.data(), static_cast<long>(bytes.size()), name, size.width, size.height);
         }
     }
-    release_cell_buffer(picked.cells);
     return 0;
 }

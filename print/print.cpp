@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "device/clock.h"
 #include "device/console.h"
 #include "device/mouse.h"
+#include "grobfile/image_cells.h"
 #include "platform/printer_port.h"
 #include "platform/regs.h"
 #include "shell/settings.h"
@@ -96,8 +98,10 @@ float printed_inches(int16_t pixels, int16_t dpi, int16_t factor) {
 void print_region() {
     CapturedRegion picked;
     if (pick_and_capture(picked) != RegionCapture::Captured) return;
-    ImageSize size = picked.size;
-    CellBuffer region = picked.cells;
+    ImageSize size = {static_cast<int16_t>(picked.area.width), static_cast<int16_t>(picked.area.height)};
+    std::vector<uint8_t> cells;
+    cells_of_image(picked.block, cells);
+    const uint8_t* region = cells.data();
     the_mouse.hide();
     text_mode();
     set_text_attribute(DIALOG_ATTRIBUTE);
@@ -114,7 +118,6 @@ void print_region() {
     }
     int16_t factor = ask_factor();
     if (factor == 0) {
-        release_cell_buffer(region);
         the_mouse.show();
         return;
     }
@@ -128,7 +131,6 @@ void print_region() {
         send_pcl_raster(region, size, dpi, factor, printer_port);
         if (!end_printer_job(printer_port) && !print_job_cancelled()) show_job_failed(printer_port);
     }
-    release_cell_buffer(region);
     the_mouse.show();  // the hide above has no other show
 }
 

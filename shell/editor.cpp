@@ -3,6 +3,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/readout.h"
+#include "canvas/view.h"
 #include "device/console.h"
 #include "device/mouse.h"
 #include "device/screen.h"
@@ -76,8 +77,6 @@ bool answer_is_yes() {
 // when the user says so, else the canvas comes back as it was.
 bool quit_confirmed() {
     if (!image_changed()) return true;
-    static uint8_t canvas[159 * 93];
-    capture_cells(0, 0, canvas_size, canvas);
     the_mouse.hide();
     text_mode();
     set_text_attribute(QUESTION_ATTRIBUTE);
@@ -87,7 +86,6 @@ bool quit_confirmed() {
     the_mouse.show();
     if (quit) return true;
     reset_screen();
-    paste_cells(0, 0, canvas_size, canvas);
     return false;
 }
 
@@ -147,7 +145,10 @@ void run_event_loop(EventLoopState& state) {
         do {
             the_mouse.set_y_range(0, 185);
             the_mouse.poll();
-            if (the_mouse.buttons() == 0) undo_end_step();  // a stroke ends when the buttons are let go
+            if (the_mouse.buttons() == 0) {  // a stroke ends when the buttons are let go
+                undo_end_step();
+                state.pen_down = false;
+            }
             update_readout();
         } while (!key_waiting() && the_mouse.buttons() == 0);
         if (machine_take_close()) {
@@ -188,7 +189,8 @@ void dispatch_key(EventLoopState& state) {
 void reset_screen() {
     the_mouse.hide();
     screen_open();
-    draw_grid();
+    the_view.keep_inside();
+    the_view.paint_all();
     draw_status_bar();
     readout_refresh = 1;
     the_mouse.set_x_range(0, 634);
@@ -198,15 +200,8 @@ void reset_screen() {
 }
 
 int16_t run_text_screen_command(int16_t (*command)(), TextScreenCommand kind) {
-    CellBuffer canvas = take_cell_buffer(canvas_size);
-    if (canvas == nullptr) return -1;  // without room to keep the image, the command would lose it
-    capture_cells(0, 0, canvas_size, canvas);
     int16_t result = command();
-    if (kind == TextScreenCommand::RestoresImage || result == -1) {
-        reset_screen();
-        paste_cells(0, 0, canvas_size, canvas);
-    }
-    release_cell_buffer(canvas);
+    if (kind == TextScreenCommand::RestoresImage || result == -1) reset_screen();
     return result;
 }
 
@@ -232,16 +227,10 @@ int veldor_main(int argc, char** argv) {
         return 1;
     }
     read_settings();
-    CellBuffer image = nullptr;
-    ImageSize image_size = {0, 0};
-    if (image_name != nullptr && open_command_line_image(image_name, &image, &image_size) != 0) return 1;
+    if (image_name != nullptr && open_command_line_image(image_name) != 0) return 1;
     screen_open();
-    draw_grid();
+    the_view.paint_all();
     draw_status_bar();
-    if (image != nullptr) {
-        paste_cells(0, 0, image_size, image);
-        release_cell_buffer(image);
-    }
     the_mouse.use_pixel_units();
     the_mouse.set_pointer(ArrowPointer, 0, 0);
     the_mouse.show();

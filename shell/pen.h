@@ -12,8 +12,10 @@ void pen_pass(EventLoopState& state);
 // Moves the pointer by one cell.
 void step_pointer(StepDirection direction);
 
+// Steps the zoom one level up or down (nothing at the last level), keeping the view's
+// origin as far as the document allows.
 void zoom_in();
 void zoom_out();
 
-// Clears the whole image (F12).
+// Clears the whole image, keeping its size (F12).
 void new_image();

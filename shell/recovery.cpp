@@ -7,6 +7,7 @@
 
 #include "canvas/canvas.h"
 #include "formats/grob_format.h"
+#include "grobfile/image_cells.h"
 #include "platform/dos_files.h"
 #include "platform/journal.h"
 #include "shell/undo.h"
@@ -42,9 +43,11 @@ std::string write_into(const std::string& folder, ImageSize size, const uint8_t*
 void write_recovery_file(bool canvas_is_current) {
     if (canvas_is_current) undo_end_step();  // the stroke so far belongs to the image
     if (!image_changed()) return;
-    static uint8_t cells[159 * 93];
-    int16_t state_zoom = 0;
-    ImageSize size = undo_current_cells(cells, &state_zoom);
+    const Image& image = undo_current_image();
+    ImageSize size = {static_cast<int16_t>(image.width()), static_cast<int16_t>(image.height())};
+    std::vector<uint8_t> pixels;
+    cells_of_image(image, pixels);
+    const uint8_t* cells = pixels.data();
     std::string name = write_into("", size, cells);
     // A folder that is read-only, full or gone: the state folder takes the image instead.
     if (name.empty()) {

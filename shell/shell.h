@@ -9,8 +9,8 @@
 struct EventLoopState {
     bool quit_requested = false;
     bool pen_down = false;
-    int16_t last_cell_x = 999;
-    int16_t last_cell_y = 999;
+    int last_cell_x = -1;  // the image pixel the pen last acted on
+    int last_cell_y = -1;
     int16_t key_action = 0;  // 0 none, 1 paint (Enter), 2 clear (Space)
 };
 
@@ -19,12 +19,12 @@ int veldor_main(int argc, char** argv);
 
 // What the text-screen bracket does with the screen when its command returns.
 enum class TextScreenCommand {
-    RestoresImage,         // the screen is rebuilt and the kept image put back
-    ShowsImageOnSuccess,   // a result of 0 means the command has shown an image itself
+    RestoresImage,         // the screen is rebuilt showing the document
+    ShowsImageOnSuccess,   // a result of 0 means the command has shown the document itself
 };
 
-// Runs a command that uses the text screen and keeps the image across it. Returns the
-// command's result, or -1 when it could not run.
+// Runs a command that uses the text screen and shows the document again after it.
+// Returns the command's result.
 int16_t run_text_screen_command(int16_t (*command)(), TextScreenCommand kind);
 
 // Dispatches one key read from the keyboard (its second code for an extended key).

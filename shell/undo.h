@@ -1,46 +1,47 @@
-// Undo and redo of canvas changes, and whether the image has changed since it was kept.
+// Undo and redo of changes to the document, and whether the image has changed since it was kept.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-#include "canvas/canvas.h"
+#include "image/image.h"
 
-// Steps kept for undo; the oldest goes first when one more is made.
+// Steps kept for undo at most; the oldest goes first when one more is made, or when the
+// steps together would take more than their memory budget.
 constexpr int UNDO_STEPS_KEPT = 1000;
 
-// Forgets every step: the canvas as it stands is the first state and the kept image.
+// Forgets every step: the document as it stands is the first state and the kept image.
 void undo_start();
 
-// Marks that the canvas may change from here on (a command or a pen stroke begins).
+// Marks that the document may change from here on (a command or a pen stroke begins).
 void undo_begin_step();
 
-// Ends what undo_begin_step began: when the cells or the zoom now differ from the state
-// the last step left, that change becomes a step and nothing can be redone any more.
+// Ends what undo_begin_step began: when the document now differs from the state the last
+// step left, that change becomes a step and nothing can be redone any more.
 void undo_end_step();
 
-// Puts back the cells and zoom before the last step (Ctrl+Z); nothing when there is none.
+// Puts back the document before the last step (Ctrl+Z), size included; nothing when there
+// is none.
 void undo();
 
-// Puts back the cells and zoom after the step last undone (Ctrl+Y); nothing when none.
+// Puts back the document after the step last undone (Ctrl+Y); nothing when none.
 void redo();
 
-// Steps that undo and redo can take.
+// Steps that undo and redo can take, and the memory the steps take.
 int undo_steps();
 int redo_steps();
+size_t undo_memory_bytes();
 
-// A save of the cell rectangle (x1, y1)-(x2, y2) succeeded: the image counts as kept
-// when the rectangle held every set cell.
-void undo_note_saved(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// A save of the area succeeded: the image counts as kept when the area held every set pixel.
+void undo_note_saved(Rect area);
 
 // A load showed an image: the image as it now stands counts as kept.
 void undo_note_loaded();
 
-// True when the image differs from the kept one (cells outside the zoom-3 canvas count
-// as clear, so a zoom switch alone is no change).
+// True when the image differs from the kept one.
 bool image_changed();
 
-// The image of the last state as cells of its zoom's whole canvas: GRID_COLOUR clear,
-// INK_COLOUR set; buffer holds 159 x 93 bytes. Returns the size filled.
-ImageSize undo_current_cells(CellBuffer buffer, int16_t* state_zoom);
+// The image as the last step left it: what a command under way started from.
+const Image& undo_current_image();
 
 // Back to the power-on state: no steps, nothing kept.
 void undo_reset();

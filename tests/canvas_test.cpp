@@ -1,7 +1,8 @@
-// The canvas: grid, status bar, and painting, reading back, pasting and clearing cells.
+// The canvas: grid, status bar, cells, and the view of the document at every zoom.
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
+#include "canvas/view.h"
 #include "device/mouse.h"
 #include "platform/vga.h"
 #include "tests/test_support.h"
@@ -50,47 +51,97 @@ TEST(DrawCell, WritesFourPixelsAtZoom2AndNineAtZoom3) {
     }
 }
 
-TEST(Cells, CaptureReadsTopLeftPixels) {
-    fresh_canvas();
-    draw_cell(4, 2, INK_COLOUR, DRAW_SET);
-    uint8_t cells[6];
-    capture_cells(0, 0, ImageSize{3, 2}, cells);
-    EXPECT_EQ(std::vector<uint8_t>(cells, cells + 6), (std::vector<uint8_t>{25, 25, 25, 25, 25, 15}));
+namespace {
+// A document of the size with a diagonal pattern, shown at the zoom from the origin.
+void patterned_document(int width, int height, int16_t at_zoom) {
+    fresh_canvas(at_zoom);
+    Image image;
+    ASSERT_TRUE(image.create(width, height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.set(x, y, (x + 2 * y) % 5 == 0);
+    the_document.replace(std::move(image));
+    the_document.take_changed();
+    the_view.reset();
+}
+}  // namespace
+
+TEST(View, PaintsEveryCellByOneRuleAtEveryZoomAndBlackBeyondTheImage) {
+    for (int z : ZOOM_LEVELS) {
+        patterned_document(40, 30, static_cast<int16_t>(z));
+        the_view.paint_all();
+        the_mouse.hide();
+        for (int y = 0; y < CANVAS_HEIGHT; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                int column = x / z, row = y / z;
+                bool inside = x < CANVAS_WIDTH && column < View::cells_across() && row < View::cells_down() &&
+                              column < 40 && row < 30;
+                uint8_t expected = 0;
+                if (inside && the_document.get(column, row)) expected = INK_COLOUR;
+                if (inside && !the_document.get(column, row) && x % z == 0 && y % z == 0) expected = GRID_COLOUR;
+                ASSERT_EQ(get_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y)), expected)
+                    << "zoom " << z << " at " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(get_pixel(0, 186), 100) << "the status bar stays";
+    }
 }
 
-TEST(Cells, PasteCutsAtTheCanvasEdgeAndRestartsEachRow) {
-    fresh_canvas(3);
-    std::vector<uint8_t> image(159 * 93, GRID_COLOUR);
-    for (int r = 0; r < 93; ++r)
-        for (int c = 0; c < 159; ++c)
-            if ((r + c) % 3 == 0) image[r * 159 + c] = INK_COLOUR;
-    paste_cells(0, 0, ImageSize{159, 93}, image.data());
-    for (int r = 0; r < 62; ++r)
-        for (int c = 0; c < 106; ++c)
-            ASSERT_EQ(cell_picture(c, r, 1, 1)[0][0], (r + c) % 3 == 0 ? '#' : '.') << c << "," << r;
-    the_mouse.hide();
-    EXPECT_EQ(get_pixel(318, 0), 0);
-    EXPECT_EQ(get_pixel(0, 186), 100);
+TEST(View, TheCanvasHoldsWholeCellsAtEachZoom) {
+    const int across[] = {318, 159, 106, 79, 53, 39};
+    const int down[] = {186, 93, 62, 46, 31, 23};
+    for (int i = 0; i < ZOOM_LEVEL_COUNT; ++i) {
+        fresh_canvas(static_cast<int16_t>(ZOOM_LEVELS[i]));
+        EXPECT_EQ(View::cells_across(), across[i]) << "zoom " << ZOOM_LEVELS[i];
+        EXPECT_EQ(View::cells_down(), down[i]) << "zoom " << ZOOM_LEVELS[i];
+    }
 }
 
-TEST(Cells, PastingClearBytesChangesNothing) {
-    fresh_canvas();
-    paint_picture(0, 0, {"#.#", ".#."});
-    the_mouse.hide();
-    auto before = framebuffer_copy();
-    the_mouse.show();
-    std::vector<uint8_t> clear(6, GRID_COLOUR);
-    paste_cells(0, 0, ImageSize{3, 2}, clear.data());
-    the_mouse.hide();
-    EXPECT_EQ(pixels_differing(before, framebuffer_copy()), 0);
+TEST(View, StaysInsideTheDocumentAtEachEdge) {
+    patterned_document(200, 120, 2);
+    struct Case {
+        int x, y, expected_x, expected_y;
+    };
+    const Case cases[] = {
+        {-5, -5, 0, 0}, {10, 7, 10, 7}, {500, 7, 200 - 159, 7}, {10, 500, 10, 120 - 93}, {500, 500, 41, 27},
+    };
+    for (const Case& c : cases) {
+        the_view.move_to(c.x, c.y);
+        EXPECT_EQ(the_view.origin_x(), c.expected_x) << c.x << "," << c.y;
+        EXPECT_EQ(the_view.origin_y(), c.expected_y) << c.x << "," << c.y;
+        EXPECT_EQ(the_view.columns(), 159);
+        EXPECT_EQ(the_view.rows(), 93);
+    }
+    patterned_document(20, 10, 3);
+    EXPECT_FALSE(the_view.move_to(5, 5)) << "an image smaller than the canvas does not scroll";
+    EXPECT_EQ(the_view.columns(), 20);
+    EXPECT_EQ(the_view.rows(), 10);
 }
 
-TEST(Cells, ClearCellsClearsTheRectangleOnly) {
-    fresh_canvas();
-    paint_picture(0, 0, {"####", "####", "####"});
-    clear_cells(0, 0, 6, 4);
-    EXPECT_EQ(cell_picture(0, 0, 4, 3), (std::vector<std::string>{"...#", "...#", "####"}));
-    the_mouse.hide();
-    EXPECT_EQ(get_pixel(1, 1), 0);
-    EXPECT_EQ(get_pixel(0, 0), GRID_COLOUR);
+TEST(View, MapsScreenPositionsToImagePixelsFromTheOrigin) {
+    patterned_document(200, 120, 3);
+    the_view.move_to(50, 40);
+    int x = -1, y = -1;
+    ASSERT_TRUE(the_view.pixel_at(0, 0, x, y));
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 40);
+    ASSERT_TRUE(the_view.pixel_at(317, 185, x, y));
+    EXPECT_EQ(x, 50 + 105);
+    EXPECT_EQ(y, 40 + 61);
+    EXPECT_EQ(the_view.screen_x(x), 315);
+    EXPECT_EQ(the_view.screen_y(y), 183);
+    the_view.move_to(1000, 1000);
+    EXPECT_FALSE(the_view.pixel_at(318, 10, x, y)) << "the margin right of the cells";
+    patterned_document(20, 10, 2);
+    EXPECT_TRUE(the_view.pixel_at(39, 19, x, y));
+    EXPECT_FALSE(the_view.pixel_at(40, 19, x, y)) << "right of the image";
+    EXPECT_FALSE(the_view.pixel_at(39, 20, x, y)) << "below the image";
+}
+
+TEST(View, ScrolledShowsThePartAtItsOrigin) {
+    patterned_document(200, 120, 2);
+    the_view.move_to(41, 27);
+    the_view.paint_all();
+    for (int r : {0, 50, 92})
+        for (int c : {0, 80, 158})
+            ASSERT_EQ(cell_picture(c, r, 1, 1)[0][0], the_document.get(41 + c, 27 + r) ? '#' : '.') << c << "," << r;
 }

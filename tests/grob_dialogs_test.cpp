@@ -11,6 +11,7 @@
 #include <map>
 
 #include "canvas/canvas.h"
+#include "canvas/view.h"
 #include "device/console.h"
 #include "device/mouse.h"
 #include "grobfile/grob_dialogs.h"
@@ -43,7 +44,7 @@ Script session(const std::vector<ScriptStep>& before, ScriptKey command, const s
 
 int set_cells_on_canvas() {
     int n = 0;
-    for (const std::string& row : cell_picture(0, 0, canvas_size.width, canvas_size.height))
+    for (const std::string& row : cell_picture(0, 0, the_view.columns(), the_view.rows()))
         n += static_cast<int>(std::count(row.begin(), row.end(), '#'));
     return n;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
+#include "canvas/view.h"
 #include "device/mouse.h"
 #include "platform/mouse_driver.h"
 #include "platform/vga.h"
@@ -76,14 +77,16 @@ TEST(Mouse, HideNeedsOneShowEach) {
     EXPECT_EQ(get_pixel(41, 40), 0);
 }
 
-TEST(Mouse, CellsReadUnderTheShownPointerAreTheCanvasOwn) {
+TEST(Mouse, CellsPaintedUnderTheShownPointerStayUnderItAndShowOnceItMoves) {
     fresh_canvas();
-    script_start(Script{{at(40, 40)}});
+    script_start(Script{{at(40, 40), at(100, 100)}});
     the_mouse.poll();
-    uint8_t cells[4];
-    capture_cells(40, 40, ImageSize{2, 2}, cells);
-    for (uint8_t c : cells) EXPECT_EQ(c, GRID_COLOUR);
-    EXPECT_NE(get_pixel(40, 40), GRID_COLOUR) << "reading without hiding sees the pointer, as under DOS";
+    the_document.set(20, 20, true);
+    the_view.paint(Rect{20, 20, 1, 1});
+    EXPECT_NE(get_pixel(40, 40), INK_COLOUR) << "the pointer is drawn over the cell";
+    the_mouse.poll();
+    EXPECT_EQ(get_pixel(40, 40), INK_COLOUR);
+    EXPECT_EQ(get_pixel(41, 41), INK_COLOUR);
 }
 
 TEST(Mouse, PointerIsClippedAtTheScreenEdgesAndRestoredExactly) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "canvas/canvas.h"
+#include "canvas/view.h"
 #include "device/mouse.h"
 #include "platform/mouse_driver.h"
 #include "shell/pen.h"
@@ -30,18 +31,33 @@ TEST(Pen, HoldingTheButtonStillPaintsTheCellOnce) {
     EventLoopState state;
     pen_passes(state, {at(10, 10, 1)});
     EXPECT_TRUE(cell_is_set(10, 10));
-    clear_cells(10, 10, 12, 12);  // a second paint would show here
+    the_document.set(5, 5, false);  // a second paint would show here
+    the_view.paint(Rect{5, 5, 1, 1});
     pen_passes(state, {at(11, 11, 1), at(10, 10, 1)});
     EXPECT_FALSE(cell_is_set(10, 10));
     pen_passes(state, {at(10, 10, 0), at(10, 10, 1)});
     EXPECT_TRUE(cell_is_set(10, 10)) << "a new press acts on the same cell again";
 }
 
-TEST(Pen, ADragPaintsOnlyTheCellsAtPolledPositions) {
+TEST(Pen, AFastStrokeSetsEveryCellOfTheLineBetweenItsSamples) {
     fresh_canvas();
     EventLoopState state;
-    pen_passes(state, {at(0, 0, 1), at(6, 0, 1), at(12, 0, 1)});
-    EXPECT_EQ(cell_picture(0, 0, 7, 1), (std::vector<std::string>{"#..#..#"}));
+    pen_passes(state, {at(0, 0, 1), at(6, 0, 1), at(12, 6, 1), at(12, 6, 0), at(20, 0, 1)});
+    EXPECT_EQ(cell_picture(0, 0, 11, 4), (std::vector<std::string>{"####......#", "....#......", ".....#.....",
+                                                                  "......#...."}));
+    EXPECT_EQ(document_picture(0, 0, 11, 4), cell_picture(0, 0, 11, 4));
+    fresh_canvas();
+    paint_picture(0, 0, {"########"});
+    EventLoopState clearing;
+    pen_passes(clearing, {at(0, 0, 2), at(14, 0, 2)});
+    EXPECT_EQ(document_picture(0, 0, 9, 1), (std::vector<std::string>{"........."})) << "clearing alike";
+}
+
+TEST(Pen, SlowStrokesAndSeparatePressesAreNotJoined) {
+    fresh_canvas();
+    EventLoopState state;
+    pen_passes(state, {at(0, 0, 1), at(2, 2, 1), at(4, 2, 1), at(4, 2, 0), at(12, 2, 1)});
+    EXPECT_EQ(document_picture(0, 0, 7, 2), (std::vector<std::string>{"#......", ".##...#"}));
 }
 
 TEST(Pen, RightMiddleOrTwoButtonsClear) {
@@ -122,28 +138,47 @@ TEST(StepPointer, MovesOneCellAndStopsAtTheEdges) {
     }
 }
 
-TEST(Zoom, InAndOutKeepsColumns0To105AndRows0To61) {
+TEST(Zoom, InShowsColumns0To105AndRows0To61AndOutBringsTheWholeImageBack) {
     fresh_canvas(2);
-    // Pixels inside the kept part and just outside it.
-    paint_picture(0, 0, {"#"});
-    paint_picture(105, 61, {"#"});
-    paint_picture(106, 10, {"#"});
-    paint_picture(10, 62, {"#"});
-    paint_picture(158, 92, {"#"});
+    // Pixels inside the part zoom 3 shows and just outside it.
+    const std::vector<std::pair<int, int>> pixels = {{0, 0}, {105, 61}, {106, 10}, {10, 62}, {158, 92}};
+    for (auto [x, y] : pixels) paint_picture(x, y, {"#"});
     zoom_in();
     EXPECT_EQ(zoom, 3);
-    EXPECT_EQ(canvas_size.width, 106);
+    EXPECT_EQ(the_view.columns(), 106);
+    EXPECT_EQ(the_view.rows(), 62);
     EXPECT_EQ(cell_picture(105, 61, 1, 1)[0], "#");
     zoom_out();
     EXPECT_EQ(zoom, 2);
-    EXPECT_EQ(canvas_size.width, 159);
-    EXPECT_EQ(canvas_size.height, 93);
     int set = 0;
     for (const std::string& row : cell_picture(0, 0, 159, 93)) set += std::count(row.begin(), row.end(), '#');
-    EXPECT_EQ(set, 2);
-    EXPECT_EQ(cell_picture(0, 0, 1, 1)[0], "#");
-    EXPECT_EQ(cell_picture(105, 61, 1, 1)[0], "#");
+    EXPECT_EQ(set, 5) << "nothing is dropped";
+    for (auto [x, y] : pixels) EXPECT_EQ(cell_picture(x, y, 1, 1)[0], "#") << x << "," << y;
     EXPECT_EQ(mouse_driver_view().max_y, 199);
+}
+
+TEST(Zoom, EveryLevelInTurnAndBackLosesNothing) {
+    fresh_canvas(1);
+    for (int y = 0; y < 93; ++y)
+        for (int x = 0; x < 159; ++x)
+            if ((x * 7 + y * 3) % 5 == 0) paint_picture(x, y, {"#"});
+    std::vector<std::string> before = document_picture(0, 0, 159, 93);
+    for (int level : {2, 3, 4, 6, 8}) {
+        zoom_in();
+        EXPECT_EQ(zoom, level);
+        EXPECT_EQ(cell_picture(0, 0, the_view.columns(), the_view.rows()),
+                  document_picture(0, 0, the_view.columns(), the_view.rows()));
+    }
+    zoom_in();
+    EXPECT_EQ(zoom, 8) << "+ at 8 does nothing";
+    for (int level : {6, 4, 3, 2, 1}) {
+        zoom_out();
+        EXPECT_EQ(zoom, level);
+    }
+    zoom_out();
+    EXPECT_EQ(zoom, 1) << "- at 1 does nothing";
+    EXPECT_EQ(document_picture(0, 0, 159, 93), before);
+    EXPECT_EQ(cell_picture(0, 0, 159, 93), before);
 }
 
 TEST(Zoom, OutAndBackInRestoresTheImageExactly) {
@@ -158,16 +193,6 @@ TEST(Zoom, OutAndBackInRestoresTheImageExactly) {
     zoom_in();
     the_mouse.hide();
     EXPECT_EQ(pixels_differing(before, framebuffer_copy()), 0);
-}
-
-TEST(Zoom, PlusAtZoom3AndMinusAtZoom2DoNothing) {
-    fresh_canvas(3);
-    paint_picture(1, 1, {"#"});
-    zoom_in();
-    EXPECT_EQ(zoom, 3);
-    fresh_canvas(2);
-    zoom_out();
-    EXPECT_EQ(zoom, 2);
 }
 
 TEST(NewImage, ClearsTheImageAtTheCurrentZoom) {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "canvas/canvas.h"
+#include "canvas/view.h"
 #include "platform/mouse_driver.h"
 #include "platform/vga.h"
 #include "tests/test_support.h"
@@ -27,25 +28,21 @@ std::string check_idle_state() {
                std::to_string(m.min_y) + ".." + std::to_string(m.max_y);
     }
     if (m.x < 0 || m.x > 634 || m.y < 0 || m.y > 185) return "pointer outside the limits";
-    bool zoom_ok = (zoom == 2 && canvas_size.width == 159 && canvas_size.height == 93) ||
-                   (zoom == 3 && canvas_size.width == 106 && canvas_size.height == 62);
-    if (!zoom_ok) return "zoom and canvas size disagree";
     static uint8_t screen[VGA_FRAMEBUFFER_BYTES];
     mouse_driver_screen_without_pointer(screen);
-    for (int y = 0; y < 186; y += zoom) {
-        for (int x = 0; x < 318; x += zoom) {
-            uint8_t corner = screen[y * 320 + x];
-            if (corner != INK_COLOUR && corner != GRID_COLOUR) {
-                return "cell " + std::to_string(x) + "," + std::to_string(y) + " holds " + std::to_string(corner);
+    const Rect shown = the_view.shown();
+    for (int y = 0; y < 186; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            int column = x / zoom, row = y / zoom;
+            uint8_t want = BLANK_COLOUR;
+            if (x < 318 && column < shown.width && row < shown.height) {
+                bool set = the_document.get(shown.x + column, shown.y + row);
+                want = set ? INK_COLOUR : (x % zoom == 0 && y % zoom == 0 ? GRID_COLOUR : BLANK_COLOUR);
             }
-            for (int dy = 0; dy < zoom; ++dy)
-                for (int dx = 0; dx < zoom; ++dx) {
-                    if (dx == 0 && dy == 0) continue;
-                    uint8_t want = corner == INK_COLOUR ? INK_COLOUR : BLANK_COLOUR;
-                    if (screen[(y + dy) * 320 + x + dx] != want) {
-                        return "cell " + std::to_string(x) + "," + std::to_string(y) + " is not whole";
-                    }
-                }
+            if (screen[y * 320 + x] != want) {
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + " holds " +
+                       std::to_string(screen[y * 320 + x]) + ", not what the document shows";
+            }
         }
     }
     return "";

@@ -66,7 +66,7 @@ TEST(Recovery, ASignalWritesTheImageTheUserHadAndExitsWith128PlusItsNumber) {
         {"in the middle of a pen stroke at zoom 3", SIGHUP,
          press(plain_key('+')) + std::vector<ScriptStep>{at(30, 30, 1, HELD), at(60, 30, 1, HELD)} +
              signal_step(SIGHUP, 1),
-         "106x62: 10,10 20,10"},
+         "159x93: 10,10 11,10 12,10 13,10 14,10 15,10 16,10 17,10 18,10 19,10 20,10"},
     };
     for (const Case& c : cases) {
         fresh_machine();

@@ -94,24 +94,21 @@ TEST(Outline, SetPaintsEveryCoveredCell) {
 TEST(PickRegion, AClickWithoutMovingGivesAnEmptyRectangle) {
     fresh_canvas();
     script_start(Script{{at(20, 20, 0, 2), at(21, 21, 1, 3), at(21, 21, 0, 3)}});
-    int16_t x1, y1, x2, y2;
-    EXPECT_EQ(pick_region(x1, y1, x2, y2), 0);
-    EXPECT_EQ(x1, 20);
-    EXPECT_EQ(x2, 20);
-    EXPECT_EQ(y1, 20);
-    EXPECT_EQ(y2, 20);
+    Rect area;
+    EXPECT_EQ(pick_region(area), 0);
+    EXPECT_EQ(area, (Rect{10, 10, 0, 0}));
 }
 
 TEST(PickRegion, DraggingEitherWayGivesTheSameRectangleAndLeavesNoOutline) {
-    int16_t r[2][4];
+    Rect r[2];
     for (int way = 0; way < 2; ++way) {
         fresh_canvas();
         script_start(Script{way == 0 ? drag(10, 20, 31, 41) : drag(31, 41, 10, 20)});
-        ASSERT_EQ(pick_region(r[way][0], r[way][1], r[way][2], r[way][3]), 0);
+        ASSERT_EQ(pick_region(r[way]), 0);
         EXPECT_TRUE(changed_cells().empty());
     }
-    EXPECT_EQ(std::vector<int16_t>(r[0], r[0] + 4), (std::vector<int16_t>{10, 20, 30, 40}));
-    EXPECT_EQ(std::vector<int16_t>(r[1], r[1] + 4), (std::vector<int16_t>{10, 20, 30, 40}));
+    EXPECT_EQ(r[0], (Rect{5, 10, 10, 10}));
+    EXPECT_EQ(r[1], (Rect{5, 10, 10, 10}));
 }
 
 TEST(PickRegion, TheOutlineDuringTheDragPassesThroughBothCorners) {
@@ -119,8 +116,8 @@ TEST(PickRegion, TheOutlineDuringTheDragPassesThroughBothCorners) {
     Script script{{at(10, 20, 0, 2), at(10, 20, 1, 2), at(30, 40, 1, 4)}};
     script.budget = 40;
     script_start(script);
-    int16_t x1, y1, x2, y2;
-    EXPECT_THROW(pick_region(x1, y1, x2, y2), ScriptExhausted);
+    Rect area;
+    EXPECT_THROW(pick_region(area), ScriptExhausted);
     Cells shown = changed_cells();
     EXPECT_TRUE(shown.count({10, 20}) && shown.count({30, 40}) && shown.count({30, 20}) && shown.count({10, 40}));
 }
@@ -129,10 +126,10 @@ TEST(PickRegion, TheFarRightAndTheStatusBarEndTheRectangleAtTheCanvasEdge) {
     for (int16_t z : {2, 3}) {
         fresh_canvas(z);
         script_start(Script{drag(100, 100, 319, 199)});
-        int16_t x1, y1, x2, y2;
-        ASSERT_EQ(pick_region(x1, y1, x2, y2), 0);
-        EXPECT_EQ(x2, 318) << "zoom " << z;
-        EXPECT_EQ(y2, 186) << "zoom " << z;
+        Rect area;
+        ASSERT_EQ(pick_region(area), 0);
+        EXPECT_EQ(area.x + area.width, z == 2 ? 159 : 106) << "zoom " << z;
+        EXPECT_EQ(area.y + area.height, z == 2 ? 93 : 62) << "zoom " << z;
         EXPECT_EQ(mouse_driver_view().max_x, 634);
         EXPECT_EQ(mouse_driver_view().max_y, 199);
     }
@@ -150,8 +147,8 @@ TEST(PickRegion, EscBeforeOrDuringTheDragLeavesTheCanvasAsItWas) {
         script.steps.push_back(esc);
         script.steps.push_back(at(30, 30, 0, 2));  // the tool waits for the release after Esc
         script_start(script);
-        int16_t x1, y1, x2, y2;
-        EXPECT_EQ(pick_region(x1, y1, x2, y2), 1);
+        Rect area;
+        EXPECT_EQ(pick_region(area), 1);
         EXPECT_EQ(changed_cells(), before);
         EXPECT_EQ(mouse_driver_view().max_y, 199);
         EXPECT_EQ(mouse_driver_view().max_x, 634);
@@ -161,8 +158,8 @@ TEST(PickRegion, EscBeforeOrDuringTheDragLeavesTheCanvasAsItWas) {
 TEST(PlaceBlock, AWholeCanvasBlockCanOnlyBeDroppedAt00) {
     fresh_canvas();
     script_start(Script{{at(200, 100, 0, 3), at(250, 150, 1, 3), at(250, 150, 0, 3)}});
-    int16_t x, y;
-    EXPECT_EQ(place_block(x, y, 318, 186), 0);
+    int x, y;
+    EXPECT_EQ(place_block(x, y, 159, 93), 0);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     EXPECT_TRUE(changed_cells().empty());

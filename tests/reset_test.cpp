@@ -5,6 +5,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/readout.h"
+#include "canvas/view.h"
 #include "device/mouse.h"
 #include "device/screen.h"
 #include "platform/dos_files.h"
@@ -28,18 +29,20 @@ TEST(EditorReset, PutsBackWhatARunOfTheProgramChanged) {
     ScratchDir dir;
     write_file_bytes("VELDOR.CFG", "RESOLUTION 1 PORT 1");
     Script script;
-    script.steps = {at(100, 50, 0, 5), keys({plain_key('+')}, 5), at(120, 60, 0, 5), keys({alt_x()})};
+    script.steps = {at(100, 50, 0, 5), keys({plain_key('+')}, 5), at(120, 60, 1, 5), at(120, 60, 0, 5),
+                    keys({alt_x()}), keys({plain_key('y')})};
     ASSERT_EQ(run_program(script), 0);
     ASSERT_EQ(zoom, 3);
     ASSERT_EQ(resolution_index, 1);
-    ASSERT_EQ(undo_steps(), 1) << "the zoom switch";
+    ASSERT_EQ(undo_steps(), 1) << "the stroke; a zoom switch is no step";
 
     machine_reset();
     script_start(Script{});
     editor_reset();
     EXPECT_EQ(zoom, 2);
-    EXPECT_EQ(canvas_size.width, 159);
-    EXPECT_EQ(canvas_size.height, 93);
+    EXPECT_EQ(the_document.width(), 159);
+    EXPECT_EQ(the_document.height(), 93);
+    EXPECT_EQ(the_view.origin_x(), 0);
     EXPECT_EQ(resolution_index, 0);
     EXPECT_EQ(printer_port, 0);
     EXPECT_EQ(framebuffer, nullptr);

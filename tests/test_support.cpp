@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "canvas/readout.h"
+#include "canvas/view.h"
 #include "device/mouse.h"
 #include "device/screen.h"
 #include "platform/machine.h"
@@ -25,9 +26,8 @@ void fresh_machine(bool mouse_present) {
 void fresh_canvas(int16_t at_zoom) {
     fresh_machine();
     zoom = at_zoom;
-    canvas_size = at_zoom == 3 ? ImageSize{106, 62} : ImageSize{159, 93};
     screen_open();
-    draw_grid();
+    the_view.paint_all();
     draw_status_bar();
     the_mouse.use_pixel_units();
     the_mouse.set_pointer(ArrowPointer, 0, 0);
@@ -124,16 +124,22 @@ std::vector<std::string> cell_picture(int column0, int row0, int columns, int ro
 }
 
 void paint_picture(int column0, int row0, const std::vector<std::string>& picture) {
-    the_mouse.hide();
     for (size_t r = 0; r < picture.size(); ++r) {
         for (size_t c = 0; c < picture[r].size(); ++c) {
-            if (picture[r][c] == '#') {
-                draw_cell(static_cast<int16_t>((column0 + c) * zoom), static_cast<int16_t>((row0 + r) * zoom),
-                          INK_COLOUR, DRAW_SET);
-            }
+            if (picture[r][c] == '#') the_document.set(column0 + static_cast<int>(c), row0 + static_cast<int>(r), true);
         }
     }
-    the_mouse.show();
+    the_view.paint_all();
+}
+
+std::vector<std::string> document_picture(int column0, int row0, int columns, int rows) {
+    std::vector<std::string> picture;
+    for (int r = 0; r < rows; ++r) {
+        std::string row;
+        for (int c = 0; c < columns; ++c) row += the_document.get(column0 + c, row0 + r) ? '#' : '.';
+        picture.push_back(row);
+    }
+    return picture;
 }
 
 std::vector<uint8_t> framebuffer_copy() { return std::vector<uint8_t>(framebuffer, framebuffer + 64000); }

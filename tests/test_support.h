@@ -42,7 +42,7 @@ Script session(const std::vector<ScriptStep>& steps, std::deque<std::string> lin
 // Runs the whole program with the script; its standard output goes into *output.
 int run_program(const Script& script, std::vector<std::string> args = {}, std::string* output = nullptr);
 
-// The canvas cells from cell (column0, row0), columns x rows, as rows of '#' (set) and '.'.
+// The cells on the screen from cell (column0, row0), columns x rows, as rows of '#' (set) and '.'.
 std::vector<std::string> cell_picture(int column0, int row0, int columns, int rows);
 
 // A buffer of cells of the given size as rows of '#' (set) and '.'.
@@ -51,8 +51,12 @@ std::vector<std::string> picture_of(const std::vector<uint8_t>& cells, ImageSize
 // True when the text screen showed the text while the program waited for a key.
 bool screen_showed(const std::string& text);
 
-// Sets the cells drawn in the picture ('#') with its top-left at cell (column0, row0).
+// Sets the document's pixels drawn in the picture ('#') with its top-left at (column0, row0),
+// and shows them.
 void paint_picture(int column0, int row0, const std::vector<std::string>& picture);
+
+// The document's pixels from (column0, row0), columns x rows, as rows of '#' and '.'.
+std::vector<std::string> document_picture(int column0, int row0, int columns, int rows);
 
 // Copies of the framebuffer, and how many pixels differ between two.
 std::vector<uint8_t> framebuffer_copy();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
+#include "canvas/view.h"
 #include "device/mouse.h"
 #include "platform/mouse_driver.h"
 #include "tests/test_support.h"
@@ -27,7 +28,7 @@ std::vector<uint8_t> hidden_copy() {
 
 int set_cells() {
     int n = 0;
-    for (const std::string& row : cell_picture(0, 0, canvas_size.width, canvas_size.height))
+    for (const std::string& row : cell_picture(0, 0, the_view.columns(), the_view.rows()))
         n += static_cast<int>(std::count(row.begin(), row.end(), '#'));
     return n;
 }
@@ -141,16 +142,24 @@ TEST(BoxTool, ReleasedOnItsStartCellDrawsTheCellAndThoseAboveAndBelow) {
     EXPECT_EQ(mouse_driver_view().max_y, 199);
 }
 
-TEST(BoxTool, DraggedToTheFarRightOrIntoTheStatusBarPaintsItsSideThere) {
+TEST(BoxTool, DraggedToTheFarRightOrIntoTheStatusBarIsCutAtTheImagesEdges) {
     fresh_canvas();
+    the_mouse.hide();
+    auto before = framebuffer_copy();
+    the_mouse.show();
     script_start(Script{drag(300, 170, 319, 199)});
     box_tool();
     the_mouse.hide();
-    EXPECT_EQ(get_pixel(318, 180), INK_COLOUR);
-    EXPECT_EQ(get_pixel(319, 181), INK_COLOUR);
-    EXPECT_EQ(get_pixel(305, 186), INK_COLOUR);
-    EXPECT_EQ(get_pixel(305, 187), INK_COLOUR);
-    EXPECT_EQ(get_pixel(305, 188), 102) << "only the side's cell rows";
+    auto after = framebuffer_copy();
+    for (int i = 0; i < 64000; ++i) {
+        int x = i % 320, y = i / 320;
+        bool readout = x >= 130 && x <= 180 && y >= 190 && y <= 196;
+        if ((x >= 318 || y >= 186) && !readout) ASSERT_EQ(before[i], after[i]) << "pixel " << x << "," << y;
+    }
+    the_mouse.show();
+    EXPECT_EQ(document_picture(150, 85, 9, 8),
+              (std::vector<std::string>{"#########", "#........", "#........", "#........", "#........",
+                                        "#........", "#........", "#........"}));
 }
 
 TEST(BoxTool, EscDuringTheDragRemovesTheBand) {
@@ -169,7 +178,7 @@ TEST(Fill, TheWholeClearCanvasSetsAndASecondFillRestoresEveryGridDot) {
         auto empty = hidden_copy();
         script_start(Script{click(100, 100)});
         fill_tool();
-        EXPECT_EQ(set_cells(), canvas_size.width * canvas_size.height) << "zoom " << z;
+        EXPECT_EQ(set_cells(), the_view.columns() * the_view.rows()) << "zoom " << z;
         script_start(Script{click(7, 9)});
         fill_tool();
         EXPECT_EQ(pixels_differing(empty, hidden_copy()), 0) << "zoom " << z;
@@ -218,34 +227,44 @@ TEST(Fill, AClickOnTheMarginOrStatusBarStartsInsideAndWritesNothingOutside) {
                 ASSERT_EQ(before[i], after[i]) << "pixel " << x << "," << y;
             }
         }
-        EXPECT_EQ(set_cells(), canvas_size.width * canvas_size.height);
+        EXPECT_EQ(set_cells(), the_view.columns() * the_view.rows());
         EXPECT_EQ(mouse_driver_view().max_y, 199);
     }
 }
 
-TEST(Fill, AFullStackLeavesPartOfTheRegionUnchanged) {
-    fresh_canvas();
+TEST(Fill, FillsTheWholeRegionBeyondTheViewAndAClear2048By2048ImageToTheLastPixel) {
+    fresh_canvas(3);
+    // A comb past the view's right edge: each tooth is a run the row's span meets separately.
+    for (int c = 0; c < 159; c += 2) paint_picture(c, 1, {"#"});
+    script_start(Script{click(0, 0)});
+    fill_tool();
+    std::vector<std::string> picture = document_picture(0, 0, 159, 93);
+    EXPECT_EQ(picture[0], std::string(159, '#'));
+    EXPECT_EQ(picture[1], std::string(159, '#'));
+    EXPECT_EQ(picture[92], std::string(159, '#')) << "rows below the view are filled too";
+
+    Document big;
+    Image clear;
+    ASSERT_TRUE(clear.create(2048, 2048));
+    big.replace(std::move(clear));
     PointStack stack;
-    for (int i = 0; i < POINT_STACK_CAPACITY - 2; ++i) stack.push(400, 400);
-    // A comb: each tooth is a run the row's span meets separately, so it needs a point.
-    for (int c = 0; c < 40; c += 2) paint_picture(c, 1, {"#"});
-    the_mouse.hide();
-    flood_fill(stack, 0, 0, GRID_COLOUR, INK_COLOUR);
-    the_mouse.show();
-    EXPECT_LT(set_cells(), canvas_size.width * canvas_size.height);
-    EXPECT_GT(set_cells(), 159);
+    EXPECT_TRUE(flood_fill(big, stack, 1000, 1000));
+    Image full;
+    ASSERT_TRUE(full.create(2048, 2048));
+    full.fill(full.bounds(), true);
+    EXPECT_TRUE(big.image() == full);
+    EXPECT_EQ(big.take_changed(), big.bounds());
 }
 
-TEST(PointStack, RefusesThe8001stPointAndPopsNothingFromEmpty) {
+TEST(PointStack, GrowsAsPointsComeAndPopsNothingFromEmpty) {
     PointStack stack;
-    int16_t x = 7, y = 8;
+    int x = 7, y = 8;
     EXPECT_EQ(stack.pop(x, y), 0);
     EXPECT_EQ(x, 7);
     EXPECT_EQ(y, 8);
-    for (int i = 0; i < 8000; ++i) ASSERT_EQ(stack.push(static_cast<int16_t>(i), 1), 1);
-    EXPECT_EQ(stack.push(1, 1), 0);
-    EXPECT_EQ(stack.count(), 8000);
+    for (int i = 0; i < 100000; ++i) ASSERT_EQ(stack.push(i, 1), 1);
+    EXPECT_EQ(stack.count(), 100000);
     EXPECT_EQ(stack.pop(x, y), 1);
-    EXPECT_EQ(x, 7999);
-    EXPECT_EQ(stack.count(), 7999);
+    EXPECT_EQ(x, 99999);
+    EXPECT_EQ(stack.count(), 99999);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "canvas/canvas.h"
+#include "canvas/view.h"
 #include "device/mouse.h"
 #include "device/console.h"
 #include "platform/mouse_driver.h"
@@ -19,18 +20,16 @@ const ScriptKey F2 = extended_key(0x3C), F3 = extended_key(0x3D), F12 = extended
 
 std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, 3)}; }
 
-// Four clicks, one of them in column 140 that a zoom in drops: four steps.
+// Four clicks, one of them in column 140, right of what zoom 3 shows: four steps.
 const std::vector<ScriptStep> SETUP = click(0, 0) + click(4, 0) + click(0, 2) + click(280, 10);
 constexpr int SETUP_STEPS = 4;
 
-// The image the editor held when it ended: its zoom, then its cells as rows of '#' and '.'.
+// The image the editor held when it ended: its size, then its pixels as rows of '#' and '.'.
 std::string final_image() {
-    static uint8_t cells[159 * 93];
-    int16_t state_zoom = 0;
-    ImageSize size = undo_current_cells(cells, &state_zoom);
-    std::string image = "zoom " + std::to_string(state_zoom) + "\n";
-    for (int r = 0; r < size.height; ++r) {
-        for (int c = 0; c < size.width; ++c) image += cells[r * size.width + c] == GRID_COLOUR ? '.' : '#';
+    const Image& held = undo_current_image();
+    std::string image = std::to_string(held.width()) + " x " + std::to_string(held.height()) + "\n";
+    for (int r = 0; r < held.height(); ++r) {
+        for (int c = 0; c < held.width(); ++c) image += held.get(c, r) ? '#' : '.';
         image += '\n';
     }
     return image;
@@ -96,7 +95,6 @@ TEST(Undo, EachKindOfStepIsUndoneAndRedoneWhole) {
         {"a fill", press(plain_key('f')) + click(100, 100), {}},
         {"F12", press(F12), {}},
         {"a load", press(F3), {"other"}},
-        {"a zoom in", press(plain_key('+')), {}},
     };
     for (const Case& c : cases) {
         std::string before = image_after(SETUP);
@@ -110,18 +108,17 @@ TEST(Undo, EachKindOfStepIsUndoneAndRedoneWhole) {
     }
 }
 
-TEST(Undo, UndoingAZoomInBringsBackColumn140AtZoom2AndAZoomOutUndoesToZoom3) {
+TEST(Undo, AZoomSwitchIsNoStepAndDropsNothing) {
+    std::string before = image_after(SETUP);
     std::string zoomed_in = image_after(SETUP + press(plain_key('+')));
-    EXPECT_TRUE(zoomed_in.starts_with("zoom 3\n#.#")) << zoomed_in;
-    EXPECT_EQ(std::count(zoomed_in.begin(), zoomed_in.end(), '#'), 3) << "column 140 is dropped at zoom 3";
-    std::string undone = image_after(SETUP + press(plain_key('+')) + press(CTRL_Z));
-    EXPECT_TRUE(same_image(undone, image_after(SETUP)));
-    EXPECT_EQ(zoom, 2);
-    EXPECT_EQ(cell_picture(140, 5, 1, 1)[0], "#") << "the canvas itself shows the cell again";
-
-    std::string out_again = image_after(SETUP + press(plain_key('+')) + press(plain_key('-')) + press(CTRL_Z));
-    EXPECT_TRUE(same_image(out_again, zoomed_in));
+    EXPECT_TRUE(same_image(zoomed_in, before));
     EXPECT_EQ(zoom, 3);
+    EXPECT_EQ(undo_steps(), SETUP_STEPS);
+    std::string undone = image_after(SETUP + press(plain_key('+')) + press(CTRL_Z));
+    EXPECT_EQ(zoom, 3) << "undo takes back the last click, not the zoom";
+    EXPECT_EQ(std::count(undone.begin(), undone.end(), '#'), 3);
+    image_after(SETUP + press(plain_key('+')) + press(plain_key('-')));
+    EXPECT_EQ(cell_picture(140, 5, 1, 1)[0], "#") << "column 140 is shown again at zoom 2";
 }
 
 TEST(Undo, UndoAndRedoWithNothingToTakeBackDoNothing) {
@@ -148,6 +145,7 @@ TEST(Undo, CancelledOrIdleCommandsAddNoStep) {
         {"a load left with Esc", press(F3) + press(plain_key(27)), {}},
         {"an erase of clear cells", press(plain_key('e')) + drag(100, 100, 120, 120), {}},
         {"a zoom out at zoom 2", press(plain_key('-')), {}},
+        {"a zoom in and out", press(plain_key('+')) + press(plain_key('+')) + press(plain_key('-')), {}},
         {"a click on a set cell", click(0, 0), {}},
         {"arrow keys", press(extended_key(0x4D)) + press(extended_key(0x50)), {}},
     };
@@ -181,15 +179,13 @@ TEST(Undo, KeepsTheLast1000StepsAndDropsTheOldest) {
     undo_start();
     for (int i = 0; i < UNDO_STEPS_KEPT + 1; ++i) {
         undo_begin_step();
-        the_mouse.hide();
-        draw_cell(static_cast<int16_t>(2 * (i % 150)), static_cast<int16_t>(2 * (i / 150)), INK_COLOUR, DRAW_SET);
-        the_mouse.show();
+        the_document.set(i % 150, i / 150, true);
         undo_end_step();
     }
     EXPECT_EQ(undo_steps(), UNDO_STEPS_KEPT);
     for (int i = 0; i < UNDO_STEPS_KEPT + 5; ++i) undo();
     EXPECT_EQ(undo_steps(), 0);
-    EXPECT_EQ(cell_picture(0, 0, 3, 1)[0], "#..") << "the first step was dropped, the second is the oldest kept";
+    EXPECT_EQ(document_picture(0, 0, 3, 1)[0], "#..") << "the first step was dropped, the second is the oldest kept";
     EXPECT_EQ(redo_steps(), UNDO_STEPS_KEPT);
 }
 
@@ -224,8 +220,8 @@ TEST(Changed, AltXQuitsAtOnceUnlessTheImageDiffersFromWhatWasKept) {
         {"a click", click(40, 40), {}, true},
         {"a click undone", click(40, 40) + press(CTRL_Z), {}, false},
         {"a zoom switch alone", press(plain_key('+')) + press(plain_key('-')), {}, false},
-        {"a zoom in that drops column 140", click(280, 10) + press(F2) + drag(0, 0, 317, 184) +
-                                                  press(plain_key('+')), {"all"}, true},
+        {"a zoom in after a save of every set cell", click(280, 10) + press(F2) + drag(0, 0, 317, 184) +
+                                                          press(plain_key('+')), {"all"}, false},
         {"a save of every set cell", click(40, 40) + press(F2) + drag(30, 30, 50, 50), {"all"}, false},
         {"a save of part of the drawing", click(40, 40) + click(100, 100) + press(F2) + drag(30, 30, 50, 50),
          {"part"}, true},
@@ -331,7 +327,7 @@ TEST(Dialogs, EscOrAnEmptyNameEndsSaveAndLoadWithNothingWrittenOrRead) {
         EXPECT_EQ(zoom, 3) << c.what;
         EXPECT_EQ(cell_picture(0, 0, 8, 1)[0], "........") << c.what << ": the hidden file was not loaded";
         EXPECT_EQ(cell_picture(20, 20, 1, 1)[0], "#") << c.what;
-        EXPECT_EQ(undo_steps(), 2) << c.what;
+        EXPECT_EQ(undo_steps(), 1) << c.what << ": the click; the zoom is no step";
         int files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.exists();
         EXPECT_EQ(files, 1) << c.what << ": nothing was written";

@@ -1,18 +1,28 @@
-// Flood fill: a span fill over the framebuffer with its pending points on a PointStack.
+// Flood fill: a span fill over the document with its pending points on a PointStack.
 #include "tools/fill.h"
 
-#include "canvas/canvas.h"
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "canvas/view.h"
 #include "device/mouse.h"
-#include "device/screen.h"
 #include "tools/region.h"
 
-int16_t PointStack::push(int16_t x, int16_t y) {
-    if (count_ >= POINT_STACK_CAPACITY) return 0;
+int16_t PointStack::push(int x, int y) {
+    if (count_ == capacity_) {
+        const long capacity = capacity_ == 0 ? 1024 : capacity_ * 2;
+        std::unique_ptr<Point[]> grown(new (std::nothrow) Point[capacity]);
+        if (!grown) return 0;
+        if (count_ > 0) std::memcpy(grown.get(), points_.get(), sizeof(Point) * count_);
+        points_ = std::move(grown);
+        capacity_ = capacity;
+    }
     points_[count_++] = Point{x, y};
     return 1;
 }
 
-int16_t PointStack::pop(int16_t& x, int16_t& y) {
+int16_t PointStack::pop(int& x, int& y) {
     if (count_ == 0) return 0;
     --count_;
     x = points_[count_].x;
@@ -21,65 +31,54 @@ int16_t PointStack::pop(int16_t& x, int16_t& y) {
 }
 
 namespace {
-void change_cell(int16_t x, int16_t y, int16_t n) {
-    if (n == INK_COLOUR) {
-        draw_cell(x, y, INK_COLOUR, DRAW_SET);
-    } else {
-        draw_cell(x, y, BLANK_COLOUR, DRAW_SET);
-        put_pixel(x, y, GRID_COLOUR, DRAW_SET);
-    }
-}
-
-// Gives a run of c-coloured cells one point, for the first of its cells seen.
-void test_neighbour(PointStack& stack, int16_t nx, int16_t ny, uint8_t c, bool& armed) {
-    if (get_pixel(nx, ny) != c) {
+// Gives a run of pixels like the seed one point, for the first of its pixels seen.
+bool test_neighbour(const Image& image, PointStack& stack, int nx, int ny, bool c, bool& armed) {
+    if (ny < 0 || ny >= image.height() || image.get(nx, ny) != c) {
         armed = true;
     } else if (armed) {
         armed = false;
-        stack.push(nx, ny);
+        if (stack.push(nx, ny) == 0) return false;
     }
+    return true;
 }
 }  // namespace
 
-void flood_fill(PointStack& stack, int16_t x0, int16_t y0, uint8_t c, int16_t n) {
-    stack.push(x0, y0);
-    int16_t x, y;
-    while (stack.count() > 0) {
+bool flood_fill(Document& document, PointStack& stack, int x0, int y0) {
+    const Image& image = document.image();
+    if (!image.bounds().contains(x0, y0)) return true;
+    const bool c = image.get(x0, y0);
+    if (stack.push(x0, y0) == 0) return false;
+    bool whole = true;
+    int x, y;
+    while (stack.pop(x, y) == 1) {
         bool above = true, below = true;
-        stack.pop(x, y);
-        int16_t up = static_cast<int16_t>(y - zoom);
-        int16_t down = static_cast<int16_t>(y + zoom);
-        for (int16_t cx = x; cx < 318 && get_pixel(cx, y) == c; cx = static_cast<int16_t>(cx + zoom)) {
-            change_cell(cx, y, n);
-            test_neighbour(stack, cx, up, c, above);
-            test_neighbour(stack, cx, down, c, below);
+        int cx = x;
+        for (; cx < image.width() && image.get(cx, y) == c; ++cx) {
+            whole &= test_neighbour(image, stack, cx, y - 1, c, above);
+            whole &= test_neighbour(image, stack, cx, y + 1, c, below);
         }
+        const int right = cx;
         above = below = true;
-        for (int16_t cx = static_cast<int16_t>(x - zoom); cx >= 0 && get_pixel(cx, y) == c;
-             cx = static_cast<int16_t>(cx - zoom)) {
-            change_cell(cx, y, n);
-            test_neighbour(stack, cx, up, c, above);
-            test_neighbour(stack, cx, down, c, below);
+        for (cx = x - 1; cx >= 0 && image.get(cx, y) == c; --cx) {
+            whole &= test_neighbour(image, stack, cx, y - 1, c, above);
+            whole &= test_neighbour(image, stack, cx, y + 1, c, below);
         }
+        if (right > cx + 1) document.fill(Rect{cx + 1, y, right - cx - 1, 1}, !c);
     }
+    return whole;
 }
 
 void fill_tool() {
     PointStack stack;
     the_mouse.set_pointer(FillPointer, 0, 0);
-    int16_t x, y;
-    if (place_block(x, y, 0, 0) == 0) {
-        the_mouse.hide();
-        x = snap(x);
-        y = snap(y);
-        if (x > 316) x = 316;
-        if (y > 183) y = 183;
-        x = snap(x);
-        y = snap(y);
-        uint8_t c = get_pixel(x, y);
-        int16_t n = static_cast<int16_t>(40 - c);
-        flood_fill(stack, x, y, c, n);
-        the_mouse.show();
+    int x, y;
+    if (place_block(x, y, 0, 0) == 0 && the_view.columns() > 0 && the_view.rows() > 0) {
+        // A click beside the cells (the margin, the status bar) starts at the nearest one.
+        const Rect shown = the_view.shown();
+        x = std::clamp(x, shown.x, shown.x + shown.width - 1);
+        y = std::clamp(y, shown.y, shown.y + shown.height - 1);
+        flood_fill(the_document, stack, x, y);
+        the_view.paint_all();
     }
     the_mouse.set_pointer(ArrowPointer, 0, 0);
 }

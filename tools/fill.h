@@ -1,30 +1,32 @@
-// The flood fill and its fixed-capacity point stack.
+// The flood fill and the stack of points it has still to visit.
 #pragma once
 #include <cstdint>
+#include <memory>
 
-constexpr int16_t POINT_STACK_CAPACITY = 8000;
+#include "image/document.h"
 
+// A stack of image points that grows as far as memory allows.
 class PointStack {
 public:
-    PointStack() : count_(0) {}
-
-    // 1 when the point was added; 0, unchanged, when the stack is full.
-    int16_t push(int16_t x, int16_t y);
+    // 1 when the point was added; 0, unchanged, when no memory could be had for it.
+    int16_t push(int x, int y);
     // 1 when the newest point was taken into x and y; 0, x and y untouched, when empty.
-    int16_t pop(int16_t& x, int16_t& y);
-    int16_t count() const { return count_; }
+    int16_t pop(int& x, int& y);
+    long count() const { return count_; }
 
 private:
     struct Point {
-        int16_t x, y;
+        int x, y;
     };
-    Point points_[POINT_STACK_CAPACITY];
-    int16_t count_;
+    std::unique_ptr<Point[]> points_;
+    long count_ = 0;
+    long capacity_ = 0;
 };
 
-// Lets the user point at a cell and toggles the region of cells connected to it.
+// Lets the user point at a cell and toggles the region of pixels connected to it.
 void fill_tool();
 
-// Span fill from the seed cell (x0, y0) of colour c: sets the region when n is 15,
-// else clears it.
-void flood_fill(PointStack& stack, int16_t x0, int16_t y0, uint8_t c, int16_t n);
+// Span fill of the document from the seed pixel: the region of pixels like the seed that
+// is connected to it across sides (not corners) is set when it is clear, else cleared.
+// False when the stack ran out of memory before the region was done.
+bool flood_fill(Document& document, PointStack& stack, int x0, int y0);

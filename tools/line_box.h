@@ -3,7 +3,7 @@
 #include <cstdint>
 
 constexpr uint8_t BAND_COLOUR = 14;
-constexpr int16_t NO_BAND = 9999;
+constexpr int NO_BAND = -99999;  // no band drawn yet
 
 // Draws one straight line of cells from the left button's press to its release.
 void line_tool();

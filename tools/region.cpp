@@ -1,11 +1,13 @@
-// Rubber-band region picking and block placement, drawn with XOR so a second drawing
-// removes the first.
+// Rubber-band region picking and block placement over the document, drawn on the screen
+// with XOR so a second drawing removes the first.
 #include "tools/region.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "canvas/canvas.h"
 #include "canvas/readout.h"
+#include "canvas/view.h"
 #include "device/console.h"
 #include "device/mouse.h"
 
@@ -20,21 +22,41 @@ void wait_for_release() {
     }
 }
 
-int16_t drag_ring(int16_t& anchor_x, int16_t& anchor_y, int16_t& end_x, int16_t& end_y, uint8_t colour) {
-    int16_t previous_x = NO_OUTLINE, previous_y = NO_OUTLINE;
+void pointer_cell(int& x, int& y) {
+    x = std::clamp(the_view.column_at(the_mouse.x() / 2), 0, the_document.width());
+    y = std::clamp(the_view.row_at(the_mouse.y()), 0, the_document.height());
+}
+
+void xor_image_cell(int x, int y, uint8_t colour, BandReach reach) {
+    const int column = x - the_view.origin_x();
+    const int row = y - the_view.origin_y();
+    if (column < 0 || row < 0) return;
+    if (reach == BandReach::Shown && (column >= the_view.columns() || row >= the_view.rows())) return;
+    if (reach == BandReach::OnePast && (column > View::cells_across() || row > View::cells_down())) return;
+    draw_cell(static_cast<int16_t>(column * zoom), static_cast<int16_t>(row * zoom), colour, DRAW_XOR);
+}
+
+void xor_image_ring(int x1, int y1, int x2, int y2, uint8_t colour, BandReach reach) {
+    the_mouse.hide();
+    walk_ring(x1, y1, x2, y2, [&](int x, int y) { xor_image_cell(x, y, colour, reach); });
+    the_mouse.show();
+}
+
+int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t colour) {
+    int previous_x = NO_OUTLINE, previous_y = NO_OUTLINE;
     bool anchored = false;
     for (;;) {
         update_readout();
         if (key_waiting() && read_key() == KEY_ESC) {
             if (anchored && previous_x != NO_OUTLINE) {
-                outline_cells(anchor_x, anchor_y, previous_x, previous_y, colour, DRAW_XOR);
+                xor_image_ring(anchor_x, anchor_y, previous_x, previous_y, colour, BandReach::OnePast);
             }
             wait_for_release();
             return 1;
         }
         the_mouse.poll();
-        int16_t px = snap(static_cast<int16_t>(the_mouse.x() / 2));
-        int16_t py = snap(the_mouse.y());
+        int px, py;
+        pointer_cell(px, py);
         if (anchored) follow_pointer_with_ring(anchor_x, anchor_y, px, py, previous_x, previous_y, colour);
         if (the_mouse.buttons() != 0 && !anchored) {
             anchored = true;
@@ -44,20 +66,23 @@ int16_t drag_ring(int16_t& anchor_x, int16_t& anchor_y, int16_t& end_x, int16_t&
         if (the_mouse.buttons() == 0 && anchored) {
             end_x = previous_x;
             end_y = previous_y;
-            outline_cells(anchor_x, anchor_y, previous_x, previous_y, colour, DRAW_XOR);
+            xor_image_ring(anchor_x, anchor_y, previous_x, previous_y, colour, BandReach::OnePast);
             return 0;
         }
     }
 }
 
-int16_t pick_region(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
+int16_t pick_region(Rect& area) {
     the_mouse.set_x_range(0, 636);
     the_mouse.set_y_range(0, 187);
     the_mouse.set_pointer(SelectPointer, 0, 0);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool cancelled = drag_ring(x1, y1, x2, y2, OUTLINE_COLOUR) == 1;
     if (!cancelled) {
         if (x1 > x2) std::swap(x1, x2);
         if (y1 > y2) std::swap(y1, y2);
+        area = intersect(Rect{x1, y1, x2 - x1, y2 - y1}, the_document.bounds());
+        if (area.empty()) area = Rect{x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
     }
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);
@@ -66,29 +91,27 @@ int16_t pick_region(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
 }
 
 RegionCapture pick_and_capture(CapturedRegion& r) {
-    if (pick_region(r.x1, r.y1, r.x2, r.y2) == 1) return RegionCapture::Cancelled;
-    r.size = {static_cast<int16_t>((r.x2 - r.x1) / zoom), static_cast<int16_t>((r.y2 - r.y1) / zoom)};
-    r.cells = take_cell_buffer(r.size);
-    if (r.cells == nullptr) return RegionCapture::NoRoom;
-    capture_cells(r.x1, r.y1, r.size, r.cells);
+    if (pick_region(r.area) == 1) return RegionCapture::Cancelled;
+    r.block = the_document.image().copy(r.area);
+    if (!r.area.empty() && r.block.empty()) return RegionCapture::NoRoom;
     return RegionCapture::Captured;
 }
 
-void follow_pointer_with_ring(int16_t anchor_x, int16_t anchor_y, int16_t px, int16_t py, int16_t& previous_x,
-                              int16_t& previous_y, uint8_t colour) {
+void follow_pointer_with_ring(int anchor_x, int anchor_y, int px, int py, int& previous_x, int& previous_y,
+                              uint8_t colour) {
     if (px == previous_x && py == previous_y) return;
     if (previous_x != NO_OUTLINE && previous_y != NO_OUTLINE) {
-        outline_cells(anchor_x, anchor_y, previous_x, previous_y, colour, DRAW_XOR);
+        xor_image_ring(anchor_x, anchor_y, previous_x, previous_y, colour, BandReach::OnePast);
     }
     previous_x = px;
     previous_y = py;
-    outline_cells(anchor_x, anchor_y, previous_x, previous_y, colour, DRAW_XOR);
+    xor_image_ring(anchor_x, anchor_y, previous_x, previous_y, colour, BandReach::OnePast);
 }
 
-int16_t place_block(int16_t& x, int16_t& y, int16_t w, int16_t h) {
-    the_mouse.set_x_range(0, static_cast<int16_t>(636 - 2 * w));
-    the_mouse.set_y_range(0, static_cast<int16_t>(187 - h));
-    int16_t previous_x = NO_OUTLINE, previous_y = NO_OUTLINE;
+int16_t place_block(int& x, int& y, int width, int height) {
+    the_mouse.set_x_range(0, static_cast<int16_t>(std::max(0, 636 - 2 * width * zoom)));
+    the_mouse.set_y_range(0, static_cast<int16_t>(std::max(0, 187 - height * zoom)));
+    int previous_x = NO_OUTLINE, previous_y = NO_OUTLINE;
     bool pressed = false;
     bool cancelled = false;
     bool finished = false;
@@ -99,17 +122,17 @@ int16_t place_block(int16_t& x, int16_t& y, int16_t w, int16_t h) {
             finished = true;
         }
         the_mouse.poll();
-        int16_t px = snap(static_cast<int16_t>(the_mouse.x() / 2));
-        int16_t py = snap(the_mouse.y());
+        int px = the_view.column_at(the_mouse.x() / 2);
+        int py = the_view.row_at(the_mouse.y());
         if (px != previous_x || py != previous_y) {
             if (previous_x != NO_OUTLINE && previous_y != NO_OUTLINE) {
-                outline_cells(previous_x, previous_y, static_cast<int16_t>(previous_x + w),
-                              static_cast<int16_t>(previous_y + h), OUTLINE_COLOUR, DRAW_XOR);
+                xor_image_ring(previous_x, previous_y, previous_x + width, previous_y + height, OUTLINE_COLOUR,
+                               BandReach::OnePast);
             }
             previous_x = px;
             previous_y = py;
-            outline_cells(previous_x, previous_y, static_cast<int16_t>(previous_x + w),
-                          static_cast<int16_t>(previous_y + h), OUTLINE_COLOUR, DRAW_XOR);
+            xor_image_ring(previous_x, previous_y, previous_x + width, previous_y + height, OUTLINE_COLOUR,
+                           BandReach::OnePast);
         }
         if (the_mouse.buttons() != 0 && !pressed) pressed = true;
         if (pressed && the_mouse.buttons() == 0) {
@@ -118,8 +141,8 @@ int16_t place_block(int16_t& x, int16_t& y, int16_t w, int16_t h) {
             finished = true;
         }
     }
-    outline_cells(previous_x, previous_y, static_cast<int16_t>(previous_x + w), static_cast<int16_t>(previous_y + h),
-                  OUTLINE_COLOUR, DRAW_XOR);
+    xor_image_ring(previous_x, previous_y, previous_x + width, previous_y + height, OUTLINE_COLOUR,
+                   BandReach::OnePast);
     if (cancelled) wait_for_release();
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);

@@ -1,49 +1,77 @@
 // Region picking, block placement, cell outlines and cell lines: what the tools share.
 #pragma once
 #include <cstdint>
+#include <utility>
 
 #include "canvas/canvas.h"
+#include "image/image.h"
 
 constexpr uint8_t OUTLINE_COLOUR = 32;
-constexpr int16_t NO_OUTLINE = 999;  // a previous position no snapped position can take
+constexpr int NO_OUTLINE = -99999;  // a previous cell no pointer position gives
 
-// Lets the user drag out a rectangle of cells; 1 when cancelled with Esc, else 0 with
-// x1 <= x2, y1 <= y2, all multiples of zoom and (x2, y2) exclusive.
-int16_t pick_region(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2);
+// Lets the user drag out a rectangle of the document; 1 when cancelled with Esc, else 0
+// with the area, which ends before the cell where the button was let go and is cut at the
+// document's edges.
+int16_t pick_region(Rect& area);
 
 // The drag-a-ring step of region picking and the box tool: a press anchors a ring of cells
 // in the colour, drawn by XOR through the anchor and the pointer's cell, until the release.
 // The ring is gone when it returns: 1 when cancelled with Esc, else 0 with the anchor cell
-// and the far corner cell where the button was released.
-int16_t drag_ring(int16_t& anchor_x, int16_t& anchor_y, int16_t& end_x, int16_t& end_y, uint8_t colour);
+// and the far corner cell where the button was released, as image pixels (at most one past
+// the document's right and bottom edges).
+int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t colour);
 
-// A picked region: its corners as pick_region gives them, its size in cells, and its cells.
+// A picked region: the area of the document and a copy of its pixels.
 struct CapturedRegion {
-    int16_t x1, y1, x2, y2;
-    ImageSize size;
-    CellBuffer cells;
+    Rect area;
+    Image block;
 };
 enum class RegionCapture { Captured, Cancelled, NoRoom };
 
-// What copy, move, save and print begin with: a region picked, sized, a buffer taken for it
-// and its cells captured into the buffer (the caller releases it). Cancelled when Esc ended
-// the picking, NoRoom when no buffer could be had.
+// What copy, move, save, print and send begin with: a region picked and its pixels copied.
+// Cancelled when Esc ended the picking, NoRoom when the copy could not be had.
 RegionCapture pick_and_capture(CapturedRegion& region);
 
-// An outline of w x h screen pixels follows the pointer until a click drops it; 1 when
-// cancelled with Esc, else 0 with (x, y) the block's top-left cell.
-int16_t place_block(int16_t& x, int16_t& y, int16_t w, int16_t h);
+// An outline of a width x height block of cells follows the pointer until a click drops
+// it; 1 when cancelled with Esc, else 0 with (x, y) the image pixel of its top-left cell.
+int16_t place_block(int& x, int& y, int width, int height);
 
-// Draws the ring of cells through two opposite corner cells.
+// Draws the ring of cells through two opposite corner cells, in screen pixels.
 void outline_cells(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t mode);
 
 // Draws a straight line of whole cells between two screen positions.
 void draw_cell_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t mode);
 
+// Calls plot(x, y) for each cell of the ring through two opposite corner cells, in the
+// order and with the repeats that drawing it by XOR relies on.
+template <typename Plot>
+void walk_ring(int x1, int y1, int x2, int y2, Plot plot) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    walk_line(x1, y1, x2, y1, 1, plot);
+    walk_line(x1, y2, x2, y2, 1, plot);
+    walk_line(x1, y1 + 1, x1, y2 - 1, 1, plot);
+    walk_line(x2, y1 + 1, x2, y2 - 1, 1, plot);
+}
+
+// Where a band of image cells may be drawn on the screen: only over shown pixels, or also
+// one cell past the canvas's right and bottom (a ring's far side at the document's edge).
+enum class BandReach { Shown, OnePast };
+
+// Draws an image cell on the screen by XOR in the colour when the view shows it there.
+void xor_image_cell(int x, int y, uint8_t colour, BandReach reach);
+
+// Draws the ring through two image cells on the screen by XOR, pointer hidden.
+void xor_image_ring(int x1, int y1, int x2, int y2, uint8_t colour, BandReach reach);
+
+// The image cell under the pointer, held to at most one past the document's right and
+// bottom edges.
+void pointer_cell(int& x, int& y);
+
 // Moves the ring through the anchor and the pointer's cell (px, py) when that cell changed:
 // the ring at previous is removed and one at (px, py) drawn, both by XOR in the colour.
-void follow_pointer_with_ring(int16_t anchor_x, int16_t anchor_y, int16_t px, int16_t py, int16_t& previous_x,
-                              int16_t& previous_y, uint8_t colour);
+void follow_pointer_with_ring(int anchor_x, int anchor_y, int px, int py, int& previous_x, int& previous_y,
+                              uint8_t colour);
 
 // After Esc: waits until every button is let go, so the press that was under way paints
 // nothing once the tool has returned. Keys pressed meanwhile are dropped.

@@ -1,0 +1,75 @@
+// The view's mapping and its painting straight into the framebuffer.
+#include "canvas/view.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "canvas/canvas.h"
+#include "device/mouse.h"
+#include "device/screen.h"
+
+Document the_document;
+View the_view;
+
+void canvas_reset() {
+    zoom = 2;
+    Image clear;
+    clear.create(Document::DEFAULT_WIDTH, Document::DEFAULT_HEIGHT);
+    the_document.replace(std::move(clear));
+    the_document.take_changed();
+    the_view.reset();
+}
+
+int View::zoom_now() { return zoom; }
+
+int View::cells_across() { return CANVAS_WIDTH / zoom_now(); }
+int View::cells_down() { return CANVAS_HEIGHT / zoom_now(); }
+
+int View::columns() const { return std::max(0, std::min(cells_across(), the_document.width() - origin_x_)); }
+int View::rows() const { return std::max(0, std::min(cells_down(), the_document.height() - origin_y_)); }
+
+bool View::pixel_at(int screen_x, int screen_y, int& image_x, int& image_y) const {
+    if (screen_x < 0 || screen_y < 0) return false;
+    const int column = screen_x / zoom_now();
+    const int row = screen_y / zoom_now();
+    if (column >= columns() || row >= rows()) return false;
+    image_x = origin_x_ + column;
+    image_y = origin_y_ + row;
+    return true;
+}
+
+bool View::move_to(int x, int y) {
+    x = std::max(0, std::min(x, the_document.width() - cells_across()));
+    y = std::max(0, std::min(y, the_document.height() - cells_down()));
+    if (x == origin_x_ && y == origin_y_) return false;
+    origin_x_ = x;
+    origin_y_ = y;
+    return true;
+}
+
+void View::paint(Rect area) const {
+    area = intersect(area, shown());
+    if (area.empty() || framebuffer == nullptr) return;
+    const int z = zoom_now();
+    const Image& image = the_document.image();
+    the_mouse.hide();
+    for (int iy = area.y; iy < area.y + area.height; ++iy) {
+        uint8_t* top = framebuffer + screen_y(iy) * SCREEN_WIDTH;
+        for (int ix = area.x; ix < area.x + area.width; ++ix) {
+            const int sx = screen_x(ix);
+            const bool set = image.get(ix, iy);
+            for (int dy = 0; dy < z; ++dy) std::memset(top + dy * SCREEN_WIDTH + sx, set ? INK_COLOUR : BLANK_COLOUR, z);
+            if (!set) top[sx] = GRID_COLOUR;
+        }
+    }
+    the_mouse.show();
+}
+
+void View::paint_all() const {
+    if (framebuffer == nullptr) return;
+    the_mouse.hide();
+    std::memset(framebuffer, BLANK_COLOUR, static_cast<size_t>(SCREEN_WIDTH) * CANVAS_HEIGHT);
+    paint(shown());
+    the_mouse.show();
+}

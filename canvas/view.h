@@ -1,0 +1,65 @@
+// The view: the part of the document the canvas shows, from an origin pixel at the zoom,
+// the one mapping between screen positions and image pixels, and the painting of cells.
+#pragma once
+#include "image/document.h"
+
+// The screen pixels the cells may take, from the top-left corner; below is the status bar.
+constexpr int CANVAS_WIDTH = 318;
+constexpr int CANVAS_HEIGHT = 186;
+
+// The zoom levels, screen pixels per image pixel, in their order.
+constexpr int ZOOM_LEVELS[] = {1, 2, 3, 4, 6, 8};
+constexpr int ZOOM_LEVEL_COUNT = 6;
+
+class View {
+public:
+    int origin_x() const { return origin_x_; }
+    int origin_y() const { return origin_y_; }
+
+    // Cells the canvas holds across and down at the zoom.
+    static int cells_across();
+    static int cells_down();
+
+    // The image columns and rows shown: the canvas's, fewer at the document's edges.
+    int columns() const;
+    int rows() const;
+    Rect shown() const { return Rect{origin_x_, origin_y_, columns(), rows()}; }
+
+    // The image pixel under a screen position, shown or not (it may lie outside the image).
+    int column_at(int screen_x) const { return origin_x_ + screen_x / zoom_now(); }
+    int row_at(int screen_y) const { return origin_y_ + screen_y / zoom_now(); }
+    // The same, false when the position is not over a shown pixel.
+    bool pixel_at(int screen_x, int screen_y, int& image_x, int& image_y) const;
+
+    // The screen position of an image pixel's cell (its top-left pixel).
+    int screen_x(int image_x) const { return (image_x - origin_x_) * zoom_now(); }
+    int screen_y(int image_y) const { return (image_y - origin_y_) * zoom_now(); }
+
+    // Puts the origin at (x, y), moved up or left only as far as needed to keep the view
+    // inside the document. True when the origin changed.
+    bool move_to(int x, int y);
+    // Keeps the origin inside the document after a change of size or zoom.
+    void keep_inside() { move_to(origin_x_, origin_y_); }
+
+    // Paints the cells of the image area that are shown: a set cell ink all over, a clear
+    // one black with the grid colour at its top-left pixel.
+    void paint(Rect area) const;
+    // Paints the whole canvas: the shown cells, black beyond the document's edges.
+    void paint_all() const;
+
+    // Back to the origin at the image's top-left.
+    void reset() { origin_x_ = origin_y_ = 0; }
+
+private:
+    static int zoom_now();
+    int origin_x_ = 0;
+    int origin_y_ = 0;
+};
+
+// The one document and the one view of it.
+extern Document the_document;
+extern View the_view;
+
+// The document, the view and the zoom the program starts with: a clear 159 x 93 image
+// at zoom 2, seen from its top-left.
+void canvas_reset();
