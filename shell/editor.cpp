@@ -227,6 +227,7 @@ int veldor_main(int argc, char** argv) {
         return 1;
     }
     read_settings();
+    if (the_document.image().empty()) canvas_reset();  // the clear image the editor starts with
     if (image_name != nullptr && open_command_line_image(image_name) != 0) return 1;
     screen_open();
     the_view.paint_all();
