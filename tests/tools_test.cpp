@@ -154,7 +154,9 @@ TEST(BoxTool, DraggedToTheFarRightOrIntoTheStatusBarIsCutAtTheImagesEdges) {
     for (int i = 0; i < 64000; ++i) {
         int x = i % 320, y = i / 320;
         bool readout = x >= 130 && x <= 180 && y >= 190 && y <= 196;
-        if ((x >= 318 || y >= 186) && !readout) ASSERT_EQ(before[i], after[i]) << "pixel " << x << "," << y;
+        if ((x >= 318 || y >= 186) && !readout) {
+            ASSERT_EQ(before[i], after[i]) << "pixel " << x << "," << y;
+        }
     }
     the_mouse.show();
     EXPECT_EQ(document_picture(150, 85, 9, 8),
