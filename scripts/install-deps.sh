@@ -6,7 +6,7 @@ what="${1:-run}"
 packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev libfreetype-dev xfonts-base console-setup-linux ckermit)
 if [[ "$what" == test || "$what" == fuzz ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils python3 util-linux
-    desktop-file-utils shared-mime-info libglib2.0-bin xdg-utils libfile-mimeinfo-perl groff-base man-db lintian dpkg-dev file gkermit socat xclip fonts-dejavu-core)
+    desktop-file-utils shared-mime-info libglib2.0-bin xdg-utils libfile-mimeinfo-perl groff-base man-db lintian dpkg-dev file gkermit socat xclip fonts-dejavu-core strace)
 fi
 if [[ "$what" == fuzz ]]; then
   packages+=(clang libclang-rt-14-dev)

@@ -15,6 +15,7 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
 
 expected="bin/veldor
+libexec/veldor/veldor-editor
 share/applications/veldor.desktop
 share/mime/packages/veldor.xml
 share/thumbnailers/veldor.thumbnailer
@@ -28,6 +29,7 @@ expected="$(sort <<<"$expected")"
 installed="$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
 [[ "$installed" == "$expected" ]] || fail "installed tree differs:"$'\n'"$(diff <(echo "$expected") <(echo "$installed"))"
 [[ -x "$prefix/bin/veldor" ]] || fail "bin/veldor is not executable"
+[[ -x "$prefix/libexec/veldor/veldor-editor" ]] || fail "the editor is not executable"
 
 for size in 48 128; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/veldor.png"
@@ -53,6 +55,10 @@ out="$(run --version 2>"$work/stderr")"; status=$?
 [[ ! -s "$work/stderr" ]] || fail "--version wrote to standard error: $(cat "$work/stderr")"
 help="$(run --help 2>/dev/null)"; status=$?
 [[ $status -eq 0 && "$help" == "Usage: veldor "* ]] || fail "--help: status $status, '${help:0:80}'"
+# Without an option the installed program starts the installed editor, which finds no mouse.
+out="$(cd "$work" && run 2>&1)"; status=$?
+[[ $status -eq 1 && "$out" == *"Sorry, you need a mouse to use Veldor."* ]] ||
+  fail "the installed program did not start its editor: status $status, '$out'"
 err="$(run --no-such-option 2>&1 >/dev/null)"; status=$?
 [[ $status -eq 2 && "$err" == *"Usage: veldor "* ]] || fail "an unknown option: status $status, '$err'"
 
@@ -160,7 +166,7 @@ if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
       fail "the shared libraries are not in Depends: $(field Depends)"
     [[ -n "$(field Description | sed -n 2p)" ]] || fail "no long description"
     contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
-    for path in ./usr/bin/veldor ./usr/share/applications/veldor.desktop ./usr/share/man/man1/veldor.1.gz \
+    for path in ./usr/bin/veldor ./usr/libexec/veldor/veldor-editor ./usr/share/applications/veldor.desktop ./usr/share/man/man1/veldor.1.gz \
                 ./usr/share/icons/hicolor/48x48/apps/veldor.png ./usr/share/icons/hicolor/128x128/apps/veldor.png \
                 ./usr/share/doc/veldor/copyright ./usr/share/doc/veldor/changelog.gz \
                 ./usr/share/mime/packages/veldor.xml ./usr/share/thumbnailers/veldor.thumbnailer; do
