@@ -216,8 +216,16 @@ class Veldor:
         try:
             return self.finish(timeout=1.0)
         except subprocess.TimeoutExpired:
-            self.key("y")
-            return self.finish()
+            pass
+        # On a busy machine the question may come later than a second: a Y typed before it
+        # is asked is not its answer, so Y is typed again until the program ends.
+        for _ in range(5):
+            subprocess.run(["xdotool", "key", "y"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                return self.finish(timeout=2.0)
+            except subprocess.TimeoutExpired:
+                pass
+        return self.finish()
 
     def cleanup(self):
         if self.proc.poll() is None:
