@@ -107,6 +107,18 @@ static uint8_t read_char() {
     return r.al();
 }
 
+namespace {
+
+// The bytes a UTF-8 sequence takes after its lead byte, or -1 for a byte that leads none.
+int continuation_bytes(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return -1;
+}
+
+}  // namespace
+
 int console_read_line(char* buffer, int size) {
     if (size <= 0) return 0;
     if (host_typed_line(buffer, size)) {
@@ -116,16 +128,37 @@ int console_read_line(char* buffer, int size) {
         return length;
     }
     int length = 0;
+    int sequence_start = 0;  // where the UTF-8 character being typed begins
+    int still_to_come = 0;   // its continuation bytes not yet typed
+    int to_drop = 0;         // continuation bytes of a character that had no room
     for (;;) {
         uint8_t ch = read_char();
         if (ch == 0) {
             read_char();  // an extended key has no place in a line
             continue;
         }
+        if (ch >= 0x80 && ch <= 0xBF) {  // a continuation byte
+            if (to_drop > 0) {
+                --to_drop;
+            } else if (still_to_come > 0) {
+                buffer[length++] = static_cast<char>(ch);
+                // The text screen's font holds ASCII only: a character beyond it shows as "?".
+                if (--still_to_come == 0) console_write("?", 1);
+            }
+            continue;
+        }
+        if (still_to_come > 0) {  // a character cut short is taken back
+            length = sequence_start;
+            still_to_come = 0;
+        }
+        to_drop = 0;
         if (ch == '\r') break;
         if (ch == '\b') {
             if (length > 0) {
-                --length;
+                // A whole character goes: its continuation bytes and its lead byte.
+                do {
+                    --length;
+                } while (length > 0 && (static_cast<uint8_t>(buffer[length]) & 0xC0) == 0x80);
                 console_write("\b \b", 3);
             }
             continue;
@@ -135,7 +168,20 @@ int console_read_line(char* buffer, int size) {
             console_write("\r\n", 2);
             return -1;
         }
-        if (ch < 0x20 || length >= size - 1) continue;
+        if (ch < 0x20 || ch == 0x7F) continue;
+        if (ch >= 0x80) {
+            const int more = continuation_bytes(ch);
+            if (more < 0) continue;
+            if (length + 1 + more > size - 1) {
+                to_drop = more;
+                continue;
+            }
+            sequence_start = length;
+            still_to_come = more;
+            buffer[length++] = static_cast<char>(ch);
+            continue;
+        }
+        if (length >= size - 1) continue;
         buffer[length++] = static_cast<char>(ch);
         console_write(reinterpret_cast<const char*>(&ch), 1);
     }

@@ -15,8 +15,10 @@ void console_set_attribute(uint8_t attribute);
 void console_std_out(const char* text, size_t length);
 
 // Reads one echoed, editable line from the keyboard (or the host's typed line):
-// at most size - 1 characters, zero-terminated, without its line end. Returns the length,
-// or -1 with an empty buffer when the line was left with Esc.
+// at most size - 1 bytes, zero-terminated, without its line end. Text beyond ASCII is
+// taken as UTF-8, each character whole or not at all, echoed as one "?" and taken back
+// whole by Backspace. Returns the length in bytes, or -1 with an empty buffer when the
+// line was left with Esc.
 int console_read_line(char* buffer, int size);
 
 void console_reset();

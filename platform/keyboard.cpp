@@ -55,9 +55,10 @@ uint8_t extended_scan(HostKeyName name) {
 
 BiosKey bios_key_of(const HostKey& key) {
     if (key.name == HostKeyName::Text) {
-        // Alt and Ctrl combinations are taken from the key itself, not from the text.
+        // Alt and Ctrl combinations are taken from the key itself, not from the text. Text
+        // beyond ASCII comes as its UTF-8 bytes, one key each, for the line input.
         unsigned char ch = static_cast<unsigned char>(key.ch);
-        if (key.alt || key.ctrl || ch < 0x20 || ch >= 0x7F) return NO_BIOS_KEY;
+        if (key.alt || key.ctrl || ch < 0x20 || ch == 0x7F) return NO_BIOS_KEY;
         return BiosKey{ch, 0};
     }
     if (key.name == HostKeyName::Letter) {

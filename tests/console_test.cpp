@@ -68,6 +68,27 @@ TEST(Console, LineInputEchoesEditsAndStopsAtTheBufferSize) {
     EXPECT_EQ(vga().cursor_row, 1);
 }
 
+TEST(Console, LineInputTakesUtf8CharactersWholeOrNotAtAll) {
+    fresh_machine();
+    text_mode();
+    auto bytes = [](const char* text) {
+        std::vector<ScriptKey> k;
+        for (const char* p = text; *p; ++p) k.push_back(plain_key(*p));
+        return k;
+    };
+    Script script;
+    // "a", "é", then "€" (no room for its three bytes in a 6-byte buffer), "b", two
+    // Backspaces (b and the whole é), a lead byte cut short by "x", a stray continuation
+    // byte, "ü" and Enter.
+    script.steps.push_back(keys(bytes("a\xC3\xA9\xE2\x82\xAC" "b\b\b\xC3" "x\xA9\xC3\xBC\r")));
+    script_start(script);
+    char line[6];
+    read_text_line(line, sizeof line);
+    EXPECT_STREQ(line, "ax\xC3\xBC");
+    // Echoed as one cell each, "?" beyond ASCII.
+    EXPECT_EQ(text_row(0), "ax?");
+}
+
 TEST(Console, NumberLineConsumesTheWholeLine) {
     fresh_machine();
     text_mode();

@@ -87,7 +87,7 @@ TEST(KeyTranslation, EveryKeyOfTheKeyMapGetsItsBiosCodes) {
         {"Alt+F4", with_alt(named(N::F4)), NO_BIOS_KEY},
         {"a control character as text", text('\x07'), NO_BIOS_KEY},
         {"DEL as text", text('\x7F'), NO_BIOS_KEY},
-        {"a byte beyond ASCII as text", text('\xE9'), NO_BIOS_KEY},
+        {"a UTF-8 byte of text beyond ASCII", text('\xC3'), {0xC3, 0}},
         {"Alt with a non-letter key", alt_letter('1'), NO_BIOS_KEY},
     };
     for (const Case& c : cases) {
