@@ -16,10 +16,12 @@
 #include "shell/recovery.h"
 #include "shell/send_command.h"
 #include "shell/shell.h"
+#include "shell/text_and_clipboard.h"
 #include "shell/undo.h"
 #include "tools/blocks.h"
 #include "tools/fill.h"
 #include "tools/line_box.h"
+#include "tools/text_tool.h"
 
 namespace {
 
@@ -96,7 +98,9 @@ int16_t print_command() {
 
 void dispatch_plain(EventLoopState& state, uint8_t code) {
     switch (code) {
+    case 0x03: copy_to_clipboard(); return;  // Ctrl+C
     case 0x0D: state.key_action = 1; return;
+    case 0x16: paste_from_clipboard(); return;  // Ctrl+V
     case 0x19: redo(); return;  // Ctrl+Y
     case 0x1A: undo(); return;  // Ctrl+Z
     case 0x20: state.key_action = 2; return;
@@ -116,6 +120,7 @@ void dispatch_extended(EventLoopState& state, uint8_t scan) {
     constexpr TextScreenCommand RESTORES = TextScreenCommand::RestoresImage;
     switch (scan) {
     case 0x12: erase_block(); return;                                  // Alt+E
+    case 0x14: text_command(); return;                                 // Alt+T
     case 0x1F: run_text_screen_command(send_region, RESTORES); return;    // Alt+S
     case 0x21: fill_tool(); return;                                    // Alt+F
     case 0x23: run_text_screen_command(print_command, RESTORES); return;  // Alt+H
@@ -212,6 +217,7 @@ void editor_reset() {
     settings_reset();
     screen_reset();
     undo_reset();
+    text_tool_reset();
     the_mouse.reset();
 }
 

@@ -1,8 +1,10 @@
-// Erase, copy and move: the block is copied out of the document when picked and laid back
-// where it is dropped, cut at the document's edges.
+// Erase, copy, move and paste: the block is copied out of the document when picked (or
+// comes from elsewhere), floats until a click, and is laid back where it is dropped, cut
+// at the document's edges.
 #include "tools/blocks.h"
 
 #include "canvas/view.h"
+#include "tools/floating_block.h"
 #include "tools/region.h"
 
 void erase_block() {
@@ -17,7 +19,7 @@ static void copy_or_move(bool move) {
     CapturedRegion block;
     if (pick_and_capture(block) != RegionCapture::Captured || block.block.empty()) return;
     int x, y;
-    if (place_block(x, y, block.area.width, block.area.height) != 0) return;
+    if (float_block(block.block, x, y) != 0) return;
     if (move) the_document.fill(block.area, false);
     the_document.paste(block.block, x, y, PasteMode::Ink);
     the_view.paint(block.area);
@@ -26,3 +28,12 @@ static void copy_or_move(bool move) {
 
 void copy_block() { copy_or_move(false); }
 void move_block() { copy_or_move(true); }
+
+bool drop_block(Image& block) {
+    if (block.empty()) return false;
+    int x, y;
+    if (float_block(block, x, y) != 0) return false;
+    the_document.paste(block, x, y, PasteMode::Ink);
+    the_view.paint(Rect{x, y, block.width(), block.height()});
+    return true;
+}

@@ -1,9 +1,15 @@
-// Block commands on a dragged-out rectangle of cells: erase, copy and move.
+// Block commands on a dragged-out rectangle of cells: erase, copy and move; and the
+// placing of a block from elsewhere (the clipboard, the text tool).
 #pragma once
+#include "image/image.h"
 
 // Clears every cell of a dragged-out block.
 void erase_block();
-// Paints a copy of a block's set cells where the user drops it.
+// Paints a copy of a block's set cells where the user drops it (the transform keys of a
+// floating block work meanwhile).
 void copy_block();
 // Like copy_block, with the source cleared before the copy is painted.
 void move_block();
+// Floats the block under the pointer, transforms and all, and paints its set cells where
+// a click drops it. False when Esc cancelled it (nothing changes).
+bool drop_block(Image& block);

@@ -42,18 +42,22 @@ void xor_image_ring(int x1, int y1, int x2, int y2, uint8_t colour, BandReach re
     the_mouse.show();
 }
 
-int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t colour) {
+int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t colour, bool take_all) {
+    constexpr uint8_t CTRL_A = 0x01;
     int previous_x = NO_OUTLINE, previous_y = NO_OUTLINE;
     bool anchored = false;
     for (;;) {
         update_readout();
-        if (key_waiting() && read_key() == KEY_ESC) {
+        const uint8_t key = key_waiting() ? read_key() : 0xFF;
+        if (key == KEY_ESC) {
             if (anchored && previous_x != NO_OUTLINE) {
                 xor_image_ring(anchor_x, anchor_y, previous_x, previous_y, colour, BandReach::OnePast);
             }
             wait_for_release();
             return 1;
         }
+        if (key == 0) read_key();  // an extended key goes whole
+        if (key == CTRL_A && take_all && !anchored) return 2;
         the_mouse.poll();
         int px, py;
         pointer_cell(px, py);
@@ -72,13 +76,16 @@ int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t 
     }
 }
 
-int16_t pick_region(Rect& area) {
+static int16_t pick(Rect& area, bool take_all) {
     the_mouse.set_x_range(0, 636);
     the_mouse.set_y_range(0, 187);
     the_mouse.set_pointer(SelectPointer, 0, 0);
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool cancelled = drag_ring(x1, y1, x2, y2, OUTLINE_COLOUR) == 1;
-    if (!cancelled) {
+    const int16_t dragged = drag_ring(x1, y1, x2, y2, OUTLINE_COLOUR, take_all);
+    const bool cancelled = dragged == 1;
+    if (dragged == 2) {
+        area = the_document.bounds();
+    } else if (!cancelled) {
         if (x1 > x2) std::swap(x1, x2);
         if (y1 > y2) std::swap(y1, y2);
         area = intersect(Rect{x1, y1, x2 - x1, y2 - y1}, the_document.bounds());
@@ -89,6 +96,9 @@ int16_t pick_region(Rect& area) {
     the_mouse.set_pointer(ArrowPointer, 0, 0);
     return cancelled ? 1 : 0;
 }
+
+int16_t pick_region(Rect& area) { return pick(area, false); }
+int16_t pick_region_or_all(Rect& area) { return pick(area, true); }
 
 RegionCapture pick_and_capture(CapturedRegion& r) {
     if (pick_region(r.area) == 1) return RegionCapture::Cancelled;

@@ -14,12 +14,17 @@ constexpr int NO_OUTLINE = -99999;  // a previous cell no pointer position gives
 // document's edges.
 int16_t pick_region(Rect& area);
 
+// The same, where Ctrl+A before the drag takes the whole document instead (0 with the
+// document's bounds).
+int16_t pick_region_or_all(Rect& area);
+
 // The drag-a-ring step of region picking and the box tool: a press anchors a ring of cells
 // in the colour, drawn by XOR through the anchor and the pointer's cell, until the release.
 // The ring is gone when it returns: 1 when cancelled with Esc, else 0 with the anchor cell
 // and the far corner cell where the button was released, as image pixels (at most one past
 // the document's right and bottom edges).
-int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t colour);
+// With take_all, Ctrl+A before the press ends it at once with 2.
+int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t colour, bool take_all = false);
 
 // A picked region: the area of the document and a copy of its pixels.
 struct CapturedRegion {

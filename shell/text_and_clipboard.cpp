@@ -1,0 +1,113 @@
+// Alt+T, Ctrl+C and Ctrl+V: the text tool's prompt and the clipboard's GROBs.
+#include "shell/text_and_clipboard.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "canvas/view.h"
+#include "device/console.h"
+#include "grobfile/convert.h"
+#include "grobfile/image_cells.h"
+#include "platform/clipboard.h"
+#include "shell/shell.h"
+#include "tools/blocks.h"
+#include "tools/region.h"
+#include "tools/text_fonts.h"
+#include "tools/text_tool.h"
+
+namespace {
+
+constexpr uint8_t TEXT_ATTRIBUTE = 7;
+constexpr int TEXT_LINE_BYTES = 160;  // the line the prompt takes, in UTF-8 bytes
+
+// The message shown by the command run on the text screen, and the text typed there.
+const char* message = nullptr;
+char typed_text[TEXT_LINE_BYTES];
+
+// One line on the text screen, then a key returns.
+int16_t show_message() {
+    text_mode();
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n %s Press any key to return. ", message);
+    wait_for_a_key();
+    return 0;
+}
+
+void say(const char* line) {
+    message = line;
+    run_text_screen_command(show_message, TextScreenCommand::RestoresImage);
+}
+
+int16_t ask_text() {
+    text_mode();
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n Text: ");
+    if (read_text_line(typed_text, sizeof typed_text) != 0) typed_text[0] = '\0';
+    return 0;
+}
+
+// The text GROB on the clipboard, read by the image files' reader; false for anything
+// else (a binary object or a PNG among them: the clipboard carries text GROBs).
+bool read_clipboard_grob(const std::string& text, Image& image) {
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || text.compare(start, 4, "HPHP") == 0) return false;
+    const char* folder = std::getenv("TMPDIR");
+    std::string name = std::string(folder && folder[0] ? folder : "/tmp") + "/veldor-clipboard-XXXXXX";
+    std::vector<char> path(name.begin(), name.end());
+    path.push_back('\0');
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) return false;
+    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    ImageSize size = {0, 0};
+    const bool read = written && read_image_whole(path.data(), image, size) == 0 && !image.empty();
+    ::unlink(path.data());
+    return read;
+}
+
+}  // namespace
+
+void text_command() {
+    const std::vector<TextFace> fonts = open_text_fonts();
+    if (fonts.empty()) {
+        say("No font for the text tool could be read.");
+        return;
+    }
+    run_text_screen_command(ask_text, TextScreenCommand::RestoresImage);
+    if (typed_text[0] == '\0') return;
+    if (place_text(typed_text, fonts) == TextPlacement::CannotDraw) say("The text is too large to draw.");
+}
+
+void copy_to_clipboard() {
+    Rect area;
+    if (pick_region_or_all(area) == 1) return;
+    Image block = the_document.image().copy(area);
+    if (!area.empty() && block.empty()) {
+        say("Not enough memory to copy the region.");
+        return;
+    }
+    std::vector<uint8_t> cells;
+    cells_of_image(block, cells);
+    const ImageSize size = {static_cast<int16_t>(area.width), static_cast<int16_t>(area.height)};
+    const std::string bytes = grob_file_bytes(size, cells.data());  // what F2 would save
+    if (bytes.empty() || !clipboard_write(bytes)) say("The clipboard cannot be written.");
+}
+
+void paste_from_clipboard() {
+    std::string text;
+    const ClipboardRead found = clipboard_read(text, CLIPBOARD_MAX_BYTES);
+    Image block;
+    if (found == ClipboardRead::TooLarge) {
+        say("The clipboard holds too much to be a GROB.");
+    } else if (found == ClipboardRead::Unavailable) {
+        say("There is no clipboard here.");
+    } else if (found != ClipboardRead::Text || !read_clipboard_grob(text, block)) {
+        say("The clipboard holds no GROB.");
+    } else {
+        drop_block(block);
+    }
+}
