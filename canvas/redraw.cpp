@@ -1,9 +1,13 @@
 // The whole canvas and status bar drawn again from the document.
 #include "canvas/redraw.h"
 
+#include <algorithm>
+
 #include "canvas/canvas.h"
+#include "canvas/title.h"
 #include "canvas/readout.h"
 #include "canvas/view.h"
+#include "device/clock.h"
 #include "device/mouse.h"
 
 void show_document() {
@@ -16,4 +20,53 @@ void show_document() {
     the_mouse.set_pointer(ArrowPointer, 0, 0);
     the_mouse.show();
     readout_refresh = 1;
+    title_refresh();
 }
+
+namespace {
+constexpr int CELLS_A_NOTCH = 4;
+uint32_t last_edge_tick = 0;
+bool at_edge = false;
+}  // namespace
+
+bool scroll_view(int columns, int rows) {
+    if (!the_view.move_to(the_view.origin_x() + columns, the_view.origin_y() + rows)) return false;
+    the_view.paint_all();
+    return true;
+}
+
+bool scroll_by_wheel() {
+    int across = 0, down = 0;
+    the_mouse.take_wheel(across, down);
+    if (across == 0 && down == 0) return false;
+    return scroll_view(across * CELLS_A_NOTCH, down * CELLS_A_NOTCH);
+}
+
+bool edge_scroll_due(int& columns, int& rows) {
+    const int x = the_mouse.x() / 2, y = the_mouse.y();
+    columns = x <= 0 ? -1 : x >= CANVAS_WIDTH - 1 ? 1 : 0;
+    rows = y <= 0 ? -1 : y >= CANVAS_HEIGHT - 1 ? 1 : 0;
+    if (the_mouse.buttons() == 0 || (columns == 0 && rows == 0)) {
+        at_edge = false;
+        return false;
+    }
+    // The view moves a tick after the pointer reached the edge, and a step each tick on.
+    const uint32_t now = clock_ticks();
+    if (!at_edge) {
+        at_edge = true;
+        last_edge_tick = now;
+        return false;
+    }
+    if (now == last_edge_tick) return false;
+    columns *= std::max(1, View::cells_across() / 16);
+    rows *= std::max(1, View::cells_down() / 16);
+    const int to_x = std::clamp(the_view.origin_x() + columns, 0, std::max(0, the_document.width() - View::cells_across()));
+    const int to_y = std::clamp(the_view.origin_y() + rows, 0, std::max(0, the_document.height() - View::cells_down()));
+    if (to_x == the_view.origin_x() && to_y == the_view.origin_y()) return false;
+    columns = to_x - the_view.origin_x();
+    rows = to_y - the_view.origin_y();
+    last_edge_tick = now;
+    return true;
+}
+
+int page_rows() { return std::max(1, View::cells_down() * 7 / 8); }

@@ -4,3 +4,19 @@
 // Shows the document afresh at the view: the canvas, the status bar, the limits, the arrow
 // pointer and the readout.
 void show_document();
+
+// Moves the view's origin by columns and rows cells, as far as the document allows, and
+// paints the canvas again when it moved. True when it moved.
+bool scroll_view(int columns, int rows);
+
+// The wheel's notches turned since the last look, as a scroll of the view (a few cells a
+// notch). True when the view moved.
+bool scroll_by_wheel();
+
+// While a button is held with the pointer at the canvas's edge: the step of the view
+// towards that edge that is due now (one a timer tick), in cells. False when none is due
+// or the view cannot move that way.
+bool edge_scroll_due(int& columns, int& rows);
+
+// One page of the view up or down: most of the canvas's height.
+int page_rows();

@@ -39,6 +39,12 @@ bool View::pixel_at(int screen_x, int screen_y, int& image_x, int& image_y) cons
     return true;
 }
 
+bool View::moves_to(int x, int y) const {
+    x = std::max(0, std::min(x, the_document.width() - cells_across()));
+    y = std::max(0, std::min(y, the_document.height() - cells_down()));
+    return x != origin_x_ || y != origin_y_;
+}
+
 bool View::move_to(int x, int y) {
     x = std::max(0, std::min(x, the_document.width() - cells_across()));
     y = std::max(0, std::min(y, the_document.height() - cells_down()));

@@ -38,6 +38,8 @@ public:
     // Puts the origin at (x, y), moved up or left only as far as needed to keep the view
     // inside the document. True when the origin changed.
     bool move_to(int x, int y);
+    // Whether move_to(x, y) would change the origin.
+    bool moves_to(int x, int y) const;
     // Keeps the origin inside the document after a change of size or zoom.
     void keep_inside() { move_to(origin_x_, origin_y_); }
 

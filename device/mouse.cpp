@@ -2,6 +2,7 @@
 #include "device/mouse.h"
 
 #include "platform/mouse_driver.h"
+#include "platform/mouse_wheel.h"
 #include "platform/regs.h"
 
 namespace {
@@ -106,3 +107,5 @@ void Mouse::set_pointer(const PointerShape& shape, int16_t hot_x, int16_t hot_y)
     r.es_dx = const_cast<uint16_t*>(shape.masks);
     int33(r);
 }
+
+void Mouse::take_wheel(int& across, int& down) { mouse_wheel_take(across, down); }

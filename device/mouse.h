@@ -32,6 +32,8 @@ public:
     void move_to(int16_t x, int16_t y);
     void set_x_range(int16_t min, int16_t max);
     void set_y_range(int16_t min, int16_t max);
+    // Takes the wheel's notches turned since the last take, across and down.
+    void take_wheel(int& across, int& down);
     // Defines the graphics pointer's masks and hot spot.
     void set_pointer(const PointerShape& shape, int16_t hot_x, int16_t hot_y);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "canvas/canvas.h"
+#include "image/image.h"
 
 // The 26 bytes every file written here begins with.
 constexpr char GROB_PREAMBLE[] = "%%HP: T(1)A(R)F(.);\r\nGROB ";
@@ -15,9 +16,10 @@ constexpr int16_t GROB_NOT_OPENED = -1;
 constexpr int16_t GROB_REFUSED = -2;
 constexpr int16_t GROB_UNREADABLE = -3;
 
-// The largest width or height a header may state, and the largest image in pixels.
+// The largest width or height a header may state, and the largest image in pixels (the
+// largest the editor holds; a wider one is read so that it can be refused by name).
 constexpr long GROB_MAX_SIDE = 32767;
-constexpr long GROB_MAX_PIXELS = 65535;
+constexpr long GROB_MAX_PIXELS = Image::MAX_PIXELS;
 
 // The longest header a file may have: the "%%HP:" line, the keyword, the numbers and every
 // separator before the first data digit. Past it the file is not a GROB file.

@@ -12,6 +12,7 @@
 #include "formats/grey_image.h"
 #include "formats/grob_format.h"
 #include "formats/image_file.h"
+#include "image/image.h"
 #include "formats/png_file.h"
 #include "device/clock.h"
 #include "grobfile/load_progress.h"
@@ -159,7 +160,7 @@ int16_t convert_image_file(const char* name, const ConvertOptions& options, std:
     long width, height;
     fit_size(stated.width, stated.height, options.fit_width, options.fit_height, width, height);
     size = {static_cast<int16_t>(width), static_cast<int16_t>(height)};
-    if (width > GROB_MAX_SIDE || height > GROB_MAX_SIDE || width * height > GROB_MAX_PIXELS) return CONVERT_TOO_LARGE;
+    if (!Image::fits(width, height)) return CONVERT_TOO_LARGE;
     GreyImage grey;
     result = read_grey_image(name, size, grey, progress);
     if (result != 0) return result;
@@ -191,8 +192,8 @@ int convert_main(int argc, char** argv) {
     if (shown.shown) std::fprintf(stderr, "\r                  \r");
     if (result == CONVERT_TOO_LARGE) {
         std::fprintf(stderr,
-                     "veldor: %s: the result would be %ld x %ld, over a GROB's limits (32,767 a side, 65,535 "
-                     "pixels); shrink it with --fit, for instance --fit 131x64\n",
+                     "veldor: %s: the result would be %ld x %ld, over an image's limits (4,096 a side, "
+                     "4,194,304 pixels in all); shrink it with --fit, for instance --fit 131x64\n",
                      a.in, static_cast<long>(size.width), static_cast<long>(size.height));
         return 1;
     }

@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/mouse_wheel.h"
 #include "platform/printer_port.h"
 #include "platform/process.h"
 #include "platform/vga.h"
@@ -59,23 +60,49 @@ void machine_display_lost() {
     std::exit(1);
 }
 
+namespace {
+// What the window's title is made of: the file's name (empty for none), the details the
+// program adds after it, and whether the image has unsaved changes.
+std::string title_name;
+std::string title_details;
+bool title_changed = false;
+
+void show_title() {
+    std::string title;
+    if (!title_name.empty()) title = title_name + " - ";
+    if (!title_details.empty()) title += title_details + " - ";
+    if (title_changed && !title.empty()) title = "*" + title;
+    title += "Veldor";
+    host_set_title(title.c_str());
+}
+}  // namespace
+
 void machine_set_document_name(const char* name) {
-    std::string title = "Veldor";
+    title_name.clear();
     if (name != nullptr) {
         const char* slash = std::strrchr(name, '/');
-        std::string base = slash != nullptr ? slash + 1 : name;
-        if (!base.empty()) {
-            make_showable(base.data());
-            title = valid_utf8(base) + " - Veldor";
-        }
+        title_name = slash != nullptr ? slash + 1 : name;
+        make_showable(title_name.data());
+        title_name = valid_utf8(title_name);
     }
-    host_set_title(title.c_str());
+    show_title();
+}
+
+void machine_set_title_details(const char* details, bool changed) {
+    if (title_details == details && title_changed == changed) return;
+    title_details = details;
+    title_changed = changed;
+    show_title();
 }
 
 void machine_reset() {
     closing = false;
     close_pending = false;
+    title_name.clear();
+    title_details.clear();
+    title_changed = false;
     host_set_title("Veldor");
+    mouse_wheel_reset();
     abrupt_end_routine = nullptr;
     vga_reset();
     mouse_driver_reset_state();

@@ -34,5 +34,9 @@ void machine_check_stop();
 // the window is titled "NAME - Veldor", or "Veldor".
 void machine_set_document_name(const char* name);
 
+// What the title shows after the name ("NAME - DETAILS - Veldor", or "DETAILS - Veldor"
+// without a name), and whether a "*" before the name marks unsaved changes.
+void machine_set_title_details(const char* details, bool changed);
+
 // Puts the whole machine back into its power-on state (tests).
 void machine_reset();

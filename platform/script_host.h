@@ -27,6 +27,8 @@ struct ScriptStep {
     std::vector<std::string> drop;  // files dropped on the window when the step begins
     bool at_key_wait = false;     // begun only when the program waits for a key (a dialog's
                                   // answer): until then the mouse polls find no more input
+    int wheel_down = 0;           // wheel notches turned when the step begins (towards the user)
+    int wheel_across = 0;         // and sideways (right)
 };
 
 // Thrown out of the machine when a test's loop runs past its budget or waits for input

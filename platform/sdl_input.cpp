@@ -1,10 +1,13 @@
 // The SDL2 host's input: the event pump, and SDL's pointer, buttons and keys turned into
 // the machine's host-neutral events.
+#include <utility>
+
 #include "platform/file_drop.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/mouse_wheel.h"
 #include "platform/sdl_host.h"
 
 namespace {
@@ -116,6 +119,13 @@ void handle_event(SdlHost& h, const SDL_Event& e) {
         } else {
             mouse_driver_host_released(bit);
         }
+        return;
+    }
+    case SDL_MOUSEWHEEL: {
+        int sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        int across = sign * e.wheel.x, down = -sign * e.wheel.y;
+        if ((SDL_GetModState() & KMOD_SHIFT) != 0 && across == 0) std::swap(across, down);  // Shift+wheel: sideways
+        mouse_wheel_host_turned(across, down);
         return;
     }
     case SDL_KEYDOWN:

@@ -3,6 +3,8 @@
 
 #include "canvas/canvas.h"
 #include "canvas/readout.h"
+#include "canvas/redraw.h"
+#include "canvas/title.h"
 #include "canvas/view.h"
 #include "device/console.h"
 #include "device/mouse.h"
@@ -12,6 +14,7 @@
 #include "print/print.h"
 #include "grobfile/send_dialog.h"
 #include "shell/command_line.h"
+#include "shell/image_size.h"
 #include "shell/pen.h"
 #include "shell/recovery.h"
 #include "shell/send_command.h"
@@ -140,6 +143,9 @@ void dispatch_extended(EventLoopState& state, uint8_t scan) {
     case 0x4B: step_pointer(StepDirection::Left); return;
     case 0x4D: step_pointer(StepDirection::Right); return;
     case 0x50: step_pointer(StepDirection::Down); return;
+    case 0x49: scroll_view(0, -page_rows()); return;                   // Page Up
+    case 0x51: scroll_view(0, page_rows()); return;                    // Page Down
+    case 0x17: run_text_screen_command(image_size_command, RESTORES); return;  // Alt+I
     case 0x86: new_image(); return;                                    // F12
     default: return;
     }
@@ -154,6 +160,7 @@ void run_event_loop(EventLoopState& state) {
                 undo_end_step();
                 state.pen_down = false;
             }
+            scroll_by_wheel();
             update_readout();
         } while (!key_waiting() && the_mouse.buttons() == 0);
         if (machine_take_close()) {
@@ -198,6 +205,7 @@ void reset_screen() {
     the_view.paint_all();
     draw_status_bar();
     readout_refresh = 1;
+    title_refresh();
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);
     the_mouse.set_pointer(ArrowPointer, 0, 0);
@@ -214,6 +222,7 @@ void editor_reset() {
     command_under_way = false;
     canvas_reset();
     readout_reset();
+    title_reset();
     settings_reset();
     screen_reset();
     undo_reset();

@@ -16,6 +16,8 @@ void pen_pass(EventLoopState& state) {
     the_mouse.poll();
     if (the_mouse.buttons() == 0 && state.pen_down) state.pen_down = false;
     if (the_mouse.buttons() == 0 && state.key_action == 0) return;
+    int columns, rows;  // a stroke held at the canvas's edge scrolls on; the gap is joined below
+    if (edge_scroll_due(columns, rows)) scroll_view(columns, rows);
     int x, y;
     bool over = the_view.pixel_at(the_mouse.x() / 2, the_mouse.y(), x, y);
     if (over && (!state.pen_down || x != state.last_cell_x || y != state.last_cell_y)) {
@@ -43,18 +45,35 @@ void pen_pass(EventLoopState& state) {
 void step_pointer(StepDirection direction) {
     int16_t x = the_mouse.x();
     int16_t y = the_mouse.y();
+    // At the canvas's edge the view scrolls one cell instead.
     switch (direction) {
     case StepDirection::Up:
-        if (y >= zoom) the_mouse.move_to(x, static_cast<int16_t>(y - zoom));
+        if (y >= zoom) {
+            the_mouse.move_to(x, static_cast<int16_t>(y - zoom));
+        } else {
+            scroll_view(0, -1);
+        }
         return;
     case StepDirection::Down:
-        if (y <= 185 - zoom) the_mouse.move_to(x, static_cast<int16_t>(y + zoom));
+        if (y <= 185 - zoom) {
+            the_mouse.move_to(x, static_cast<int16_t>(y + zoom));
+        } else {
+            scroll_view(0, 1);
+        }
         return;
     case StepDirection::Left:
-        if (x / 2 >= zoom) the_mouse.move_to(static_cast<int16_t>(x - 2 * zoom), y);
+        if (x / 2 >= zoom) {
+            the_mouse.move_to(static_cast<int16_t>(x - 2 * zoom), y);
+        } else {
+            scroll_view(-1, 0);
+        }
         return;
     case StepDirection::Right:
-        if (x / 2 <= 318 - zoom) the_mouse.move_to(static_cast<int16_t>(x + 2 * zoom), y);
+        if (x / 2 <= 318 - zoom) {
+            the_mouse.move_to(static_cast<int16_t>(x + 2 * zoom), y);
+        } else {
+            scroll_view(1, 0);
+        }
         return;
     }
 }

@@ -9,7 +9,7 @@ enum class StepDirection { Up, Down, Left, Right };
 // Paints or clears the cell under the pointer while a button is down or after Enter/Space.
 void pen_pass(EventLoopState& state);
 
-// Moves the pointer by one cell.
+// Moves the pointer by one cell; at the canvas's edge the view scrolls by one instead.
 void step_pointer(StepDirection direction);
 
 // Steps the zoom one level up or down (nothing at the last level), keeping the view's

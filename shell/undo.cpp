@@ -3,6 +3,7 @@
 #include "shell/undo.h"
 
 #include "canvas/redraw.h"
+#include "canvas/title.h"
 #include "canvas/view.h"
 #include "image/history.h"
 
@@ -27,6 +28,7 @@ void undo_start() {
     s.history.start(the_document);
     s.step_open = false;
     s.kept.assign(the_document.image());
+    title_note_changed(false);
 }
 
 void undo_begin_step() { state().step_open = true; }
@@ -35,17 +37,23 @@ void undo_end_step() {
     UndoState& s = state();
     if (!s.step_open) return;
     s.step_open = false;
-    s.history.record(the_document);
+    if (s.history.record(the_document)) title_note_changed(image_changed());
 }
 
 void undo() {
     undo_end_step();
-    if (state().history.undo(the_document, nullptr)) show_document();
+    if (state().history.undo(the_document, nullptr)) {
+        show_document();
+        title_note_changed(image_changed());
+    }
 }
 
 void redo() {
     undo_end_step();
-    if (state().history.redo(the_document, nullptr)) show_document();
+    if (state().history.redo(the_document, nullptr)) {
+        show_document();
+        title_note_changed(image_changed());
+    }
 }
 
 int undo_steps() { return state().history.undo_steps(); }
@@ -63,11 +71,13 @@ void undo_note_saved(Rect area) {
                       shown.is_clear(Rect{0, 0, area.x, b.height}) &&
                       shown.is_clear(Rect{right, 0, b.width - right, b.height});
     if (all_inside) s.kept.assign(shown);
+    title_note_changed(image_changed());
 }
 
 void undo_note_loaded() {
     UndoState& s = state();
     if (s.history.started()) s.kept.assign(s.history.state());
+    title_note_changed(image_changed());
 }
 
 bool image_changed() {

@@ -117,7 +117,7 @@ TEST(BadInput, EveryRowGetsItsClearOutcome) {
         {"missing size", Command::Load, file("MISS.GRO", HEADER), {"miss"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
         {"text for a size", Command::Load, file("TXT.GRO", HEADER + "ten two 00"), {"txt"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
         {"zero size loads an empty image", Command::Load, file("ZERO.GRO", HEADER + "0 3 "), {"zero"}, "", 0, "", {"...."}},
-        {"oversized", Command::Load, file("HUGE.GRO", HEADER + "300 300 00"), {"huge"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
+        {"oversized", Command::Load, file("HUGE.GRO", HEADER + "3000 3000 00"), {"huge"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
         {"truncated body loads with clear pixels", Command::Load, file("CUT.GRO", HEADER + "4 2 6"), {"cut"}, "", 0, "", {".##."}},
         {"binary garbage", Command::Load, file("BIN.GRO", garbage), {"bin"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},
         {"a directory named X.GRO", Command::Load, [] { ::mkdir("X.GRO", 0755); }, {"x"}, "", 0, " ERROR - File NOT loaded! ", {"#..."}},

@@ -150,7 +150,8 @@ TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
     ScratchDir dir;
     write_picture("IN.GRO", {"#."});
     write_file_bytes("BAD.PNG", "not a png");
-    write_grey_png("WIDE.PNG", 300, 300, 0);
+    write_grey_png("WIDE.PNG", 4097, 2, 0);
+    write_grey_png("MANY.PNG", 2100, 2100, 0);
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -174,8 +175,8 @@ TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
         {{"NONE.GRO", "OUT.GRO"}, 1, "veldor: NONE.GRO: no such file\n"},
         {{"BAD.PNG", "OUT.GRO"}, 1, "veldor: BAD.PNG: cannot be read as an image\n"},
         {{"IN.GRO", "no/such/folder/OUT.GRO"}, 1, "veldor: no/such/folder/OUT.GRO: cannot be written\n"},
-        {{"WIDE.PNG", "OUT.GRO"}, 1, "300 x 300, over a GROB's limits"},
-        {{"WIDE.PNG", "OUT.GRO", "--fit", "300x290"}, 1, "290 x 290, over a GROB's limits"},
+        {{"WIDE.PNG", "OUT.GRO"}, 1, "4097 x 2, over an image's limits (4,096 a side, 4,194,304 pixels in all)"},
+        {{"MANY.PNG", "OUT.GRO", "--fit", "2100x2099"}, 1, "2099 x 2099, over an image's limits"},
     };
     for (const Case& c : cases) {
         Outcome r = convert(c.args);

@@ -96,7 +96,7 @@ TEST(BinaryGrob, ObjectsThatAreNoGrobOrLieAboutTheirSizeAreRefused) {
         {"a length one nibble short", "HPHP48-E" + fields({0x02B1E, 16, 1, 8}) + "\x01"},
         {"a length for another size", "HPHP48-E" + fields({0x02B1E, 17, 2, 8}) + "\x01\x01"},
         {"wider than 32,767", "HPHP49-C" + fields({0x02B1E, 15 + 2 * 4096, 1, 32768})},
-        {"over 65,535 pixels", "HPHP49-C" + fields({0x02B1E, 15 + 2 * 32 * 256, 256, 256})},
+        {"over 4,194,304 pixels", "HPHP49-C" + fields({0x02B1E, 0xFFFFF, 2049, 2049})},
         {"a header cut short", good.substr(0, 14)},
         {"a header without its letter", "HPHP48-" + good.substr(8)},
     };

@@ -426,13 +426,14 @@ TEST(WindowTitle, NamesTheFileLastOpenedLoadedOrSavedAsItIsOnDisk) {
     };
     const ScriptKey F12 = extended_key(0x86);
     const std::vector<Case> cases = {
-        {"nothing opened", {}, {}, {}, "Veldor"},
-        {"a save adds the extension", {}, {F2}, {"frog"}, "frog.GRO - Veldor"},
-        {"a load shows the name found on disk", {}, {F3}, {"LILY.GRO"}, "Lily.gro - Veldor"},
-        {"the command line leaves the folder out", {"sub/Pad.gro"}, {}, {}, "Pad.gro - Veldor"},
-        {"a failed load keeps the name", {"sub/Pad.gro"}, {F3}, {"bad"}, "Pad.gro - Veldor"},
-        {"a new image has no name", {"sub/Pad.gro"}, {F12}, {}, "Veldor"},
-        {"a control character is not shown", {}, {F2}, {"a\tb"}, "a?b.GRO - Veldor"},
+        {"nothing opened", {}, {}, {}, "159 x 93 - zoom 2 - Veldor"},
+        {"a save adds the extension", {}, {F2}, {"frog"}, "frog.GRO - 159 x 93 - zoom 2 - Veldor"},
+        {"a load shows the name found on disk", {}, {F3}, {"LILY.GRO"}, "Lily.gro - 159 x 93 - zoom 2 - Veldor"},
+        {"the command line leaves the folder out", {"sub/Pad.gro"}, {}, {}, "Pad.gro - 159 x 93 - zoom 2 - Veldor"},
+        {"a failed load keeps the name", {"sub/Pad.gro"}, {F3}, {"bad"}, "Pad.gro - 159 x 93 - zoom 2 - Veldor"},
+        {"a new image has no name, and differs from the one opened", {"sub/Pad.gro"}, {F12}, {},
+         "*159 x 93 - zoom 2 - Veldor"},
+        {"a control character is not shown", {}, {F2}, {"a\tb"}, "a?b.GRO - 159 x 93 - zoom 2 - Veldor"},
     };
     for (const Case& c : cases) {
         fresh_machine();

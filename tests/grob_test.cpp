@@ -114,7 +114,7 @@ TEST(ReadGrob, RefusesHeadersThatStateNoUsableSize) {
         HEADER + "5 y 00",
         HEADER + "32768 1 00",
         HEADER + "1 40000 00",
-        HEADER + "256 256 00",  // 65,536 pixels
+        HEADER + "2049 2049 00",  // 4,198,401 pixels
         "%%HQ: T(1)\r\nGROB 1 1 1",
         std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10),
     };
@@ -126,7 +126,7 @@ TEST(ReadGrob, RefusesHeadersThatStateNoUsableSize) {
         EXPECT_EQ(read_grob("IN.GRO", &untouched, ImageSize{1, 1}), GROB_REFUSED);
         EXPECT_EQ(untouched, 0xEE);
     }
-    Read largest = read_back(HEADER + "255 257 ");
+    Read largest = read_back(HEADER + "4096 1024 ");
     EXPECT_EQ(largest.probed, 0);
     Read empty = read_back(HEADER + "0 0");
     EXPECT_EQ(empty.probed, 0);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "canvas/canvas.h"
+#include "canvas/view.h"
 #include "device/mouse.h"
 #include "platform/mouse_driver.h"
 #include "tools/region.h"
@@ -125,6 +126,9 @@ TEST(PickRegion, TheOutlineDuringTheDragPassesThroughBothCorners) {
 TEST(PickRegion, TheFarRightAndTheStatusBarEndTheRectangleAtTheCanvasEdge) {
     for (int16_t z : {2, 3}) {
         fresh_canvas(z);
+        Image canvas_sized;  // an image the canvas shows whole, so nothing scrolls
+        ASSERT_TRUE(canvas_sized.create(View::cells_across(), View::cells_down()));
+        the_document.replace(std::move(canvas_sized));
         script_start(Script{drag(100, 100, 319, 199)});
         Rect area;
         ASSERT_EQ(pick_region(area), 0);

@@ -7,6 +7,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/readout.h"
+#include "canvas/redraw.h"
 #include "canvas/view.h"
 #include "device/console.h"
 #include "device/mouse.h"
@@ -55,6 +56,21 @@ void line_tool() {
             the_view.paint(span(anchor_x, anchor_y, end_x, end_y));
         }
         the_mouse.poll();
+        int across = 0, down = 0, columns = 0, rows = 0;
+        the_mouse.take_wheel(across, down);
+        if (across != 0 || down != 0) {
+            columns = 4 * across;
+            rows = 4 * down;
+        } else if (state == LineState::Dragging) {
+            edge_scroll_due(columns, rows);
+        }
+        const int to_x = the_view.origin_x() + columns, to_y = the_view.origin_y() + rows;
+        if ((columns != 0 || rows != 0) && the_view.moves_to(to_x, to_y)) {
+            if (band_x != NO_BAND && band_y != NO_BAND) xor_band(anchor_x, anchor_y, band_x, band_y);
+            the_view.move_to(to_x, to_y);
+            the_view.paint_all();
+            band_x = band_y = NO_BAND;
+        }
         int px = the_view.column_at(the_mouse.x() / 2);
         int py = the_view.row_at(the_mouse.y());
         if (state == LineState::Dragging && (px != band_x || py != band_y)) {
@@ -76,7 +92,7 @@ void box_tool() {
     the_mouse.set_y_range(0, 187);
     the_mouse.set_pointer(BoxPointer, 0, 0);
     int anchor_x = 0, anchor_y = 0, end_x = 0, end_y = 0;
-    if (drag_ring(anchor_x, anchor_y, end_x, end_y, BAND_COLOUR) == 0) {
+    if (drag_ring(anchor_x, anchor_y, end_x, end_y, BAND_COLOUR, RingUse::Box) == 0) {
         walk_ring(anchor_x, anchor_y, end_x, end_y, [](int x, int y) { the_document.set(x, y, true); });
         the_view.paint(span(anchor_x, anchor_y, end_x, end_y));
     }

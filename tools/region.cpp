@@ -7,6 +7,8 @@
 
 #include "canvas/canvas.h"
 #include "canvas/readout.h"
+#include "canvas/redraw.h"
+#include "canvas/title.h"
 #include "canvas/view.h"
 #include "device/console.h"
 #include "device/mouse.h"
@@ -42,26 +44,67 @@ void xor_image_ring(int x1, int y1, int x2, int y2, uint8_t colour, BandReach re
     the_mouse.show();
 }
 
-int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t colour, bool take_all) {
-    constexpr uint8_t CTRL_A = 0x01;
+namespace {
+// The area a pick from the anchor to the far corner takes: it ends before the far corner's
+// cell, and is cut at the document's edges.
+Rect picked_area(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    Rect area = intersect(Rect{x1, y1, x2 - x1, y2 - y1}, the_document.bounds());
+    if (area.empty()) area = Rect{x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
+    return area;
+}
+
+// Scrolls the view when the wheel turned or the pointer is held at the canvas's edge, with
+// the ring taken off the screen first; true when the view moved (the ring is then gone).
+bool scroll_under_ring(bool anchored, int anchor_x, int anchor_y, int& previous_x, int& previous_y, uint8_t colour) {
+    int across = 0, down = 0;
+    the_mouse.take_wheel(across, down);
+    int columns = across * 4, rows = down * 4;
+    if (columns == 0 && rows == 0 && !(anchored && edge_scroll_due(columns, rows))) return false;
+    const int to_x = the_view.origin_x() + columns, to_y = the_view.origin_y() + rows;
+    if (!the_view.moves_to(to_x, to_y)) return false;
+    if (anchored && previous_x != NO_OUTLINE) {
+        xor_image_ring(anchor_x, anchor_y, previous_x, previous_y, colour, BandReach::OnePast);
+    }
+    the_view.move_to(to_x, to_y);
+    the_view.paint_all();
+    previous_x = previous_y = NO_OUTLINE;
+    return true;
+}
+}  // namespace
+
+int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t colour, RingUse use) {
     int previous_x = NO_OUTLINE, previous_y = NO_OUTLINE;
     bool anchored = false;
     for (;;) {
         update_readout();
-        const uint8_t key = key_waiting() ? read_key() : 0xFF;
-        if (key == KEY_ESC) {
+        const uint8_t key = key_waiting() ? read_key() : 0xFF;  // 0xFF: none
+        if (key == KEY_ESC || (key == CTRL_A && use == RingUse::Region)) {
             if (anchored && previous_x != NO_OUTLINE) {
                 xor_image_ring(anchor_x, anchor_y, previous_x, previous_y, colour, BandReach::OnePast);
             }
+            if (use == RingUse::Region) title_note_region(-1, 0);
             wait_for_release();
-            return 1;
+            if (key == KEY_ESC) return 1;
+            anchor_x = anchor_y = 0;  // the whole document, as if dragged from corner to corner
+            end_x = the_document.width();
+            end_y = the_document.height();
+            return 0;
         }
         if (key == 0) read_key();  // an extended key goes whole
-        if (key == CTRL_A && take_all && !anchored) return 2;
         the_mouse.poll();
+        scroll_under_ring(anchored, anchor_x, anchor_y, previous_x, previous_y, colour);
         int px, py;
         pointer_cell(px, py);
-        if (anchored) follow_pointer_with_ring(anchor_x, anchor_y, px, py, previous_x, previous_y, colour);
+        if (anchored) {
+            bool moved = px != previous_x || py != previous_y;
+            follow_pointer_with_ring(anchor_x, anchor_y, px, py, previous_x, previous_y, colour);
+            if (moved && use == RingUse::Region) {
+                Rect area = picked_area(anchor_x, anchor_y, px, py);
+                title_note_region(area.width, area.height);
+            }
+        }
         if (the_mouse.buttons() != 0 && !anchored) {
             anchored = true;
             anchor_x = px;
@@ -71,34 +114,26 @@ int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t 
             end_x = previous_x;
             end_y = previous_y;
             xor_image_ring(anchor_x, anchor_y, previous_x, previous_y, colour, BandReach::OnePast);
+            if (use == RingUse::Region) title_note_region(-1, 0);
             return 0;
         }
     }
 }
 
-static int16_t pick(Rect& area, bool take_all) {
+int16_t pick_region(Rect& area) {
     the_mouse.set_x_range(0, 636);
     the_mouse.set_y_range(0, 187);
     the_mouse.set_pointer(SelectPointer, 0, 0);
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    const int16_t dragged = drag_ring(x1, y1, x2, y2, OUTLINE_COLOUR, take_all);
-    const bool cancelled = dragged == 1;
-    if (dragged == 2) {
-        area = the_document.bounds();
-    } else if (!cancelled) {
-        if (x1 > x2) std::swap(x1, x2);
-        if (y1 > y2) std::swap(y1, y2);
-        area = intersect(Rect{x1, y1, x2 - x1, y2 - y1}, the_document.bounds());
-        if (area.empty()) area = Rect{x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
-    }
+    bool cancelled = drag_ring(x1, y1, x2, y2, OUTLINE_COLOUR, RingUse::Region) == 1;
+    if (!cancelled) area = picked_area(x1, y1, x2, y2);
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);
     the_mouse.set_pointer(ArrowPointer, 0, 0);
     return cancelled ? 1 : 0;
 }
 
-int16_t pick_region(Rect& area) { return pick(area, false); }
-int16_t pick_region_or_all(Rect& area) { return pick(area, true); }
+int16_t pick_region_or_all(Rect& area) { return pick_region(area); }
 
 RegionCapture pick_and_capture(CapturedRegion& r) {
     if (pick_region(r.area) == 1) return RegionCapture::Cancelled;
@@ -132,6 +167,18 @@ int16_t place_block(int& x, int& y, int width, int height) {
             finished = true;
         }
         the_mouse.poll();
+        int across = 0, down = 0;
+        the_mouse.take_wheel(across, down);
+        const int to_x = the_view.origin_x() + 4 * across, to_y = the_view.origin_y() + 4 * down;
+        if ((across != 0 || down != 0) && the_view.moves_to(to_x, to_y)) {
+            if (previous_x != NO_OUTLINE) {
+                xor_image_ring(previous_x, previous_y, previous_x + width, previous_y + height, OUTLINE_COLOUR,
+                               BandReach::OnePast);
+            }
+            the_view.move_to(to_x, to_y);
+            the_view.paint_all();
+            previous_x = previous_y = NO_OUTLINE;
+        }
         int px = the_view.column_at(the_mouse.x() / 2);
         int py = the_view.row_at(the_mouse.y());
         if (px != previous_x || py != previous_y) {

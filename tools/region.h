@@ -9,22 +9,28 @@
 constexpr uint8_t OUTLINE_COLOUR = 32;
 constexpr int NO_OUTLINE = -99999;  // a previous cell no pointer position gives
 
-// Lets the user drag out a rectangle of the document; 1 when cancelled with Esc, else 0
-// with the area, which ends before the cell where the button was let go and is cut at the
-// document's edges.
+// Lets the user drag out a rectangle of the document, or take all of it with Ctrl+A; 1 when
+// cancelled with Esc, else 0 with the area, which ends before the cell where the button was
+// let go and is cut at the document's edges.
 int16_t pick_region(Rect& area);
 
-// The same, where Ctrl+A before the drag takes the whole document instead (0 with the
-// document's bounds).
+// The same: every region pick takes Ctrl+A (kept for the callers that name it).
 int16_t pick_region_or_all(Rect& area);
+
+// Ctrl+A, which picks the whole document in a region pick.
+constexpr uint8_t CTRL_A = 0x01;
+
+// What a ring is dragged out for: a region (Ctrl+A takes the whole document, the title
+// shows the region's size) or a box.
+enum class RingUse { Region, Box };
 
 // The drag-a-ring step of region picking and the box tool: a press anchors a ring of cells
 // in the colour, drawn by XOR through the anchor and the pointer's cell, until the release.
+// The wheel, or the pointer held at the canvas's edge while dragging, scrolls the view.
 // The ring is gone when it returns: 1 when cancelled with Esc, else 0 with the anchor cell
 // and the far corner cell where the button was released, as image pixels (at most one past
 // the document's right and bottom edges).
-// With take_all, Ctrl+A before the press ends it at once with 2.
-int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t colour, bool take_all = false);
+int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t colour, RingUse use);
 
 // A picked region: the area of the document and a copy of its pixels.
 struct CapturedRegion {

@@ -115,7 +115,8 @@ class Converter(unittest.TestCase):
         self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
         with open(self.path("screen.gro"), "rb") as f:
             self.assertTrue(f.read().startswith(HEADER + b"128 64 "))
-        run = self.veldor("photo.png", "screen.gro")
+        self.magick("-size", "4100x20", "xc:white", "wide.png")
+        run = self.veldor("wide.png", "screen.gro")
         self.assertEqual(run.returncode, 1)
         self.assertIn(b"--fit", run.stderr)
         self.assertEqual(run.stderr.count(b"\n"), 1)

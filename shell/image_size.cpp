@@ -1,0 +1,72 @@
+// The image size dialog.
+#include "shell/image_size.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "canvas/view.h"
+#include "device/console.h"
+
+namespace {
+constexpr uint8_t TEXT_ATTRIBUTE = 7;
+constexpr int ANSWER_SIZE = 40;
+
+// A whole decimal number at p of at most 7 digits, p moved past it; false when none.
+bool read_number(const char*& p, int& value) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    long n = 0;
+    int digits = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        if (++digits > 7) return false;
+        n = n * 10 + (*p - '0');
+    }
+    value = static_cast<int>(n);
+    return true;
+}
+
+void skip_blanks(const char*& p) {
+    while (*p == ' ' || *p == '\t') ++p;
+}
+
+void refuse(const char* why) {
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n ERROR - Size NOT changed! ");
+    console_print("\r\n %s ", why);
+    console_print("\r\n Press any key to return. ");
+    wait_for_a_key();
+}
+}  // namespace
+
+bool parse_image_size(const char* text, int& width, int& height) {
+    const char* p = text;
+    skip_blanks(p);
+    if (!read_number(p, width)) return false;
+    skip_blanks(p);
+    if (*p == 'x' || *p == 'X') {
+        ++p;
+        skip_blanks(p);
+    } else if (p == text || (p[-1] != ' ' && p[-1] != '\t')) {
+        return false;  // the two numbers need a blank or an x between them
+    }
+    if (!read_number(p, height)) return false;
+    skip_blanks(p);
+    return *p == '\0';
+}
+
+int16_t image_size_command() {
+    text_mode();
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n Image size is %d x %d. ", the_document.width(), the_document.height());
+    console_print("\r\n\r\n Image size (width x height): ");
+    char answer[ANSWER_SIZE];
+    if (read_text_line(answer, ANSWER_SIZE) == 1 || answer[0] == '\0') return 0;
+    int width = 0, height = 0;
+    if (!parse_image_size(answer, width, height)) {
+        refuse("Type the width and the height, such as 131x64.");
+    } else if (!Image::fits(width, height)) {
+        refuse("An image is 1 to 4096 pixels a side and 4,194,304 pixels in all.");
+    } else if (!the_document.resize(width, height)) {
+        refuse("Not enough memory for an image of that size.");
+    }
+    return 0;
+}
