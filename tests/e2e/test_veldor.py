@@ -417,6 +417,45 @@ class GrobFiles(VeldorTest):
         self.assertTrue(run.stdout.endswith("\n Error: missing.GRO not found \n"), run.stdout)
 
 
+class LargeImage(VeldorTest):
+    def test_a_large_image_scrolls_with_the_wheel_zooms_and_changes_size(self):
+        folder = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        image = os.path.join(folder, "Big.gro")
+        with open(image, "wb") as f:
+            f.write(grob_bytes(200, 120, {(0, 0), (199, 119), (100, 60)}))
+        v = self.start(image)
+        self.assertEqual(v.title(), "Big.gro - 200 x 120 - zoom 2 - Veldor")
+        v.move(100, 100)
+        v.wait_for(lambda s: s.cell_set(0, 0, 2) and s.cell_set(100, 60, 2), what="the image's top-left part")
+        for _ in range(10):                     # down to the bottom, 4 rows a notch
+            v.xdotool("click", 5)
+        v.xdotool("keydown", "shift")
+        for _ in range(15):                     # Shift+wheel: sideways, to the right edge
+            v.xdotool("click", 5)
+        v.xdotool("keyup", "shift")
+        shot = v.wait_for(lambda s: s.cell_set(199 - 41, 119 - 27, 2), what="the bottom-right corner in view")
+        self.keep(v, "scrolled")
+        self.assertFalse(shot.cell_set(0, 0, 2))
+        self.assertTrue(shot.cell_set(100 - 41, 60 - 27, 2))
+        v.key("plus")
+        v.wait_for(lambda s: s.cell_set(100 - 41, 60 - 27, 3), what="zoom 3 from the same origin")
+        self.assertEqual(v.title(), "Big.gro - 200 x 120 - zoom 3 - Veldor")
+        v.key("alt+i")
+        time.sleep(0.3)                         # the size question on the text screen
+        v.type("50x40")
+        v.key("Return")
+        shot = v.wait_for(lambda s: s.cell_set(0, 0, 3) and s.pixel(200, 150) == BLANK, what="the image cut to 50 x 40")
+        self.keep(v, "resized")
+        self.assertEqual(v.title(), "*Big.gro - 50 x 40 - zoom 3 - Veldor")
+        self.assertEqual(shot.pixel(147, 0), GRID, "the last column's cell")
+        self.assertEqual(shot.pixel(150, 0), BLANK, "black beyond the image, no grid")
+        v.key("ctrl+z")
+        v.wait_for(lambda s: s.pixel(150, 0) == GRID, what="the size change undone")
+        self.assertEqual(v.title(), "Big.gro - 200 x 120 - zoom 3 - Veldor")
+        self.assertEqual(v.quit()[0], 0)
+
+
 class Desktop(VeldorTest):
     def test_started_like_a_menu_entry_the_title_names_the_image_and_saves_stay_in_the_start_folder(self):
         pictures = tempfile.mkdtemp(prefix="veldor-e2e-")

@@ -1,0 +1,249 @@
+// The document larger than the canvas: opened whole, scrolled, picked whole, resized, kept.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "canvas/view.h"
+#include "formats/grob_format.h"
+#include "grobfile/convert.h"
+#include "platform/process.h"
+#include "shell/image_size.h"
+#include "shell/undo.h"
+#include "tests/test_support.h"
+#include "tools/blocks.h"
+#include "tools/region.h"
+
+namespace {
+const ScriptKey F2 = extended_key(0x3C), F3 = extended_key(0x3D), ALT_I = extended_key(0x17);
+const ScriptKey PAGE_UP = extended_key(0x49), PAGE_DOWN = extended_key(0x51), RIGHT = extended_key(0x4D);
+const ScriptKey SELECT_ALL = plain_key(0x01), CTRL_Z = plain_key(0x1A), CTRL_Y = plain_key(0x19);
+
+std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, HELD)}; }
+
+// The bytes of a GROB of the size whose pixels follow a pattern that differs at every corner.
+std::string patterned_grob(int width, int height) {
+    std::vector<uint8_t> cells(static_cast<size_t>(width) * height, GRID_COLOUR);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((x * 7 + y * 13) % 11 < 3 || x == width - 1 || y == height - 1) cells[y * width + x] = INK_COLOUR;
+    return grob_file_bytes(ImageSize{static_cast<int16_t>(width), static_cast<int16_t>(height)}, cells.data());
+}
+
+ScriptStep wheel(int down, int across = 0) {
+    ScriptStep step = at(100, 100, 0, HELD);
+    step.wheel_down = down;
+    step.wheel_across = across;
+    return step;
+}
+
+// F2, Ctrl+A in the region pick, then the name typed at the prompt.
+std::vector<ScriptStep> save_all() { return press(F2) + press(SELECT_ALL); }
+
+std::string size_of(const Image& image) { return std::to_string(image.width()) + " x " + std::to_string(image.height()); }
+}  // namespace
+
+TEST(LargeImage, OpensWholeAndIsSavedByteForByteFromEveryCornerOfTheView) {
+    fresh_machine();
+    ScratchDir dir;
+    const std::string big = patterned_grob(200, 120);
+    write_file_bytes("BIG.GRO", big);
+    // Top-left, bottom-left (the wheel), bottom-right (sideways), top-right (Page Up twice).
+    Script script = session(save_all() + wheel(20) + save_all() + wheel(0, 20) + save_all() + press(PAGE_UP) +
+                                press(PAGE_UP) + save_all(),
+                            {"one", "two", "three", "four"});
+    ASSERT_EQ(run_program(script, {"BIG.GRO"}), 0);
+    EXPECT_EQ(size_of(the_document.image()), "200 x 120");
+    EXPECT_EQ(the_view.origin_x(), 200 - 159);
+    EXPECT_EQ(the_view.origin_y(), 0);
+    for (const char* name : {"one.GRO", "two.GRO", "three.GRO", "four.GRO"}) EXPECT_EQ(read_file_bytes(name), big) << name;
+    EXPECT_FALSE(screen_showed("ERROR"));
+}
+
+TEST(LargeImage, TheWheelPagesAndArrowsAtTheEdgeMoveTheViewAndStopAtTheImagesEdges) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("BIG.GRO", patterned_grob(400, 300));
+    ScriptStep at_right_edge = at(317, 100, 0, HELD);
+    at_right_edge.keys = {RIGHT};
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> steps;
+        int x, y;
+    };
+    const std::vector<Case> cases = {
+        {"two notches down", {wheel(2)}, 0, 8},
+        {"three sideways", {wheel(0, 3)}, 12, 0},
+        {"up from the top", {wheel(-2)}, 0, 0},
+        {"a page down and one up", press(PAGE_DOWN) + press(PAGE_DOWN) + press(PAGE_UP), 0, 81},
+        {"pages past the bottom", press(PAGE_DOWN) + press(PAGE_DOWN) + press(PAGE_DOWN) + press(PAGE_DOWN), 0, 300 - 93},
+        {"an arrow at the right edge", {at_right_edge}, 1, 0},
+        {"far past the right", {wheel(0, 500)}, 400 - 159, 0},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ASSERT_EQ(run_program(session(c.steps), {"BIG.GRO"}), 0) << c.what;
+        EXPECT_EQ(the_view.origin_x(), c.x) << c.what;
+        EXPECT_EQ(the_view.origin_y(), c.y) << c.what;
+        EXPECT_EQ(undo_steps(), 0) << c.what << ": scrolling is no step";
+    }
+}
+
+TEST(LargeImage, AStrokeHeldAtTheBottomEdgeScrollsAndDrawsOnWithoutAGap) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("TALL.GRO", HEADER + "159 400 ");
+    Script script = session({at(100, 150, 0, HELD), at(100, 150, 1, HELD), at(100, 185, 1, 400), at(100, 185, 0, HELD)});
+    ASSERT_EQ(run_program(script, {"TALL.GRO"}), 0);
+    const int scrolled = the_view.origin_y();
+    ASSERT_GT(scrolled, 20);
+    const Image& image = undo_current_image();
+    for (int y = 0; y < 400; ++y) {
+        EXPECT_EQ(image.get(50, y), y >= 75 && y <= 92 + scrolled) << "row " << y;
+    }
+    EXPECT_EQ(undo_steps(), 1) << "one stroke, one step";
+}
+
+TEST(LargeImage, CtrlAPicksTheWholeDocumentInTheBlockTools) {
+    fresh_canvas(3);
+    paint_picture(0, 0, {"#"});
+    paint_picture(158, 92, {"#"});
+    script_start(Script{{keys({SELECT_ALL}, 2)}});
+    erase_block();
+    EXPECT_TRUE(the_document.image().is_clear()) << "also the pixels right of and below the view";
+}
+
+TEST(LargeImage, TheTitleShowsTheRegionsSizeWhileItIsDragged) {
+    fresh_canvas(3);
+    Script script{{at(30, 30, 0, 2), at(30, 30, 1, 2), at(60, 39, 1, 6)}};
+    script.budget = 40;
+    script_start(script);
+    Rect area;
+    EXPECT_THROW(pick_region(area), ScriptExhausted);
+    EXPECT_EQ(script_window_title(), "159 x 93 - zoom 3 - region 10 x 3 - Veldor");
+}
+
+TEST(ImageSize, ReadsTheWidthAndHeightInEitherForm) {
+    struct Case {
+        const char* text;
+        bool read;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"131x64", true, 131, 64}, {"131 64", true, 131, 64}, {" 131 X 64 ", true, 131, 64}, {"131 x64", true, 131, 64},
+        {"13164", false}, {"131x", false}, {"x64", false}, {"131x64x2", false}, {"-5x3", false}, {"12345678x1", false},
+    };
+    for (const Case& c : cases) {
+        int width = 0, height = 0;
+        EXPECT_EQ(parse_image_size(c.text, width, height), c.read) << c.text;
+        if (c.read) {
+            EXPECT_EQ(width, c.width) << c.text;
+            EXPECT_EQ(height, c.height) << c.text;
+        }
+    }
+}
+
+TEST(ImageSize, AltIGrowsAndCutsAtTheRightAndBottomIsUndoneExactlyAndRefusesWhatNoImageIs) {
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> steps;
+        std::deque<std::string> lines;
+        std::string size;
+        std::vector<std::string> corner;  // the pixels 157..158 x 91..92
+        int steps_made;
+        bool refused;
+    };
+    const std::vector<ScriptStep> drawn = click(0, 0) + click(316, 184);  // pixels (0, 0) and (158, 92)
+    const std::vector<Case> cases = {
+        {"larger", press(ALT_I), {"300 x 200"}, "300 x 200", {"..", ".#"}, 3, false},
+        {"smaller", press(ALT_I), {"158x92"}, "158 x 92", {"..", ".."}, 3, false},
+        {"smaller, undone", press(ALT_I) + press(CTRL_Z), {"100x50"}, "159 x 93", {"..", ".#"}, 2, false},
+        {"undone and redone", press(ALT_I) + press(CTRL_Z) + press(CTRL_Y), {"100x50"}, "100 x 50", {"..", ".."}, 3,
+         false},
+        {"the same size", press(ALT_I), {"159 93"}, "159 x 93", {"..", ".#"}, 2, false},
+        {"Esc", press(ALT_I) + press(plain_key(27)), {}, "159 x 93", {"..", ".#"}, 2, false},
+        {"an empty answer", press(ALT_I), {""}, "159 x 93", {"..", ".#"}, 2, false},
+        {"too wide", press(ALT_I) + press(plain_key('q')), {"4097x1"}, "159 x 93", {"..", ".#"}, 2, true},
+        {"too many pixels", press(ALT_I) + press(plain_key('q')), {"2049x2049"}, "159 x 93", {"..", ".#"}, 2, true},
+        {"no size", press(ALT_I) + press(plain_key('q')), {"0x5"}, "159 x 93", {"..", ".#"}, 2, true},
+        {"no numbers", press(ALT_I) + press(plain_key('q')), {"big"}, "159 x 93", {"..", ".#"}, 2, true},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        ASSERT_EQ(run_program(session(drawn + c.steps, c.lines)), 0) << c.what;
+        const Image& image = undo_current_image();
+        EXPECT_EQ(size_of(image), c.size) << c.what;
+        EXPECT_TRUE(image.get(0, 0)) << c.what;
+        EXPECT_EQ(std::string(1, image.get(157, 91) ? '#' : '.') + (image.get(158, 91) ? '#' : '.'), c.corner[0])
+            << c.what;
+        EXPECT_EQ(std::string(1, image.get(157, 92) ? '#' : '.') + (image.get(158, 92) ? '#' : '.'), c.corner[1])
+            << c.what;
+        EXPECT_EQ(undo_steps(), c.steps_made) << c.what;
+        EXPECT_EQ(screen_showed(" ERROR - Size NOT changed! "), c.refused) << c.what;
+    }
+}
+
+TEST(LargeImage, A2048By2048FileOpensWholeAndA4097WideOneIsRefusedByItsLimits) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("HUGE.GRO", patterned_grob(2048, 2048));
+    write_file_bytes("WIDE.GRO", HEADER + "4097 1 ");
+    ASSERT_EQ(run_program(session(save_all(), {"copy"}), {"HUGE.GRO"}), 0);
+    EXPECT_EQ(size_of(the_document.image()), "2048 x 2048");
+    EXPECT_EQ(read_file_bytes("copy.GRO"), read_file_bytes("HUGE.GRO"));
+
+    fresh_machine();
+    std::string out;
+    EXPECT_EQ(run_program(Script{}, {"WIDE.GRO"}, &out), 1);
+    EXPECT_NE(out.find("WIDE.GRO is 4097 x 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("4096 pixels a side, 4194304 in all"), std::string::npos) << out;
+    EXPECT_NE(out.find("veldor --convert --fit"), std::string::npos) << out;
+
+    fresh_machine();
+    ASSERT_EQ(run_program(session(click(20, 20) + press(F3) + press(plain_key('q')), {"wide"})), 0);
+    EXPECT_TRUE(screen_showed(" The image is 4097 x 1: Veldor edits images of up to 4096 pixels a side "));
+    EXPECT_EQ(size_of(undo_current_image()), "159 x 93") << "the image before stays";
+    EXPECT_TRUE(undo_current_image().get(10, 10));
+}
+
+TEST(LargeImage, ASmallerImageLoadsIntoTheDefaultSizeAndALargerOneSizesTheDocument) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("SMALL.GRO", HEADER + "8 2 F00F");
+    write_file_bytes("WIDE.GRO", patterned_grob(300, 40));
+    ASSERT_EQ(run_program(session(press(F3) + press(F3), {"small", "wide"})), 0);
+    EXPECT_EQ(size_of(undo_current_image()), "300 x 93");
+    EXPECT_EQ(undo_steps(), 2);
+    fresh_machine();
+    ASSERT_EQ(run_program(session(press(F3) + press(F3) + press(CTRL_Z), {"wide", "small"})), 0);
+    EXPECT_EQ(size_of(undo_current_image()), "300 x 93") << "the load of the smaller one is undone, size included";
+}
+
+namespace {
+void run_until_the_signal(const Script& script, std::vector<std::string> args) {
+    process_start();
+    run_program(script, std::move(args));
+}
+}  // namespace
+
+TEST(LargeImage, TheRecoveryFileHoldsTheWholeImageAtItsOwnSize) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("BIG.GRO", HEADER + "200 120 ");
+    ScriptStep signal = at(100, 100, 0, HELD);
+    signal.signal = SIGTERM;
+    Script script;
+    script.steps = std::vector<ScriptStep>{wheel(0, 50), wheel(50)} + click(316, 184) + signal;
+    EXPECT_EXIT(run_until_the_signal(script, {"BIG.GRO"}), testing::ExitedWithCode(128 + SIGTERM),
+                "^Veldor: image saved as VELDOR-RECOVERED.GRO\n$");
+    ImageSize size = {0, 0};
+    ASSERT_EQ(probe_grob_size("VELDOR-RECOVERED.GRO", &size), 0);
+    EXPECT_EQ(size.width, 200);
+    EXPECT_EQ(size.height, 120);
+    std::vector<uint8_t> cells(200 * 120);
+    ASSERT_EQ(read_grob("VELDOR-RECOVERED.GRO", cells.data(), size), 0);
+    int set = 0;
+    for (uint8_t c : cells) set += c == INK_COLOUR;
+    EXPECT_EQ(set, 1);
+    EXPECT_EQ(cells[119 * 200 + 199], INK_COLOUR) << "the bottom-right pixel, drawn with the view scrolled there";
+}
