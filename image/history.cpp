@@ -86,16 +86,14 @@ bool History::record(Document& document) {
     Step step;
     step.area = byte_aligned(intersect(changed, now.bounds()));
     const int first = step.area.x >> 3;
-    const int count = step.area.width >> 3;
-    const int stride = now.stride();
+    const int count = step.area.width >> 3;  // the widened rectangle still ends inside the rows
     size_t unchanged = 0;
     std::vector<uint8_t> literal;
     bool any = false;
     for (int y = step.area.y; y < step.area.y + step.area.height; ++y) {
         const uint8_t* a = now.row(y) + first;
         uint8_t* b = state_.row(y) + first;
-        const int length = std::min(count, stride - first);
-        for (int i = 0; i < length; ++i) {
+        for (int i = 0; i < count; ++i) {
             const uint8_t d = static_cast<uint8_t>(a[i] ^ b[i]);
             if (d == 0) {
                 if (!literal.empty()) {
@@ -111,8 +109,7 @@ bool History::record(Document& document) {
                 any = true;
             }
         }
-        std::memcpy(b, a, static_cast<size_t>(length));
-        unchanged += static_cast<size_t>(count - length);
+        std::memcpy(b, a, static_cast<size_t>(count));
     }
     if (!literal.empty()) {
         put_count(step.runs, unchanged);
@@ -134,18 +131,28 @@ bool History::apply(Step& step, Document& document, Rect* repaint) {
         if (!state_.assign(image)) return false;
     } else {
         const int first = step.area.x >> 3;
-        const int count = step.area.width >> 3;
+        const size_t count = static_cast<size_t>(step.area.width >> 3);
         const uint8_t* p = step.runs.data();
         const uint8_t* end = p + step.runs.size();
         size_t position = 0;  // bytes into the rectangle, row after row
         while (p < end) {
             position += get_count(p);
             size_t changed = get_count(p);
-            for (; changed > 0; --changed, ++position, ++p) {
-                const int y = step.area.y + static_cast<int>(position / count);
-                const int i = first + static_cast<int>(position % count);
-                image.row(y)[i] ^= *p;
-                state_.row(y)[i] ^= *p;
+            int y = step.area.y + static_cast<int>(position / count);
+            size_t i = position % count;
+            position += changed;
+            while (changed > 0) {
+                const size_t here = std::min(changed, count - i);
+                uint8_t* to = image.row(y) + first + i;
+                uint8_t* kept = state_.row(y) + first + i;
+                for (size_t k = 0; k < here; ++k) {
+                    to[k] ^= p[k];
+                    kept[k] ^= p[k];
+                }
+                p += here;
+                changed -= here;
+                i = 0;
+                ++y;
             }
         }
     }
