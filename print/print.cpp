@@ -1,6 +1,7 @@
 // The print dialog and the PCL raster job.
 #include "print/print.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -60,8 +61,8 @@ bool watch_job() {
 
 long string_bytes(const char* text) { return static_cast<long>(std::strlen(text)); }
 
-// The factor typed, or 0 when the user left the prompt with Esc.
-int16_t ask_factor() {
+// The factor typed, at most largest, or 0 when the user left the prompt with Esc.
+int16_t ask_factor(int16_t largest) {
     int16_t factor = 0;
     bool got_number;
     do {
@@ -69,7 +70,7 @@ int16_t ask_factor() {
         bool left = false;
         got_number = read_number_line(&factor, &left);
         if (left) return 0;
-    } while (!got_number || factor < 1 || factor > MAX_PRINT_FACTOR);
+    } while (!got_number || factor < 1 || factor > largest);
     return factor;
 }
 
@@ -88,6 +89,12 @@ void show_job_failed(int16_t port) {
     wait_for_a_key();
 }
 }  // namespace
+
+int16_t largest_print_factor(int16_t width) {
+    // A row of the job is width x factor bytes, a count the raster command takes in 16 bits.
+    if (width <= 0) return MAX_PRINT_FACTOR;
+    return static_cast<int16_t>(std::max(1, std::min<int>(MAX_PRINT_FACTOR, 32767 / width)));
+}
 
 float printed_inches(int16_t pixels, int16_t dpi, int16_t factor) {
     float inches = static_cast<float>(pixels) / static_cast<float>(dpi);
@@ -116,7 +123,7 @@ void print_region() {
         console_print("   x%2d   -   %2.1f\"  by  %2.1f\" \r\n", f, width_in, height_in);
         last_width = width_in;
     }
-    int16_t factor = ask_factor();
+    int16_t factor = ask_factor(largest_print_factor(size.width));
     if (factor == 0) {
         the_mouse.show();
         return;

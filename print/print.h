@@ -10,6 +10,10 @@ extern const int16_t PRINT_DPI[5];
 // The largest factor the dialog takes: width x factor stays a printable 16-bit number.
 constexpr int16_t MAX_PRINT_FACTOR = 99;
 
+// The largest factor for a region of the width: 99, less for a region wider than 330
+// pixels, so that a row of the job (width x factor bytes) stays a 16-bit count.
+int16_t largest_print_factor(int16_t width);
+
 // Alt+H: pick a region, show the scale table, ask for the factor, print on Enter.
 void print_region();
 

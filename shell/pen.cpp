@@ -45,7 +45,9 @@ void pen_pass(EventLoopState& state) {
 void step_pointer(StepDirection direction) {
     int16_t x = the_mouse.x();
     int16_t y = the_mouse.y();
-    // At the canvas's edge the view scrolls one cell instead.
+    // Past the last whole cell of the canvas the view scrolls one cell instead.
+    const int last_x = View::cells_across() * zoom - zoom;
+    const int last_y = View::cells_down() * zoom - 1 - zoom;
     switch (direction) {
     case StepDirection::Up:
         if (y >= zoom) {
@@ -55,7 +57,7 @@ void step_pointer(StepDirection direction) {
         }
         return;
     case StepDirection::Down:
-        if (y <= 185 - zoom) {
+        if (y <= last_y) {
             the_mouse.move_to(x, static_cast<int16_t>(y + zoom));
         } else {
             scroll_view(0, 1);
@@ -69,7 +71,7 @@ void step_pointer(StepDirection direction) {
         }
         return;
     case StepDirection::Right:
-        if (x / 2 <= 318 - zoom) {
+        if (x / 2 <= last_x) {
             the_mouse.move_to(static_cast<int16_t>(x + 2 * zoom), y);
         } else {
             scroll_view(1, 0);

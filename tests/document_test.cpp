@@ -4,13 +4,17 @@
 #include <csignal>
 
 #include "canvas/view.h"
+#include "device/mouse.h"
 #include "formats/grob_format.h"
 #include "grobfile/convert.h"
 #include "platform/process.h"
 #include "shell/image_size.h"
 #include "shell/undo.h"
 #include "tests/test_support.h"
+#include "print/print.h"
+#include "shell/pen.h"
 #include "tools/blocks.h"
+#include "tools/fill.h"
 #include "tools/region.h"
 
 namespace {
@@ -246,4 +250,49 @@ TEST(LargeImage, TheRecoveryFileHoldsTheWholeImageAtItsOwnSize) {
     for (uint8_t c : cells) set += c == INK_COLOUR;
     EXPECT_EQ(set, 1);
     EXPECT_EQ(cells[119 * 200 + 199], INK_COLOUR) << "the bottom-right pixel, drawn with the view scrolled there";
+}
+
+TEST(LargeImage, AClickOnTheCanvasBeyondASmallImageFillsNothing) {
+    fresh_canvas(2);
+    Image small;
+    ASSERT_TRUE(small.create(20, 10));
+    the_document.replace(std::move(small));
+    the_view.paint_all();
+    script_start(Script{click(100, 10)});  // pixel 50, right of the image
+    fill_tool();
+    EXPECT_TRUE(the_document.image().is_clear());
+    script_start(Script{click(10, 10)});
+    fill_tool();
+    EXPECT_TRUE(the_document.image() == [] {
+        Image full;
+        full.create(20, 10);
+        full.fill(full.bounds(), true);
+        return full;
+    }());
+}
+
+TEST(LargeImage, AnArrowPastTheLastWholeCellScrollsAtEveryZoom) {
+    for (int z : ZOOM_LEVELS) {
+        fresh_canvas(static_cast<int16_t>(z));
+        Image big;
+        ASSERT_TRUE(big.create(2048, 2048));
+        the_document.replace(std::move(big));
+        the_mouse.set_y_range(0, 185);
+        const int last_y = (View::cells_down() - 1) * z;  // the last whole row of cells
+        script_start(Script{{at(100, last_y)}});
+        the_mouse.poll();
+        step_pointer(StepDirection::Down);
+        the_mouse.poll();
+        EXPECT_EQ(the_mouse.y(), last_y) << "zoom " << z;
+        EXPECT_EQ(the_view.origin_y(), 1) << "zoom " << z;
+        step_pointer(StepDirection::Up);
+        the_mouse.poll();
+        EXPECT_EQ(the_mouse.y(), last_y - z) << "zoom " << z;
+        EXPECT_EQ(the_view.origin_y(), 1) << "zoom " << z;
+    }
+}
+
+TEST(Print, TheLargestFactorKeepsARowOfTheJobA16BitCount) {
+    const std::pair<int, int> cases[] = {{159, 99}, {330, 99}, {331, 98}, {2048, 15}, {4096, 7}, {0, 99}};
+    for (auto [width, factor] : cases) EXPECT_EQ(largest_print_factor(static_cast<int16_t>(width)), factor) << width;
 }

@@ -72,8 +72,13 @@ void fill_tool() {
     PointStack stack;
     the_mouse.set_pointer(FillPointer, 0, 0);
     int x, y;
-    if (place_block(x, y, 0, 0) == 0 && the_view.columns() > 0 && the_view.rows() > 0) {
-        // A click beside the cells (the margin, the status bar) starts at the nearest one.
+    const bool clicked = place_block(x, y, 0, 0) == 0;
+    // Over the canvas beyond the image's edge a click does nothing; one beside the canvas's
+    // cells (the margin, the status bar) starts at the nearest shown pixel.
+    const bool beyond_image = (x >= the_document.width() || y >= the_document.height()) &&
+                              x - the_view.origin_x() < View::cells_across() &&
+                              y - the_view.origin_y() < View::cells_down();
+    if (clicked && !beyond_image && the_view.columns() > 0 && the_view.rows() > 0) {
         const Rect shown = the_view.shown();
         x = std::clamp(x, shown.x, shown.x + shown.width - 1);
         y = std::clamp(y, shown.y, shown.y + shown.height - 1);
