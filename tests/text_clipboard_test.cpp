@@ -39,10 +39,11 @@ std::string grob_of(const std::vector<std::string>& rows) {
 struct Session {
     ScratchDir dir;
     std::string output;
+    std::vector<std::string> picture = PICTURE;  // what PIC.GRO holds
     // Runs the steps after loading PIC.GRO (when load_picture), then Alt+X answered Y.
     int run(const Steps& steps, std::deque<std::string> lines = {}, bool load_picture = true) {
         fresh_machine();
-        write_file_bytes("PIC.GRO", grob_of(PICTURE));
+        write_file_bytes("PIC.GRO", grob_of(picture));
         Script script;
         script.steps = (load_picture ? press({F3}) : Steps{}) + steps +
                        Steps{at(300, 170, 0, 3), keys({alt_x()}, 3), keys({plain_key('y')})};
@@ -211,6 +212,20 @@ TEST(BlockTransforms, AMoveOfATurnedBlockClearsItsSourceAndIsOneUndoStep) {
               0);
     EXPECT_EQ(pixels(0, 0, 5, 4), PICTURE);
     EXPECT_EQ(set_pixels(), 10);
+}
+
+TEST(BlockTransforms, TheWheelScrollsTheViewUnderAFloatingBlock) {
+    Session s;
+    // A 300 x 200 document with the picture at its top-left.
+    s.picture.assign(200, std::string(300, '.'));
+    for (size_t r = 0; r < PICTURE.size(); ++r) s.picture[r].replace(0, 5, PICTURE[r]);
+    ScriptStep wheel = at(80, 40, 0, HELD);
+    wheel.wheel_down = 2;  // eight rows
+    ASSERT_EQ(s.run(press({plain_key('c')}) + drag(0, 0, 10, 8) + Steps{at(80, 40, 0, HELD), wheel} +
+                    press({plain_key('x')}) + click(80, 40)),
+              0);
+    EXPECT_EQ(pixels(40, 28, 5, 4), (std::vector<std::string>{".####", "....#", "..###", "#...#"}));
+    EXPECT_EQ(set_pixels(), 20);
 }
 
 TEST(BlockTransforms, ATabAfterATurnDrawsTheNextFontTurnedToo) {

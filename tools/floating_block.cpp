@@ -77,6 +77,16 @@ int16_t float_block(Image& block, int& x, int& y, const FloatingKey& other_key, 
         }
         if (finished) break;
         the_mouse.poll();
+        // The wheel scrolls the view under the floating block, as it does while a block is placed.
+        int across = 0, down = 0;
+        the_mouse.take_wheel(across, down);
+        const int to_x = the_view.origin_x() + 4 * across, to_y = the_view.origin_y() + 4 * down;
+        if ((across != 0 || down != 0) && the_view.moves_to(to_x, to_y)) {
+            if (previous_x != NO_OUTLINE) xor_outline(previous_x, previous_y, block);
+            the_view.move_to(to_x, to_y);
+            the_view.paint_all();
+            previous_x = previous_y = NO_OUTLINE;
+        }
         const int px = the_view.column_at(the_mouse.x() / 2);
         const int py = the_view.row_at(the_mouse.y());
         if (px != previous_x || py != previous_y) {
