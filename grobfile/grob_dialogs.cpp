@@ -31,6 +31,35 @@ constexpr uint8_t LISTING_ATTRIBUTE = 11;
 constexpr uint8_t TEXT_ATTRIBUTE = 7;
 constexpr int LISTED_NAME_SIZE = 512;
 
+// The file the document came from or was last saved to whole: where Ctrl+S writes, and
+// the size of the image in it. A file smaller than the document (a 131 x 64 GROB opens in
+// a 159 x 93 document) keeps its size when saved again, unless set pixels now lie beyond it.
+std::string document_file;
+int file_width = 0, file_height = 0;
+
+void keep_file(const char* name, int width, int height) {
+    document_file = name;
+    file_width = width;
+    file_height = height;
+}
+
+// The part of the document that Ctrl+S writes: the file's size, grown to hold every set
+// pixel, within the document.
+Rect part_to_save() {
+    const Image& image = the_document.image();
+    int right = file_width, bottom = file_height;
+    for (int y = 0; y < image.height(); ++y) {
+        const uint8_t* row = image.row(y);
+        for (int b = 0; b < image.stride(); ++b) {
+            if (row[b] == 0) continue;
+            bottom = std::max(bottom, y + 1);
+            for (int bit = 7; bit >= 0; --bit)
+                if (row[b] >> bit & 1) right = std::max(right, 8 * b + (7 - bit) + 1);
+        }
+    }
+    return intersect(Rect{0, 0, right, bottom}, the_document.bounds());
+}
+
 // Copies a name into the buffer and adds ".GRO" when it has no dot; false when it does not fit.
 bool complete_name(const char* typed, char name[FILE_NAME_SIZE]) {
     size_t length = std::strlen(typed);
@@ -217,6 +246,7 @@ int16_t save_region() {
     if (saved) {
         show_file_name(name);
         undo_note_saved(picked.area);
+        if (picked.area == the_document.bounds()) keep_file(name, picked.area.width, picked.area.height);
     } else {
         std::string message = "\r\n ERROR - File NOT saved! \r\n " + failure_cause(failure) + " ";
         wait_after_error(message.c_str());
@@ -265,6 +295,7 @@ int16_t load_image() {
         return -1;
     }
     show_file_name(name);
+    keep_file(name, loaded.width(), loaded.height());
     reset_screen();
     return 0;
 }
@@ -305,5 +336,73 @@ int16_t open_command_line_image(const char* argument) {
     if (read != 0 || !place_in_document(loaded)) return 0;
     the_document.take_changed();
     show_file_name(name);
+    keep_file(name, loaded.width(), loaded.height());
+    return 0;
+}
+
+const char* document_file_name() { return document_file.c_str(); }
+
+void forget_document_file() { keep_file("", 0, 0); }
+
+bool write_image_file(const char* name, const Image& image) {
+    ImageSize size = {static_cast<int16_t>(image.width()), static_cast<int16_t>(image.height())};
+    std::vector<uint8_t> cells;
+    cells_of_image(image, cells);
+    // A PNG is made in memory first, so that one libpng cannot make is never half written.
+    bool png = is_png_name(name);
+    std::vector<uint8_t> png_bytes;
+    if (png && !encode_png(size, cells.data(), 1, png_bytes)) return false;
+    FILE* file = dos_open(name, "wb");
+    if (file == nullptr) return false;
+    if (png) {
+        std::fwrite(png_bytes.data(), 1, png_bytes.size(), file);
+    } else {
+        write_grob(file, size, cells.data());
+    }
+    return dos_close(file) == 0;
+}
+
+// A save of the part went well: the document is kept in that file.
+static void note_document_saved(const char* name, Rect part) {
+    show_file_name(name);
+    undo_note_saved(part);
+    keep_file(name, part.width, part.height);
+}
+
+int16_t save_document_as() {
+    text_mode();
+    set_text_attribute(TITLE_ATTRIBUTE);
+    console_print("\r\n SAVE the whole image to file: ");
+    list_grob_files();
+    char name[FILE_NAME_SIZE];
+    bool left = false;
+    bool named = ask_file_name(name, &left);
+    if (left) return -1;  // Esc or an empty name: nothing is written
+    if (!named || !write_image_file(name, the_document.image())) {
+        wait_after_error("\r\n ERROR - File NOT saved! ");
+        return -1;
+    }
+    note_document_saved(name, the_document.bounds());
+    return 0;
+}
+
+SaveResult save_document_again() {
+    if (document_file.empty()) return SaveResult::NoFile;
+    std::string name = document_file;
+    Rect part = part_to_save();
+    Image image = part == the_document.bounds() ? Image() : the_document.image().copy(part);
+    if (part != the_document.bounds() && image.empty()) return SaveResult::Failed;
+    if (!write_image_file(name.c_str(), image.empty() ? the_document.image() : image)) return SaveResult::Failed;
+    note_document_saved(name.c_str(), part);
+    return SaveResult::Saved;
+}
+
+int16_t show_save_failure() {
+    text_mode();
+    std::string shown = document_file;
+    make_showable(shown.data());
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n %s", shown.c_str());
+    wait_after_error("\r\n ERROR - File NOT saved! ");
     return 0;
 }

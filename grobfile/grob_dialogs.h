@@ -31,3 +31,28 @@ bool ask_file_name(char name[FILE_NAME_SIZE], bool* left = nullptr);
 // Opens the image named on the command line as the document: 0 (also when nothing could be
 // read), -1 after printing why the program cannot start.
 int16_t open_command_line_image(const char* argument);
+
+// The file the document was opened from, loaded from or last saved to whole ("" when there
+// is none): where Ctrl+S saves it again.
+const char* document_file_name();
+
+// The document stands for no file any more (a new image).
+void forget_document_file();
+
+// Writes an image to a file, as a PNG when the name ends in ".PNG", else as a GROB. True when
+// the whole file was written; an existing file is replaced only then.
+bool write_image_file(const char* name, const Image& image);
+
+// Ctrl+S with a file known: writes the document there with no question, at the size the
+// file had (grown to hold every set pixel, within the document). On success the image
+// counts as kept and the title names the file.
+enum class SaveResult { Saved, Failed, NoFile };
+SaveResult save_document_again();
+
+// Ctrl+S with no file yet, on the text screen: lists the files, asks for a name and writes the
+// whole document there, which becomes its file. 0 when saved; -1 when left with Esc or an
+// empty name, or after the failure's message.
+int16_t save_document_as();
+
+// The text screen's message for a failed save of the document's file, then a key.
+int16_t show_save_failure();

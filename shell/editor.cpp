@@ -66,16 +66,39 @@ void shutdown() {
     print_farewell();
 }
 
-// Reads the answer to the quit question: true for Y or y, or when the window is closed
-// while the question is up. An extended key is read whole.
-bool answer_is_yes() {
+enum class QuitAnswer { Quit, SaveAndQuit, Stay };
+
+// Reads the answer to the quit question: Y or y quits, as does closing the window while the
+// question is up; S or s saves first; any other key stays. An extended key is read whole.
+QuitAnswer read_quit_answer() {
     uint8_t code = read_key();
-    if (machine_take_close()) return true;
+    if (machine_take_close()) return QuitAnswer::Quit;
     if (code == 0) {
         read_key();
+        return QuitAnswer::Stay;
+    }
+    if (code == 'Y' || code == 'y') return QuitAnswer::Quit;
+    if (code == 'S' || code == 's') return QuitAnswer::SaveAndQuit;
+    return QuitAnswer::Stay;
+}
+
+// Ctrl+S: the whole document to its file with no question, or to a name asked for when it
+// has none yet. A failed save shows its message and the canvas comes back as it was.
+void save_again() {
+    SaveResult result = save_document_again();
+    if (result == SaveResult::Failed) run_text_screen_command(show_save_failure, TextScreenCommand::RestoresImage);
+    if (result == SaveResult::NoFile) run_text_screen_command(save_document_as, TextScreenCommand::RestoresImage);
+}
+
+// The quit question's S, on the text screen: true once the document is saved.
+bool saved_before_quitting() {
+    SaveResult result = save_document_again();
+    if (result == SaveResult::Saved) return true;
+    if (result == SaveResult::Failed) {
+        show_save_failure();
         return false;
     }
-    return code == 'Y' || code == 'y';
+    return save_document_as() == 0;
 }
 
 // Whether the program may end: at once for an image kept as it is; for a changed one only
@@ -86,8 +109,10 @@ bool quit_confirmed() {
     text_mode();
     set_text_attribute(QUESTION_ATTRIBUTE);
     console_print("\r\n The image has changed since it was last saved. ");
+    console_print("\r\n Press S to save it and quit. ");
     console_print("\r\n Quit anyway (Y/N)? ");
-    bool quit = answer_is_yes();
+    QuitAnswer answer = read_quit_answer();
+    bool quit = answer == QuitAnswer::Quit || (answer == QuitAnswer::SaveAndQuit && saved_before_quitting());
     the_mouse.show();
     if (quit) return true;
     reset_screen();
@@ -103,6 +128,7 @@ void dispatch_plain(EventLoopState& state, uint8_t code) {
     switch (code) {
     case 0x03: copy_to_clipboard(); return;  // Ctrl+C
     case 0x0D: state.key_action = 1; return;
+    case 0x13: save_again(); return;  // Ctrl+S
     case 0x16: paste_from_clipboard(); return;  // Ctrl+V
     case 0x19: redo(); return;  // Ctrl+Y
     case 0x1A: undo(); return;  // Ctrl+Z
@@ -220,6 +246,7 @@ int16_t run_text_screen_command(int16_t (*command)(), TextScreenCommand kind) {
 
 void editor_reset() {
     command_under_way = false;
+    forget_document_file();
     canvas_reset();
     readout_reset();
     title_reset();

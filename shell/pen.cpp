@@ -9,6 +9,7 @@
 #include "canvas/view.h"
 #include "device/mouse.h"
 #include "device/screen.h"
+#include "grobfile/grob_dialogs.h"
 #include "platform/machine.h"
 #include "shell/undo.h"
 
@@ -102,6 +103,7 @@ void zoom_out() {
 
 void new_image() {
     machine_set_document_name(nullptr);
+    forget_document_file();
     the_document.fill(the_document.bounds(), false);
     show_document();
 }

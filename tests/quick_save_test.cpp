@@ -1,0 +1,102 @@
+// Ctrl+S and the quit question's S: the whole document to its file, or to a name asked for.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "grobfile/convert.h"
+#include "platform/script_host.h"
+#include "tests/test_support.h"
+
+namespace {
+
+const ScriptKey F3 = extended_key(0x3D), CTRL_S = plain_key(0x13);
+
+std::vector<ScriptStep> click_at(int x, int y) { return {at(x, y, 1, 3), at(x, y, 0, 3)}; }
+std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, 2)}; }
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const ScriptStep& b) {
+    a.push_back(b);
+    return a;
+}
+
+// The bytes a save writes for a clear image of the size with the given pixels set.
+std::string grob_with(int width, int height, const std::vector<std::pair<int, int>>& set) {
+    std::vector<uint8_t> cells(static_cast<size_t>(width) * height, GRID_COLOUR);
+    for (auto [x, y] : set) cells[static_cast<size_t>(y) * width + x] = INK_COLOUR;
+    return grob_file_bytes({static_cast<int16_t>(width), static_cast<int16_t>(height)}, cells.data());
+}
+
+int screens_showing(const std::string& text) {
+    return static_cast<int>(std::count_if(script_waiting_screens().begin(), script_waiting_screens().end(),
+                                          [&](const std::string& s) { return s.find(text) != std::string::npos; }));
+}
+
+TEST(QuickSave, CtrlSWritesTheLoadedFileWholeWithNoQuestion) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("FROG.GRO", grob_with(131, 64, {{5, 5}}));
+    Script script;
+    script.steps = press(F3) + click_at(20, 20) + press(CTRL_S) + at(300, 170, 0, 3) + press(alt_x());
+    script.lines = {"FROG"};
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_EQ(read_file_bytes("FROG.GRO"), grob_with(131, 64, {{5, 5}, {10, 10}}));
+    EXPECT_EQ(screens_showing("Name of file:"), 0) << "only the load asked for a name";
+    EXPECT_EQ(screens_showing("Quit anyway"), 0) << "the saved image quits without the question";
+    EXPECT_EQ(script_window_title(), "FROG.GRO - Veldor");
+}
+
+TEST(QuickSave, CtrlSOnANewImageAsksForANameOnceThenSavesThereAgain) {
+    fresh_machine();
+    ScratchDir dir;
+    Script script;
+    script.steps = click_at(20, 20) + press(CTRL_S) + at(300, 170, 0, 3) + click_at(24, 20) + press(CTRL_S) +
+                   at(300, 170, 0, 3) + press(alt_x());
+    script.lines = {"new"};
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_EQ(screens_showing("SAVE the whole image to file:"), 0) << "the typed line is taken at once";
+    EXPECT_EQ(read_file_bytes("new.GRO"), grob_with(159, 93, {{10, 10}, {12, 10}}));
+    EXPECT_EQ(screens_showing("Quit anyway"), 0);
+    EXPECT_EQ(script_window_title(), "new.GRO - Veldor");
+}
+
+TEST(QuickSave, TheQuitQuestionsSSavesThenQuitsAndAFailedSaveStaysWithItsMessage) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::deque<std::string> lines;
+        const char* file;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"the file it was opened from", {"FROG"}, {}, "FROG.GRO", true},
+        {"a new image, after its name", {}, {"made"}, "made.GRO", true},
+        {"a name that is a folder", {}, {"dir.GRO"}, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        write_file_bytes("FROG.GRO", grob_with(131, 64, {}));
+        ::mkdir("dir.GRO", 0755);
+        Script script;
+        script.steps = click_at(20, 20) + press(alt_x()) + press(plain_key('s'));
+        if (!c.saves) script.steps = script.steps + press(plain_key(' ')) + press(alt_x()) + press(plain_key('y'));
+        script.lines = c.lines;
+        std::string out;
+        EXPECT_EQ(run_program(script, c.args, &out), 0) << c.what;
+        EXPECT_EQ(screens_showing("Press S to save it and quit."), c.saves ? 1 : 2) << c.what;
+        if (c.saves) {
+            int width = c.args.empty() ? 159 : 131, height = c.args.empty() ? 93 : 64;
+            EXPECT_EQ(read_file_bytes(c.file), grob_with(width, height, {{10, 10}})) << c.what;
+        } else {
+            EXPECT_EQ(screens_showing("ERROR - File NOT saved!"), 1) << c.what;
+        }
+        EXPECT_NE(out.find(" Thank you for using Veldor. \n"), std::string::npos) << c.what;
+    }
+}
+
+}  // namespace
