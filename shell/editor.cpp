@@ -14,7 +14,9 @@
 #include "print/print.h"
 #include "grobfile/send_dialog.h"
 #include "shell/command_line.h"
+#include "shell/help.h"
 #include "shell/image_size.h"
+#include "shell/key_map.h"
 #include "shell/pen.h"
 #include "shell/recovery.h"
 #include "shell/send_command.h"
@@ -124,58 +126,65 @@ int16_t print_command() {
     return 0;
 }
 
-void dispatch_plain(EventLoopState& state, uint8_t code) {
-    switch (code) {
-    case 0x03: copy_to_clipboard(); return;  // Ctrl+C
-    case 0x0D: state.key_action = 1; return;
-    case 0x13: save_again(); return;  // Ctrl+S
-    case 0x16: paste_from_clipboard(); return;  // Ctrl+V
-    case 0x19: redo(); return;  // Ctrl+Y
-    case 0x1A: undo(); return;  // Ctrl+Z
-    case 0x20: state.key_action = 2; return;
-    case '+': case '=': zoom_in(); return;
-    case '-': case '_': zoom_out(); return;
-    case 'B': case 'b': box_tool(); return;
-    case 'C': case 'c': copy_block(); return;
-    case 'E': case 'e': erase_block(); return;
-    case 'F': case 'f': fill_tool(); return;
-    case 'L': case 'l': line_tool(); return;
-    case 'M': case 'm': move_block(); return;
+constexpr TextScreenCommand RESTORES = TextScreenCommand::RestoresImage;
+
+void load_command(EventLoopState&, KeyCode) {
+    if (run_text_screen_command(load_image, TextScreenCommand::ShowsImageOnSuccess) == 0) {
+        undo_end_step();
+        undo_note_loaded();
+    }
+}
+
+void step_command(EventLoopState&, KeyCode key) {
+    switch (key.scan) {
+    case 0x48: step_pointer(StepDirection::Up); return;
+    case 0x50: step_pointer(StepDirection::Down); return;
+    case 0x4B: step_pointer(StepDirection::Left); return;
+    case 0x4D: step_pointer(StepDirection::Right); return;
     default: return;
     }
 }
 
-void dispatch_extended(EventLoopState& state, uint8_t scan) {
-    constexpr TextScreenCommand RESTORES = TextScreenCommand::RestoresImage;
-    switch (scan) {
-    case 0x12: erase_block(); return;                                  // Alt+E
-    case 0x14: text_command(); return;                                 // Alt+T
-    case 0x1F: run_text_screen_command(send_region, RESTORES); return;    // Alt+S
-    case 0x21: fill_tool(); return;                                    // Alt+F
-    case 0x23: run_text_screen_command(print_command, RESTORES); return;  // Alt+H
-    case 0x26: line_tool(); return;                                    // Alt+L
-    case 0x2D: state.quit_requested = quit_confirmed(); return;        // Alt+X
-    case 0x2E: copy_block(); return;                                   // Alt+C
-    case 0x30: box_tool(); return;                                     // Alt+B
-    case 0x32: move_block(); return;                                   // Alt+M
-    case 0x3C: run_text_screen_command(save_region, RESTORES); return;    // F2
-    case 0x3D:                                                            // F3
-        if (run_text_screen_command(load_image, TextScreenCommand::ShowsImageOnSuccess) == 0) {
-            undo_end_step();
-            undo_note_loaded();
-        }
-        return;
-    case 0x48: step_pointer(StepDirection::Up); return;
-    case 0x4B: step_pointer(StepDirection::Left); return;
-    case 0x4D: step_pointer(StepDirection::Right); return;
-    case 0x50: step_pointer(StepDirection::Down); return;
-    case 0x49: scroll_view(0, -page_rows()); return;                   // Page Up
-    case 0x51: scroll_view(0, page_rows()); return;                    // Page Down
-    case 0x17: run_text_screen_command(image_size_command, RESTORES); return;  // Alt+I
-    case 0x86: new_image(); return;                                    // F12
-    default: return;
-    }
-}
+constexpr KeyCode plain(char ch) { return KeyCode{static_cast<uint8_t>(ch), 0}; }
+constexpr KeyCode extended(uint8_t scan) { return KeyCode{0, scan}; }
+
+// The key map. The help lists these lines in this order, with the keys' names.
+const KeyCommand KEY_COMMANDS[] = {
+    {"paint the cell under the pointer", {plain('\r')}, [](EventLoopState& s, KeyCode) { s.key_action = 1; }},
+    {"clear the cell under the pointer", {plain(' ')}, [](EventLoopState& s, KeyCode) { s.key_action = 2; }},
+    {"move the pointer one cell", {extended(0x48), extended(0x50), extended(0x4B), extended(0x4D)}, step_command},
+    {"scroll up / down by a canvas", {extended(0x49), extended(0x51)},
+     [](EventLoopState&, KeyCode key) { scroll_view(0, key.scan == 0x49 ? -page_rows() : page_rows()); }},
+    {"zoom in", {plain('+'), plain('=')}, [](EventLoopState&, KeyCode) { zoom_in(); }},
+    {"zoom out", {plain('-'), plain('_')}, [](EventLoopState&, KeyCode) { zoom_out(); }},
+    {"erase a block", {plain('E'), plain('e'), extended(0x12)}, [](EventLoopState&, KeyCode) { erase_block(); }},
+    {"copy a block", {plain('C'), plain('c'), extended(0x2E)}, [](EventLoopState&, KeyCode) { copy_block(); }},
+    {"move a block", {plain('M'), plain('m'), extended(0x32)}, [](EventLoopState&, KeyCode) { move_block(); }},
+    {"draw a line", {plain('L'), plain('l'), extended(0x26)}, [](EventLoopState&, KeyCode) { line_tool(); }},
+    {"draw a box", {plain('B'), plain('b'), extended(0x30)}, [](EventLoopState&, KeyCode) { box_tool(); }},
+    {"flood fill", {plain('F'), plain('f'), extended(0x21)}, [](EventLoopState&, KeyCode) { fill_tool(); }},
+    {"text (Tab: the next font)", {extended(0x14)},
+     [](EventLoopState&, KeyCode) { text_command(); }},
+    {"a region to the clipboard (Ctrl+A: the whole image)", {plain(0x03)}, [](EventLoopState&, KeyCode) { copy_to_clipboard(); }},
+    {"a GROB from the clipboard", {plain(0x16)},
+     [](EventLoopState&, KeyCode) { paste_from_clipboard(); }},
+    {"undo", {plain(0x1A)}, [](EventLoopState&, KeyCode) { undo(); }},
+    {"redo", {plain(0x19)}, [](EventLoopState&, KeyCode) { redo(); }},
+    {"save the image again (asks a name the first time)", {plain(0x13)}, [](EventLoopState&, KeyCode) { save_again(); }},
+    {"save a region", {extended(0x3C)},
+     [](EventLoopState&, KeyCode) { run_text_screen_command(save_region, RESTORES); }},
+    {"load an image", {extended(0x3D)}, load_command},
+    {"print a region", {extended(0x23)},
+     [](EventLoopState&, KeyCode) { run_text_screen_command(print_command, RESTORES); }},
+    {"send a region to the calculator", {extended(0x1F)},
+     [](EventLoopState&, KeyCode) { run_text_screen_command(send_region, RESTORES); }},
+    {"image size (width x height)", {extended(0x17)},
+     [](EventLoopState&, KeyCode) { run_text_screen_command(image_size_command, RESTORES); }},
+    {"new image (Ctrl+Z brings the old one back)", {extended(0x86)}, [](EventLoopState&, KeyCode) { new_image(); }},
+    {"this help", {extended(0x3B)}, [](EventLoopState&, KeyCode) { run_text_screen_command(show_help, RESTORES); }},
+    {"quit (asks first when the image has changed)", {extended(0x2D)},
+     [](EventLoopState& s, KeyCode) { s.quit_requested = quit_confirmed(); }},
+};
 
 void run_event_loop(EventLoopState& state) {
     while (!state.quit_requested) {
@@ -203,6 +212,11 @@ void run_event_loop(EventLoopState& state) {
 
 }  // namespace
 
+const KeyCommand* key_commands(int& count) {
+    count = static_cast<int>(sizeof KEY_COMMANDS / sizeof KEY_COMMANDS[0]);
+    return KEY_COMMANDS;
+}
+
 void print_banner() { std_print("\n %s %s - %s", PROGRAM_NAME, VERSION, BANNER_NOTICE); }
 
 void dispatch_key(EventLoopState& state) {
@@ -215,11 +229,8 @@ void dispatch_key(EventLoopState& state) {
         undo_end_step();
         undo_begin_step();
     }
-    if (code != 0) {
-        dispatch_plain(state, code);
-    } else {
-        dispatch_extended(state, scan);
-    }
+    KeyCode key = {code, scan};
+    if (const KeyCommand* command = command_for_key(key)) command->run(state, key);
     if (!arrow) undo_end_step();
     command_under_way = false;
 }

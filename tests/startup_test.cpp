@@ -90,7 +90,7 @@ TEST(EventLoop, UnlistedKeysDoNothing) {
     ScratchDir dir;
     Script script;
     script.steps = {at(100, 50, 0, 2), keys({plain_key('D'), plain_key('d'), plain_key(27), plain_key('x'),
-                                              extended_key(0x3B), extended_key(0x11)}, 5),
+                                              extended_key(0x3E), extended_key(0x11)}, 5),
                     keys({alt_x()})};
     EXPECT_EQ(run_program(script), 0);
     int set = 0;

@@ -1,0 +1,117 @@
+// The help screen, made from the key map's own table.
+#include "shell/help.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "device/console.h"
+#include "platform/dos_files.h"
+#include "platform/kermit_send.h"
+#include "print/print.h"
+#include "shell/key_map.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr uint8_t TITLE_ATTRIBUTE = 14;
+constexpr uint8_t HEADING_ATTRIBUTE = 11;
+constexpr uint8_t TEXT_ATTRIBUTE = 7;
+constexpr int PAGE_LINES = 21;  // rows 2 to 22; row 24 says how to go on
+constexpr int KEY_COLUMN = 24;
+
+// A heading line begins with this mark, which is not shown.
+constexpr char HEADING = '\x01';
+
+std::string line_of(const std::string& keys, const std::string& what) {
+    std::string line = "  " + keys;
+    if (line.size() < static_cast<size_t>(KEY_COLUMN)) line.resize(KEY_COLUMN, ' ');
+    else line += "  ";
+    return line + what;
+}
+
+// A text cut to what the line has room for, its control characters shown as ?.
+std::string showable(std::string text) {
+    constexpr size_t ROOM = 79 - KEY_COLUMN;
+    make_showable(text.data());
+    if (text.size() > ROOM) text = text.substr(0, ROOM - 3) + "...";
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> help_lines() {
+    std::vector<std::string> lines;
+    lines.push_back(std::string(1, HEADING) + " Keys on the canvas");
+    int count = 0;
+    const KeyCommand* commands = key_commands(count);
+    for (int i = 0; i < count; ++i) lines.push_back(line_of(key_names(commands[i]), commands[i].help));
+    lines.push_back(line_of("Alt+Enter", "full screen on and off"));
+    lines.push_back(std::string(1, HEADING) + " Mouse");
+    lines.push_back(line_of("left button", "paint the cell; drag to paint more"));
+    lines.push_back(line_of("right, middle button", "clear the cell; drag to clear more"));
+    lines.push_back(std::string(1, HEADING) + " In a tool or a region pick (E C M L B F, F2, Alt+H, Alt+S)");
+    lines.push_back(line_of("left button", "press at one corner or end, release at the other;"));
+    lines.push_back(line_of("", "a block is dropped with a click"));
+    lines.push_back(line_of("Up, Down, Left, Right", "move the pointer one cell"));
+    lines.push_back(line_of("Enter", "stands for the left button: press, then release"));
+    lines.push_back(line_of("Esc", "cancel the tool or the dialog"));
+
+    lines.push_back(std::string(1, HEADING) + " Settings");
+    int port = printer_port == 1 ? 2 : 1;
+    int dpi = PRINT_DPI[resolution_index >= 1 && resolution_index <= 4 ? resolution_index : 3];
+    char text[512];
+    std::snprintf(text, sizeof text, "LPT%d at %d dpi (VELDOR.CFG: PORT %d, RESOLUTION %d)", port, dpi, printer_port,
+                  resolution_index);
+    lines.push_back(line_of("printer", text));
+    const char* sink = std::getenv(port == 1 ? "VELDOR_LPT1" : "VELDOR_LPT2");
+    if (sink != nullptr && sink[0] != '\0') {
+        lines.push_back(line_of("", showable(std::string("jobs go to ") + sink)));
+    } else {
+        std::snprintf(text, sizeof text, "jobs go to new files LPT%d-0001.PCL, ... in this folder", port);
+        lines.push_back(line_of("", text));
+    }
+    SerialLine line;
+    char reason[SEND_REASON_SIZE];
+    if (serial_line_from_environment(line, reason)) {
+        std::snprintf(text, sizeof text, "%s at %ld baud (VELDOR_SERIAL, VELDOR_BAUD)", line.device, line.speed);
+        lines.push_back(line_of("calculator line", showable(text)));
+    } else {
+        lines.push_back(line_of("calculator line", showable(reason)));
+    }
+
+    lines.push_back(std::string(1, HEADING) + " Files");
+    char folder[4096];
+    lines.push_back(line_of("this folder", showable(::getcwd(folder, sizeof folder) != nullptr ? folder : "?")));
+    lines.push_back(line_of("", "images are saved, listed and loaded here"));
+    lines.push_back(line_of("settings", "VELDOR.CFG in this folder"));
+    lines.push_back(line_of("recovery file", "VELDOR-RECOVERED.GRO (or -1, -2, ...) in this folder,"));
+    lines.push_back(line_of("", "written when a signal or a lost display ends the editor"));
+    return lines;
+}
+
+int16_t show_help() {
+    std::vector<std::string> lines = help_lines();
+    int pages = (static_cast<int>(lines.size()) + PAGE_LINES - 1) / PAGE_LINES;
+    for (int page = 0; page < pages; ++page) {
+        text_mode();
+        set_text_attribute(TITLE_ATTRIBUTE);
+        console_print(" Veldor help, page %d of %d\r\n\r\n", page + 1, pages);
+        int row = 2;
+        for (int i = page * PAGE_LINES; i < static_cast<int>(lines.size()) && i < (page + 1) * PAGE_LINES; ++i) {
+            bool heading = !lines[i].empty() && lines[i][0] == HEADING;
+            set_text_attribute(heading ? HEADING_ATTRIBUTE : TEXT_ATTRIBUTE);
+            console_print("%s\r\n", lines[i].c_str() + (heading ? 1 : 0));
+            ++row;
+        }
+        for (; row < 24; ++row) console_print("\r\n");
+        set_text_attribute(TITLE_ATTRIBUTE);
+        bool last = page + 1 == pages;
+        console_print(last ? " Any key: back to the image" : " Any key: next page    Esc: back to the image");
+        uint8_t key = read_key();
+        if (key == 0) read_key();  // the second code of an extended key
+        if (key == KEY_ESC) break;
+    }
+    return 0;
+}

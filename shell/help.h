@@ -1,0 +1,12 @@
+// F1: the help on the text screen, every key and mouse action, the settings and where files go.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The help's lines, to be shown a screen at a time.
+std::vector<std::string> help_lines();
+
+// Shows the help a page at a time: a key shows the next page, Esc or a key on the last page
+// ends it. Returns 0.
+int16_t show_help();
