@@ -275,6 +275,28 @@ int16_t load_image() {
     bool left = false;
     bool named = ask_file_name(name, &left);
     if (left) return -1;  // Esc or an empty name: nothing is read
+    return load_named_image(named ? name : nullptr);
+}
+
+int16_t load_dropped_image(const char* path, int others) {
+    text_mode();
+    std::string shown = path;
+    make_showable(shown.data());
+    set_text_attribute(TITLE_ATTRIBUTE);
+    console_print("\r\n LOAD from file: ");
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("%s\r\n", shown.c_str());
+    if (others > 0) {
+        std_print("\n %d more file%s dropped with it %s not opened. \n", others, others == 1 ? "" : "s",
+                  others == 1 ? "was" : "were");
+        console_print(" Press any key to go on. ");
+        wait_for_a_key();
+    }
+    return load_named_image(path);
+}
+
+int16_t load_named_image(const char* name) {
+    bool named = name != nullptr;
     Image loaded;
     ImageSize size = {0, 0};
     LoadProgress progress;

@@ -1,5 +1,6 @@
 // Start-up, the event loop with its key map, the text-screen bracket and shutdown.
 #include <cstdlib>
+#include <string>
 
 #include "canvas/canvas.h"
 #include "canvas/readout.h"
@@ -10,6 +11,8 @@
 #include "device/mouse.h"
 #include "device/screen.h"
 #include "grobfile/grob_dialogs.h"
+#include "platform/dos_files.h"
+#include "platform/file_drop.h"
 #include "platform/machine.h"
 #include "print/print.h"
 #include "grobfile/send_dialog.h"
@@ -121,6 +124,48 @@ bool quit_confirmed() {
     return false;
 }
 
+// A file dropped on the window opens as F3 would: a changed image asks first (S saves it,
+// Y opens without saving, any other key keeps it). A close of the window during the
+// question keeps the image and is then taken as a close.
+std::string dropped_path;
+int dropped_others = 0;
+
+int16_t load_drop() { return load_dropped_image(dropped_path.c_str(), dropped_others); }
+
+bool open_confirmed() {
+    if (!image_changed()) return true;
+    the_mouse.hide();
+    text_mode();
+    std::string shown = dropped_path;
+    make_showable(shown.data());
+    set_text_attribute(QUESTION_ATTRIBUTE);
+    console_print("\r\n %s", shown.c_str());
+    console_print("\r\n\r\n The image has changed since it was last saved. ");
+    console_print("\r\n Press S to save it first. ");
+    console_print("\r\n Open the dropped file anyway (Y/N)? ");
+    uint8_t code = read_key();
+    bool closed = machine_take_close();
+    if (code == 0) read_key();
+    bool open = !closed && ((code == 'Y' || code == 'y') || ((code == 'S' || code == 's') && saved_before_quitting()));
+    the_mouse.show();
+    if (closed) machine_host_closed();
+    if (!open) reset_screen();
+    return open;
+}
+
+void open_dropped_file() {
+    if (!file_drop_take(dropped_path, dropped_others)) return;
+    command_under_way = true;
+    undo_end_step();
+    undo_begin_step();
+    if (open_confirmed() && run_text_screen_command(load_drop, TextScreenCommand::ShowsImageOnSuccess) == 0) {
+        undo_end_step();
+        undo_note_loaded();
+    }
+    undo_end_step();
+    command_under_way = false;
+}
+
 int16_t print_command() {
     print_region();
     return 0;
@@ -197,7 +242,7 @@ void run_event_loop(EventLoopState& state) {
             }
             scroll_by_wheel();
             update_readout();
-        } while (!key_waiting() && the_mouse.buttons() == 0);
+        } while (!key_waiting() && the_mouse.buttons() == 0 && !file_drop_pending());
         if (machine_take_close()) {
             undo_end_step();
             command_under_way = true;
@@ -205,6 +250,8 @@ void run_event_loop(EventLoopState& state) {
             command_under_way = false;
         } else if (key_waiting()) {
             dispatch_key(state);
+        } else if (file_drop_pending()) {
+            open_dropped_file();
         }
         pen_pass(state);
     }

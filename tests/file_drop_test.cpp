@@ -38,3 +38,69 @@ TEST(FileDrop, ADropWaitsWholeUntilTakenAndANewerOneReplacesAnUntakenOne) {
 }
 
 }  // namespace
+
+#include "grobfile/convert.h"
+#include "tests/test_support.h"
+
+namespace {
+
+std::string grob_of(int width, int height, const std::vector<std::pair<int, int>>& set) {
+    std::vector<uint8_t> cells(static_cast<size_t>(width) * height, GRID_COLOUR);
+    for (auto [x, y] : set) cells[static_cast<size_t>(y) * width + x] = INK_COLOUR;
+    return grob_file_bytes({static_cast<int16_t>(width), static_cast<int16_t>(height)}, cells.data());
+}
+
+ScriptStep drop_of(std::vector<std::string> paths) {
+    ScriptStep step;
+    step.drop = std::move(paths);
+    step.polls = 3;
+    return step;
+}
+
+TEST(FileDrop, ADroppedFileOpensAsF3WouldWithTheQuestionWhenTheImageHasChanged) {
+    struct Case {
+        const char* what;
+        bool changed;
+        std::vector<ScriptKey> answer;  // to the question, when it comes
+        std::vector<std::string> dropped;
+        bool opens;
+        const char* message;  // shown on the text screen
+    };
+    const Case cases[] = {
+        {"an unchanged image", false, {}, {"FROG.GRO"}, true, nullptr},
+        {"a changed image, answered Y", true, {plain_key('y')}, {"FROG.GRO"}, true, nullptr},
+        {"a changed image, answered N", true, {plain_key('n')}, {"FROG.GRO"}, false, nullptr},
+        {"a changed image, saved first", true, {plain_key('s')}, {"FROG.GRO"}, true, nullptr},
+        {"a file that is no image", false, {plain_key(' ')}, {"junk.GRO"}, false, "ERROR - File NOT loaded!"},
+        {"three files", false, {plain_key(' ')}, {"FROG.GRO", "junk.GRO", "other.png"}, true,
+         "2 more files dropped with it were not opened."},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        write_file_bytes("FROG.GRO", grob_of(131, 64, {{3, 2}}));
+        write_file_bytes("junk.GRO", "no image");
+        std::vector<std::string> paths;
+        for (const std::string& name : c.dropped) paths.push_back(dir.file(name));
+        Script script;
+        if (c.changed) script.steps = {at(20, 20, 1, 3), at(20, 20, 0, 3)};
+        script.steps.push_back(at(300, 170, 0, 3));
+        script.steps.push_back(drop_of(paths));
+        if (!c.answer.empty()) script.steps.push_back(keys(c.answer));
+        script.steps.push_back(at(300, 170, 0, 3));
+        script.steps.push_back(keys({alt_x()}));
+        script.steps.push_back(keys({plain_key('y')}));
+        script.lines = {"kept"};  // the name the save before opening asks for
+        EXPECT_EQ(run_program(script), 0) << c.what;
+        EXPECT_EQ(screen_showed("Open the dropped file anyway (Y/N)?"), c.changed) << c.what;
+        EXPECT_EQ(document_picture(3, 2, 1, 1)[0], c.opens ? "#" : ".") << c.what;
+        EXPECT_EQ(document_picture(10, 10, 1, 1)[0], c.changed && !c.opens ? "#" : ".") << c.what;
+        EXPECT_EQ(script_window_title(), c.opens ? "FROG.GRO - Veldor" : "Veldor") << c.what;
+        if (c.message != nullptr) EXPECT_TRUE(screen_showed(c.message)) << c.what;
+        if (c.answer.size() == 1 && c.answer[0].ascii == 's') {
+            EXPECT_EQ(read_file_bytes("kept.GRO"), grob_of(159, 93, {{10, 10}})) << c.what;
+        }
+    }
+}
+
+}  // namespace
