@@ -8,6 +8,7 @@
 
 #include "device/console.h"
 #include "platform/dos_files.h"
+#include "platform/journal.h"
 #include "platform/kermit_send.h"
 #include "print/print.h"
 #include "shell/key_map.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr uint8_t TITLE_ATTRIBUTE = 14;
 constexpr uint8_t HEADING_ATTRIBUTE = 11;
 constexpr uint8_t TEXT_ATTRIBUTE = 7;
-constexpr int PAGE_LINES = 21;  // rows 2 to 22; row 24 says how to go on
+constexpr int PAGE_LINES = 23;  // rows 1 to 23 under the title; row 24 says how to go on
 constexpr int KEY_COLUMN = 24;
 
 // A heading line begins with this mark, which is not shown.
@@ -88,6 +89,9 @@ std::vector<std::string> help_lines() {
     lines.push_back(line_of("settings", "VELDOR.CFG in this folder"));
     lines.push_back(line_of("recovery file", "VELDOR-RECOVERED.GRO (or -1, -2, ...) in this folder,"));
     lines.push_back(line_of("", "written when a signal or a lost display ends the editor"));
+    std::string journal = journal_folder(false);
+    lines.push_back(line_of("journal", showable(journal.empty() ? "none (no state folder)" : journal)));
+    lines.push_back(line_of("", "a copy of unsaved changes; veldor --recover lists them"));
     return lines;
 }
 
@@ -97,8 +101,8 @@ int16_t show_help() {
     for (int page = 0; page < pages; ++page) {
         text_mode();
         set_text_attribute(TITLE_ATTRIBUTE);
-        console_print(" Veldor help, page %d of %d\r\n\r\n", page + 1, pages);
-        int row = 2;
+        console_print(" Veldor help, page %d of %d\r\n", page + 1, pages);
+        int row = 1;
         for (int i = page * PAGE_LINES; i < static_cast<int>(lines.size()) && i < (page + 1) * PAGE_LINES; ++i) {
             bool heading = !lines[i].empty() && lines[i][0] == HEADING;
             set_text_attribute(heading ? HEADING_ATTRIBUTE : TEXT_ATTRIBUTE);

@@ -96,7 +96,9 @@ TEST(FileDrop, ADroppedFileOpensAsF3WouldWithTheQuestionWhenTheImageHasChanged) 
         EXPECT_EQ(document_picture(3, 2, 1, 1)[0], c.opens ? "#" : ".") << c.what;
         EXPECT_EQ(document_picture(10, 10, 1, 1)[0], c.changed && !c.opens ? "#" : ".") << c.what;
         EXPECT_EQ(script_window_title(), c.opens ? "FROG.GRO - Veldor" : "Veldor") << c.what;
-        if (c.message != nullptr) EXPECT_TRUE(screen_showed(c.message)) << c.what;
+        if (c.message != nullptr) {
+            EXPECT_TRUE(screen_showed(c.message)) << c.what;
+        }
         if (c.answer.size() == 1 && c.answer[0].ascii == 's') {
             EXPECT_EQ(read_file_bytes("kept.GRO"), grob_of(159, 93, {{10, 10}})) << c.what;
         }

@@ -22,12 +22,16 @@ std::string help_screens() {
 TEST(Help, EveryKeyTheKeyMapBindsAppearsOnTheHelpsPagesBesideWhatItDoes) {
     fresh_machine();
     ScratchDir dir;
+    const int pages = (static_cast<int>(help_lines().size()) + 22) / 23;
     Script script;
-    script.steps = {keys({F1}, 2), keys({plain_key(' ')}), keys({plain_key(' ')}), at(300, 170, 0, 3),
-                    keys({alt_x()})};
+    script.steps = {keys({F1}, 2)};
+    for (int page = 0; page < pages; ++page) script.steps.push_back(keys({plain_key(' ')}));
+    script.steps.push_back(at(300, 170, 0, 3));
+    script.steps.push_back(keys({alt_x()}));
     ASSERT_EQ(run_program(script), 0);
     const std::string shown = help_screens();
-    ASSERT_NE(shown.find("Veldor help, page 2 of 2"), std::string::npos) << shown.substr(0, 400);
+    const std::string last = "Veldor help, page " + std::to_string(pages) + " of " + std::to_string(pages);
+    ASSERT_NE(shown.find(last), std::string::npos) << shown.substr(0, 400);
     // Every key the dispatcher acts on, found by asking it about every key there is.
     int bound = 0;
     for (int code = 0; code < 256; ++code) {
@@ -79,10 +83,11 @@ TEST(Help, EscOrTheLastPagesKeyGivesTheCanvasBackAsItWas) {
     };
     const std::vector<uint8_t> untouched = canvas_after({});
     EXPECT_EQ(pixels_differing(canvas_after({keys({F1}, 2), keys({plain_key(27)})}), untouched), 0) << "Esc";
-    EXPECT_EQ(pixels_differing(canvas_after({keys({F1}, 2), keys({extended_key(0x48)}), keys({plain_key('q')})}),
-                               untouched),
-              0)
-        << "a key on each page";
+    fresh_machine();
+    const int pages = (static_cast<int>(help_lines().size()) + 22) / 23;
+    std::vector<ScriptStep> paging = {keys({F1}, 2), keys({extended_key(0x48)})};  // an extended key turns a page too
+    while (static_cast<int>(paging.size()) < pages + 1) paging.push_back(keys({plain_key('q')}));
+    EXPECT_EQ(pixels_differing(canvas_after(paging), untouched), 0) << "a key on each page";
 }
 
 TEST(Help, F1AtANamePromptDoesNothing) {

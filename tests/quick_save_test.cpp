@@ -15,14 +15,6 @@ const ScriptKey F3 = extended_key(0x3D), CTRL_S = plain_key(0x13);
 
 std::vector<ScriptStep> click_at(int x, int y) { return {at(x, y, 1, 3), at(x, y, 0, 3)}; }
 std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, 2)}; }
-std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const std::vector<ScriptStep>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-std::vector<ScriptStep> operator+(std::vector<ScriptStep> a, const ScriptStep& b) {
-    a.push_back(b);
-    return a;
-}
 
 // The bytes a save writes for a clear image of the size with the given pixels set.
 std::string grob_with(int width, int height, const std::vector<std::pair<int, int>>& set) {

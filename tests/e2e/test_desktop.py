@@ -4,6 +4,7 @@ import subprocess
 import sys
 import tempfile
 import shutil
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -187,6 +188,101 @@ class Listing(DesktopTest):
         v.key("Escape")
         v.wait_for(lambda s: s.pixel(0, 0) == GRID, what="the canvas back")
         self.assertEqual(v.quit()[0], 0)
+
+
+def grob_bytes(width, height, cells):
+    """A GROB file as the editor writes it, with the set cells given as (column, row)."""
+    nibbles = 2 * (((width + 3) // 4 + 1) // 2)
+    digits = ""
+    for r in range(height):
+        for n in range(nibbles):
+            digits += "0123456789ABCDEF"[sum(1 << b for b in range(4) if (4 * n + b, r) in cells)]
+    return b"%%HP: T(1)A(R)F(.);\r\nGROB " + b"%d %d " % (width, height) + digits.encode()
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def shows_any_text(glyphs, text):
+    return lambda s: any(text in row for row in s.text_rows(glyphs))
+
+
+class HelpAndSaving(DesktopTest):
+    def test_f1_shows_the_help_and_a_key_on_each_page_brings_the_canvas_back_unchanged(self):
+        glyphs = load_text_glyphs()
+        v = self.start()
+        v.click(20, 20)
+        v.move(300, 170)
+        before = v.wait_for(lambda s: s.cell_set(10, 10, 2), what="the painted cell")
+        v.key("F1")
+        shot = v.wait_for(shows_any_text(glyphs, "Veldor help, page 1"), what="the help")
+        rows = shot.text_rows(glyphs)
+        if os.environ.get("VELDOR_SHOTS"):
+            v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "help-page-1.png"))
+        self.assertTrue(any(row.startswith("  F1 ") and "this help" in row for row in rows), rows)
+        self.assertTrue(any("E, Alt+E" in row and "erase a block" in row for row in rows), rows)
+        pages = int(next(row for row in rows if "Veldor help, page" in row).split(" of ")[1].split()[0])
+        for page in range(2, pages + 1):
+            v.key("space")
+            v.wait_for(shows_any_text(glyphs, "page %d of" % page), what="help page %d" % page)
+            if os.environ.get("VELDOR_SHOTS"):
+                v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "help-page-%d.png" % page))
+        v.key("space")
+        after = v.wait_for(lambda s: s.cell_set(10, 10, 2), what="the canvas back")
+        self.assertEqual(after.data, before.data)
+        self.assertEqual(v.quit()[0], 0)
+
+    def test_ctrl_s_writes_the_loaded_131_by_64_grob_whole_and_asks_nothing(self):
+        glyphs = load_text_glyphs()
+        folder = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        with open(os.path.join(folder, "FROG.GRO"), "wb") as f:
+            f.write(grob_bytes(131, 64, {(0, 0), (130, 63)}))
+        v = self.start(cwd=folder)
+        v.key("F3")
+        v.wait_for(shows_any_text(glyphs, "Name of file:"), what="the load dialog")
+        v.type("FROG")
+        v.key("Return")
+        v.move(300, 170)
+        v.wait_for(lambda s: s.cell_set(0, 0, 2), what="the loaded image")
+        v.click(20, 20)                          # cell (10, 10)
+        v.move(300, 170)
+        v.wait_for(lambda s: s.cell_set(10, 10, 2), what="the painted cell")
+        v.key("ctrl+s")
+        expected = grob_bytes(131, 64, {(0, 0), (130, 63), (10, 10)})
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and read_bytes(os.path.join(folder, "FROG.GRO")) != expected:
+            time.sleep(0.05)
+        self.assertEqual(read_bytes(os.path.join(folder, "FROG.GRO")), expected)
+        self.assertTrue(v.screenshot().cell_set(10, 10, 2), "the canvas stays: no question was asked")
+        self.assertTrue(v.title().startswith("FROG.GRO"), v.title())  # no mark of unsaved changes
+        v.key("alt+x")                           # saved: it quits without the question
+        self.assertEqual(v.finish()[0], 0)
+
+    def test_ctrl_s_on_a_new_image_asks_for_a_name_and_s_at_the_quit_question_saves_and_quits(self):
+        glyphs = load_text_glyphs()
+        v = self.start()
+        v.click(20, 20)
+        v.move(300, 170)
+        v.wait_for(lambda s: s.cell_set(10, 10, 2), what="the painted cell")
+        v.key("ctrl+s")
+        v.wait_for(shows_any_text(glyphs, "Name of file:"), what="the name prompt")
+        v.type("first")
+        v.key("Return")
+        v.wait_for(lambda s: s.cell_set(10, 10, 2), what="the canvas back")
+        with open(os.path.join(v.cwd, "first.GRO"), "rb") as f:
+            self.assertEqual(f.read(), grob_bytes(159, 93, {(10, 10)}))
+        v.click(40, 20)                          # cell (20, 10)
+        v.key("alt+x")
+        v.wait_for(shows_any_text(glyphs, "Quit anyway (Y/N)?"), what="the quit question")
+        v.key("s")
+        code, out, err = v.finish()
+        self.assertEqual(code, 0, err)
+        with open(os.path.join(v.cwd, "first.GRO"), "rb") as f:
+            self.assertEqual(f.read(), grob_bytes(159, 93, {(10, 10), (20, 10)}))
+        self.assertIn("Thank you for using Veldor.", out)
 
 
 if __name__ == "__main__":
