@@ -80,6 +80,7 @@ void Mouse::reset() {
     present_ = static_cast<int16_t>(r.ax);
     button_count_ = static_cast<int16_t>(r.bx);
     buttons_ = 0;
+    key_button_ = false;
     units_flag_ = 0;
     x_ = 0;
     y_ = 0;
@@ -90,7 +91,7 @@ void Mouse::hide() { call(2); }
 
 void Mouse::poll() {
     Regs r = call(3);
-    buttons_ = static_cast<int16_t>(r.bx);
+    buttons_ = static_cast<int16_t>(r.bx | (key_button_ ? 1 : 0));
     x_ = static_cast<int16_t>(units_flag_ ? r.cx : r.cx >> 3);
     y_ = static_cast<int16_t>(units_flag_ ? r.dx : r.dx >> 3);
 }

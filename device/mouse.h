@@ -37,6 +37,11 @@ public:
     // Defines the graphics pointer's masks and hot spot.
     void set_pointer(const PointerShape& shape, int16_t hot_x, int16_t hot_y);
 
+    // A button the keyboard holds (Enter in a tool): polls report the left button down while
+    // it is held, whatever the real buttons do.
+    void set_key_button(bool held) { key_button_ = held; }
+    bool key_button() const { return key_button_; }
+
     int16_t present() const { return present_; }
     void use_pixel_units() { units_flag_ = 1; }
     int16_t buttons() const { return buttons_; }
@@ -50,6 +55,7 @@ private:
     int16_t buttons_;
     int16_t x_;
     int16_t y_;
+    bool key_button_ = false;
 };
 
 extern Mouse the_mouse;

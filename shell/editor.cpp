@@ -278,6 +278,7 @@ void dispatch_key(EventLoopState& state) {
     }
     KeyCode key = {code, scan};
     if (const KeyCommand* command = command_for_key(key)) command->run(state, key);
+    the_mouse.set_key_button(false);  // a tool never leaves Enter's button held
     if (!arrow) undo_end_step();
     command_under_way = false;
 }

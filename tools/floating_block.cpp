@@ -54,11 +54,9 @@ int16_t float_block(Image& block, int& x, int& y, const FloatingKey& other_key, 
     bool finished = false;
     while (!finished) {
         update_readout();
-        if (key_waiting()) {
-            const uint8_t code = read_key();
-            if (code == 0) {
-                read_key();  // an extended key goes whole
-            } else if (code == KEY_ESC) {
+        if (const int key = take_tool_key(); key != NO_TOOL_KEY) {
+            const uint8_t code = static_cast<uint8_t>(key);
+            if (code == KEY_ESC) {
                 cancelled = true;
                 finished = true;
             } else {

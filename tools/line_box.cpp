@@ -38,7 +38,7 @@ void line_tool() {
     bool done = false;
     while (!done) {
         update_readout();
-        if (key_waiting() && read_key() == KEY_ESC) done = true;
+        if (take_tool_key() == KEY_ESC) done = true;
         the_mouse.poll();
         if (state == LineState::Waiting && the_mouse.buttons() == 1) {
             anchor_x = the_view.column_at(the_mouse.x() / 2);

@@ -15,6 +15,30 @@
 
 int16_t snap(int16_t v) { return static_cast<int16_t>(v - v % zoom); }
 
+int take_tool_key() {
+    if (!key_waiting()) return NO_TOOL_KEY;
+    uint8_t code = read_key();
+    if (code == KEY_ESC) {
+        the_mouse.set_key_button(false);
+        return KEY_ESC;
+    }
+    if (code == KEY_ENTER) {
+        the_mouse.set_key_button(!the_mouse.key_button());
+        return NO_TOOL_KEY;
+    }
+    if (code != 0) return code;
+    int16_t x = the_mouse.x(), y = the_mouse.y();
+    const int16_t across = static_cast<int16_t>(2 * zoom);
+    switch (read_key()) {
+    case 0x48: the_mouse.move_to(x, static_cast<int16_t>(y - zoom)); break;
+    case 0x50: the_mouse.move_to(x, static_cast<int16_t>(y + zoom)); break;
+    case 0x4B: the_mouse.move_to(static_cast<int16_t>(x - across), y); break;
+    case 0x4D: the_mouse.move_to(static_cast<int16_t>(x + across), y); break;
+    default: break;
+    }
+    return NO_TOOL_KEY;
+}
+
 void wait_for_release() {
     for (;;) {
         the_mouse.poll();
@@ -79,7 +103,7 @@ int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t 
     bool anchored = false;
     for (;;) {
         update_readout();
-        const uint8_t key = key_waiting() ? read_key() : 0xFF;  // 0xFF: none
+        const int key = take_tool_key();
         if (key == KEY_ESC || (key == CTRL_A && use == RingUse::Region)) {
             if (anchored && previous_x != NO_OUTLINE) {
                 xor_image_ring(anchor_x, anchor_y, previous_x, previous_y, colour, BandReach::OnePast);
@@ -92,7 +116,6 @@ int16_t drag_ring(int& anchor_x, int& anchor_y, int& end_x, int& end_y, uint8_t 
             end_y = the_document.height();
             return 0;
         }
-        if (key == 0) read_key();  // an extended key goes whole
         the_mouse.poll();
         scroll_under_ring(anchored, anchor_x, anchor_y, previous_x, previous_y, colour);
         int px, py;
@@ -162,7 +185,7 @@ int16_t place_block(int& x, int& y, int width, int height) {
     bool finished = false;
     while (!finished) {
         update_readout();
-        if (key_waiting() && read_key() == KEY_ESC) {
+        if (take_tool_key() == KEY_ESC) {
             cancelled = true;
             finished = true;
         }

@@ -84,6 +84,14 @@ void pointer_cell(int& x, int& y);
 void follow_pointer_with_ring(int anchor_x, int anchor_y, int px, int py, int& previous_x, int& previous_y,
                               uint8_t colour);
 
+// Takes a key waiting in a tool's or a pick's loop: an arrow moves the pointer one cell
+// (within the mouse limits), Enter stands for the left button (the first Enter presses it,
+// the next lets it go), other extended keys are dropped. Returns KEY_ESC for Esc (which also
+// lets go a button Enter holds), the character code of any other key for the tool to use,
+// or NO_TOOL_KEY when no key waited or the key was taken.
+constexpr int NO_TOOL_KEY = -1;
+int take_tool_key();
+
 // After Esc: waits until every button is let go, so the press that was under way paints
 // nothing once the tool has returned. Keys pressed meanwhile are dropped.
 void wait_for_release();

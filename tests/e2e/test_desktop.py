@@ -285,5 +285,21 @@ class HelpAndSaving(DesktopTest):
         self.assertIn("Thank you for using Veldor.", out)
 
 
+class KeysInTools(DesktopTest):
+    def test_a_box_drawn_with_the_arrows_and_two_enters(self):
+        v = self.start()
+        v.move(20, 20)                           # over cell (10, 10) at zoom 2
+        v.key("b", "Return")
+        v.key(*(["Right"] * 5 + ["Down"] * 3))
+        v.key("Return")
+        v.move(300, 170)
+        shot = v.wait_for(lambda s: s.cell_set(15, 13, 2), what="the box")
+        if os.environ.get("VELDOR_SHOTS"):
+            v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "box-by-keys.png"))
+        self.assertEqual(shot.cells(9, 9, 8, 6, 2),
+                         ["........", ".######.", ".#....#.", ".#....#.", ".######.", "........"])
+        self.assertEqual(v.quit()[0], 0)
+
+
 if __name__ == "__main__":
     unittest.main()
