@@ -301,5 +301,30 @@ class KeysInTools(DesktopTest):
         self.assertEqual(v.quit()[0], 0)
 
 
+class Drop(DesktopTest):
+    def test_a_file_dropped_on_the_window_opens_after_the_question_for_a_changed_image(self):
+        from xdnd import drop_files
+        glyphs = load_text_glyphs()
+        folder = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        frog = os.path.join(folder, "FROG.GRO")
+        with open(frog, "wb") as f:
+            f.write(grob_bytes(131, 64, {(3, 2)}))
+        v = self.start()
+        v.click(20, 20)                          # a change: the drop asks first
+        v.move(300, 170)
+        v.wait_for(lambda s: s.cell_set(10, 10, 2), what="the painted cell")
+        self.assertTrue(drop_files(v.display, int(v.window), [frog, os.path.join(folder, "other.png")]),
+                        "the window finished the drop")
+        v.wait_for(shows_any_text(glyphs, "Open the dropped file anyway (Y/N)?"), what="the question")
+        v.key("y")
+        v.wait_for(shows_any_text(glyphs, "1 more file dropped with it was not opened."), what="the line")
+        v.key("space")
+        shot = v.wait_for(lambda s: s.cell_set(3, 2, 2), what="the dropped image")
+        self.assertFalse(shot.cell_set(10, 10, 2))
+        self.assertTrue(v.title().startswith("FROG.GRO"), v.title())
+        self.assertEqual(v.quit()[0], 0)
+
+
 if __name__ == "__main__":
     unittest.main()
