@@ -57,6 +57,8 @@ std::vector<std::string> help_lines() {
     lines.push_back(line_of("", "a block is dropped with a click"));
     lines.push_back(line_of("Up, Down, Left, Right", "move the pointer one cell"));
     lines.push_back(line_of("Enter", "stands for the left button: press, then release"));
+    lines.push_back(line_of("Ctrl+A", "before a drag: the whole image"));
+    lines.push_back(line_of("X, Y, R, I", "while a block floats: mirror, flip, turn, invert"));
     lines.push_back(line_of("Esc", "cancel the tool or the dialog"));
 
     lines.push_back(std::string(1, HEADING) + " Settings");

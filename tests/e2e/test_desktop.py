@@ -221,14 +221,15 @@ class HelpAndSaving(DesktopTest):
         rows = shot.text_rows(glyphs)
         if os.environ.get("VELDOR_SHOTS"):
             v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "help-page-1.png"))
-        self.assertTrue(any(row.startswith("  F1 ") and "this help" in row for row in rows), rows)
-        self.assertTrue(any("E, Alt+E" in row and "erase a block" in row for row in rows), rows)
         pages = int(next(row for row in rows if "Veldor help, page" in row).split(" of ")[1].split()[0])
         for page in range(2, pages + 1):
             v.key("space")
-            v.wait_for(shows_any_text(glyphs, "page %d of" % page), what="help page %d" % page)
+            rows += v.wait_for(shows_any_text(glyphs, "page %d of" % page),
+                               what="help page %d" % page).text_rows(glyphs)
             if os.environ.get("VELDOR_SHOTS"):
                 v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "help-page-%d.png" % page))
+        self.assertTrue(any(row.startswith("  F1 ") and "this help" in row for row in rows), rows)
+        self.assertTrue(any("E, Alt+E" in row and "erase a block" in row for row in rows), rows)
         v.key("space")
         after = v.wait_for(lambda s: s.cell_set(10, 10, 2), what="the canvas back")
         self.assertEqual(after.data, before.data)
