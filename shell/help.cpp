@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -97,23 +98,44 @@ std::vector<std::string> help_lines() {
     return lines;
 }
 
-int16_t show_help() {
+std::vector<std::vector<std::string>> help_pages() {
     std::vector<std::string> lines = help_lines();
-    int pages = (static_cast<int>(lines.size()) + PAGE_LINES - 1) / PAGE_LINES;
-    for (int page = 0; page < pages; ++page) {
+    std::vector<std::vector<std::string>> pages;
+    const std::string continuation(KEY_COLUMN, ' ');
+    size_t first = 0;
+    while (first < lines.size()) {
+        size_t end = std::min(lines.size(), first + PAGE_LINES);
+        if (end < lines.size()) {
+            // A page ends before a line that carries on the one above it, and a heading does
+            // not stand alone at the bottom of a page.
+            size_t cut = end;
+            while (cut > first + 1 && lines[cut].starts_with(continuation)) --cut;
+            if (cut > first + 1 && lines[cut - 1][0] == HEADING) --cut;
+            end = cut;
+        }
+        pages.emplace_back(lines.begin() + static_cast<long>(first), lines.begin() + static_cast<long>(end));
+        first = end;
+    }
+    return pages;
+}
+
+int16_t show_help() {
+    const std::vector<std::vector<std::string>> pages = help_pages();
+    const int count = static_cast<int>(pages.size());
+    for (int page = 0; page < count; ++page) {
         text_mode();
         set_text_attribute(TITLE_ATTRIBUTE);
-        console_print(" Veldor help, page %d of %d\r\n", page + 1, pages);
+        console_print(" Veldor help, page %d of %d\r\n", page + 1, count);
         int row = 1;
-        for (int i = page * PAGE_LINES; i < static_cast<int>(lines.size()) && i < (page + 1) * PAGE_LINES; ++i) {
-            bool heading = !lines[i].empty() && lines[i][0] == HEADING;
+        for (const std::string& line : pages[page]) {
+            bool heading = !line.empty() && line[0] == HEADING;
             set_text_attribute(heading ? HEADING_ATTRIBUTE : TEXT_ATTRIBUTE);
-            console_print("%s\r\n", lines[i].c_str() + (heading ? 1 : 0));
+            console_print("%s\r\n", line.c_str() + (heading ? 1 : 0));
             ++row;
         }
         for (; row < 24; ++row) console_print("\r\n");
         set_text_attribute(TITLE_ATTRIBUTE);
-        bool last = page + 1 == pages;
+        bool last = page + 1 == count;
         console_print(last ? " Any key: back to the image" : " Any key: next page    Esc: back to the image");
         uint8_t key = read_key();
         if (key == 0) read_key();  // the second code of an extended key

@@ -7,6 +7,10 @@
 // The help's lines, to be shown a screen at a time.
 std::vector<std::string> help_lines();
 
+// The lines of each page: 23 at most, a page never beginning with the rest of the line
+// above it nor ending with a heading.
+std::vector<std::vector<std::string>> help_pages();
+
 // Shows the help a page at a time: a key shows the next page, Esc or a key on the last page
 // ends it. Returns 0.
 int16_t show_help();

@@ -22,7 +22,7 @@ std::string help_screens() {
 TEST(Help, EveryKeyTheKeyMapBindsAppearsOnTheHelpsPagesBesideWhatItDoes) {
     fresh_machine();
     ScratchDir dir;
-    const int pages = (static_cast<int>(help_lines().size()) + 22) / 23;
+    const int pages = static_cast<int>(help_pages().size());
     Script script;
     script.steps = {keys({F1}, 2)};
     for (int page = 0; page < pages; ++page) script.steps.push_back(keys({plain_key(' ')}));
@@ -84,7 +84,7 @@ TEST(Help, EscOrTheLastPagesKeyGivesTheCanvasBackAsItWas) {
     const std::vector<uint8_t> untouched = canvas_after({});
     EXPECT_EQ(pixels_differing(canvas_after({keys({F1}, 2), keys({plain_key(27)})}), untouched), 0) << "Esc";
     fresh_machine();
-    const int pages = (static_cast<int>(help_lines().size()) + 22) / 23;
+    const int pages = static_cast<int>(help_pages().size());
     std::vector<ScriptStep> paging = {keys({F1}, 2), keys({extended_key(0x48)})};  // an extended key turns a page too
     while (static_cast<int>(paging.size()) < pages + 1) paging.push_back(keys({plain_key('q')}));
     EXPECT_EQ(pixels_differing(canvas_after(paging), untouched), 0) << "a key on each page";
