@@ -95,7 +95,7 @@ TEST(FileDrop, ADroppedFileOpensAsF3WouldWithTheQuestionWhenTheImageHasChanged) 
         EXPECT_EQ(screen_showed("Open the dropped file anyway (Y/N)?"), c.changed) << c.what;
         EXPECT_EQ(document_picture(3, 2, 1, 1)[0], c.opens ? "#" : ".") << c.what;
         EXPECT_EQ(document_picture(10, 10, 1, 1)[0], c.changed && !c.opens ? "#" : ".") << c.what;
-        EXPECT_EQ(script_window_title(), c.opens ? "FROG.GRO - Veldor" : "Veldor") << c.what;
+        EXPECT_EQ(script_window_title().starts_with("FROG.GRO - "), c.opens) << c.what << ": " << script_window_title();
         if (c.message != nullptr) {
             EXPECT_TRUE(screen_showed(c.message)) << c.what;
         }

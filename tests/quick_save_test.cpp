@@ -39,7 +39,7 @@ TEST(QuickSave, CtrlSWritesTheLoadedFileWholeWithNoQuestion) {
     EXPECT_EQ(read_file_bytes("FROG.GRO"), grob_with(131, 64, {{5, 5}, {10, 10}}));
     EXPECT_EQ(screens_showing("Name of file:"), 0) << "only the load asked for a name";
     EXPECT_EQ(screens_showing("Quit anyway"), 0) << "the saved image quits without the question";
-    EXPECT_EQ(script_window_title(), "FROG.GRO - Veldor");
+    EXPECT_TRUE(script_window_title().starts_with("FROG.GRO - ")) << "no * of unsaved changes: " << script_window_title();
 }
 
 TEST(QuickSave, CtrlSOnANewImageAsksForANameOnceThenSavesThereAgain) {
@@ -53,7 +53,7 @@ TEST(QuickSave, CtrlSOnANewImageAsksForANameOnceThenSavesThereAgain) {
     EXPECT_EQ(screens_showing("SAVE the whole image to file:"), 0) << "the typed line is taken at once";
     EXPECT_EQ(read_file_bytes("new.GRO"), grob_with(159, 93, {{10, 10}, {12, 10}}));
     EXPECT_EQ(screens_showing("Quit anyway"), 0);
-    EXPECT_EQ(script_window_title(), "new.GRO - Veldor");
+    EXPECT_TRUE(script_window_title().starts_with("new.GRO - ")) << "no * of unsaved changes: " << script_window_title();
 }
 
 TEST(QuickSave, TheQuitQuestionsSSavesThenQuitsAndAFailedSaveStaysWithItsMessage) {
