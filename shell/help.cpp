@@ -53,12 +53,13 @@ std::vector<std::string> help_lines() {
     lines.push_back(std::string(1, HEADING) + " Mouse");
     lines.push_back(line_of("left button", "paint the cell; drag to paint more"));
     lines.push_back(line_of("right, middle button", "clear the cell; drag to clear more"));
+    lines.push_back(line_of("wheel, Shift+wheel", "scroll the view up and down, sideways"));
     lines.push_back(std::string(1, HEADING) + " In a tool or a region pick (E C M L B F, F2, Alt+H, Alt+S)");
     lines.push_back(line_of("left button", "press at one corner or end, release at the other;"));
     lines.push_back(line_of("", "a block is dropped with a click"));
     lines.push_back(line_of("Up, Down, Left, Right", "move the pointer one cell"));
     lines.push_back(line_of("Enter", "stands for the left button: press, then release"));
-    lines.push_back(line_of("Ctrl+A", "before a drag: the whole image"));
+    lines.push_back(line_of("Ctrl+A", "in a region pick: the whole image"));
     lines.push_back(line_of("X, Y, R, I", "while a block floats: mirror, flip, turn, invert"));
     lines.push_back(line_of("Esc", "cancel the tool or the dialog"));
 
