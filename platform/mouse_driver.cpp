@@ -254,6 +254,9 @@ void mouse_driver_mode_changed() {
     d.drawn = false;  // the mode set wiped what the saved pixels belonged to
 }
 
+// The driver hears of every mode set from the start, as a resident driver hooks the video BIOS.
+[[maybe_unused]] static const bool mode_sets_hooked = (vga_set_mode_hook(mouse_driver_mode_changed), true);
+
 static MouseCallObserver call_observer = nullptr;
 
 void mouse_driver_set_observer(MouseCallObserver observer) { call_observer = observer; }

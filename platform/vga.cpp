@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "platform/mouse_driver.h"
 
 VgaState& vga() {
     static VgaState state;
@@ -40,6 +39,10 @@ void vga_load_default_palette(uint8_t dac[768]) {
     }
 }
 
+static void (*mode_hook)() = nullptr;
+
+void vga_set_mode_hook(void (*hook)()) { mode_hook = hook; }
+
 static void set_mode(uint8_t mode) {
     VgaState& v = vga();
     if (!v.window_opened) {
@@ -55,7 +58,7 @@ static void set_mode(uint8_t mode) {
     v.cursor_row = 0;
     v.cursor_column = 0;
     vga_load_default_palette(v.dac);
-    mouse_driver_mode_changed();
+    if (mode_hook != nullptr) mode_hook();
 }
 
 void int10(Regs& r) {

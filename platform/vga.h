@@ -32,3 +32,7 @@ inline uint8_t dac_to_8bit(uint8_t v) { return static_cast<uint8_t>((v << 2) | (
 
 // Puts the adapter back into its power-on state (tests).
 void vga_reset();
+
+// Registers the routine called after every video mode set (the mouse driver's, which drops
+// the background it saved: it belonged to the old screen). A reset keeps it.
+void vga_set_mode_hook(void (*hook)());
