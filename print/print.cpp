@@ -12,7 +12,7 @@
 #include "grobfile/image_cells.h"
 #include "platform/printer_port.h"
 #include "platform/regs.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 #include "tools/region.h"
 
 const int16_t PRINT_DPI[5] = {0, 75, 100, 150, 300};

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "shell/screen_rebuild.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 // The state the event loop keeps between its passes.
 struct EventLoopState {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 int16_t resolution_index = 0;
 int16_t printer_port = 0;
