@@ -10,7 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/window_close.h"
 #include "platform/regs.h"
 #include "platform/vga.h"
 
@@ -29,7 +29,7 @@ uint8_t read_key() {
 }
 
 // A closed window keeps a key waiting until the program takes the close: none to drop then.
-static bool key_to_drop() { return !machine_close_pending() && key_waiting(); }
+static bool key_to_drop() { return !window_close_pending() && key_waiting(); }
 
 void wait_for_a_key() {
     while (key_to_drop()) read_key();

@@ -2,7 +2,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/host.h"
-#include "platform/machine.h"
+#include "platform/window_close.h"
 #include "platform/mouse_driver.h"
 
 namespace {
@@ -108,7 +108,7 @@ void int21(Regs& r) {
             host_pump(HostPump::KeyTest);
             mouse_driver_refresh();
         }
-        r.set_al(k.pending_scan >= 0 || k.count > 0 || machine_close_pending() ? 0xFF : 0x00);
+        r.set_al(k.pending_scan >= 0 || k.count > 0 || window_close_pending() ? 0xFF : 0x00);
         return;
     case 0x07: {  // direct character input, no echo, waits
         if (k.pending_scan >= 0) {
@@ -117,12 +117,12 @@ void int21(Regs& r) {
             return;
         }
         // A closed window answers every read with Esc until the program takes the close.
-        while (k.count == 0 && !machine_close_pending()) {
+        while (k.count == 0 && !window_close_pending()) {
             host_pump(HostPump::WaitForInput);
             mouse_driver_settle();
             mouse_driver_refresh();
         }
-        if (machine_close_pending()) {
+        if (window_close_pending()) {
             r.set_al(0x1B);
             return;
         }

@@ -1,4 +1,4 @@
-// The close of the host window, the abrupt ends, and the reset of the whole virtual PC.
+// The abrupt ends, the window's title, and the reset of the whole virtual PC.
 #include "platform/machine.h"
 
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include "platform/process.h"
 #include "platform/vga.h"
 #include "platform/wake.h"
+#include "platform/window_close.h"
 
 static QuitRoutine abrupt_end_routine = nullptr;
 static bool closing = false;
@@ -31,19 +32,7 @@ static void end_abruptly() {
     if (abrupt_end_routine != nullptr) abrupt_end_routine();
 }
 
-static bool close_pending = false;
-
-void machine_host_closed() { close_pending = true; }
-
 bool machine_closing() { return closing; }
-
-bool machine_close_pending() { return close_pending; }
-
-bool machine_take_close() {
-    bool was_pending = close_pending;
-    close_pending = false;
-    return was_pending;
-}
 
 void machine_set_abrupt_end_routine(QuitRoutine routine) { abrupt_end_routine = routine; }
 
@@ -97,7 +86,7 @@ void machine_set_title_details(const char* details, bool changed) {
 
 void machine_reset() {
     closing = false;
-    close_pending = false;
+    window_close_reset();
     title_name.clear();
     title_details.clear();
     title_changed = false;

@@ -1,4 +1,4 @@
-// The virtual PC as a whole: what hosts call into it, and the close of its window.
+// The virtual PC as a whole: its abrupt ends, the window's title and the reset of every part.
 #pragma once
 #include <cstdint>
 
@@ -7,16 +7,6 @@ using QuitRoutine = void (*)();
 
 // True once the program is ending abruptly (so nothing more is asked of the host).
 bool machine_closing();
-
-// The host's window was closed: from now until the program takes the close, every key
-// test finds a key and every key read gives Esc, so whatever is under way is cancelled.
-void machine_host_closed();
-
-// True while a close of the window waits for the program to take it.
-bool machine_close_pending();
-
-// Takes a pending close; true when there was one.
-bool machine_take_close();
 
 // The routine run when the program ends without the user's word: a terminating signal or
 // a lost display. It runs once, in the program's own flow, never in a signal handler.

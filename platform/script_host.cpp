@@ -15,6 +15,7 @@
 #include "platform/mouse_wheel.h"
 #include "platform/vga.h"
 #include "platform/wake.h"
+#include "platform/window_close.h"
 
 namespace {
 struct HostState {
@@ -57,7 +58,7 @@ bool begin_next_step(HostState& h) {
     for (const ScriptKey& key : step.keys) keyboard_host_key(key.ascii, key.scan);
     if (!step.drop.empty()) file_drop_host_dropped(step.drop);
     if (step.wheel_down != 0 || step.wheel_across != 0) mouse_wheel_host_turned(step.wheel_across, step.wheel_down);
-    if (step.close_window) machine_host_closed();
+    if (step.close_window) window_close_request();
     if (step.signal != 0) std::raise(step.signal);
     return true;
 }

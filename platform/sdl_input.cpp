@@ -9,6 +9,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/mouse_wheel.h"
 #include "platform/sdl_host.h"
+#include "platform/window_close.h"
 
 namespace {
 
@@ -99,10 +100,10 @@ void handle_event(SdlHost& h, const SDL_Event& e) {
         }
         return;
     case SDL_QUIT:
-        machine_host_closed();
+        window_close_request();
         return;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine_host_closed();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) window_close_request();
         h.force_present = true;
         return;
     case SDL_MOUSEMOTION:

@@ -14,6 +14,7 @@
 #include "platform/dos_files.h"
 #include "platform/file_drop.h"
 #include "platform/machine.h"
+#include "platform/window_close.h"
 #include "print/print.h"
 #include "grobfile/send_dialog.h"
 #include "shell/command_line.h"
@@ -77,7 +78,7 @@ enum class QuitAnswer { Quit, SaveAndQuit, Stay };
 // question is up; S or s saves first; any other key stays. An extended key is read whole.
 QuitAnswer read_quit_answer() {
     uint8_t code = read_key();
-    if (machine_take_close()) return QuitAnswer::Quit;
+    if (window_close_take()) return QuitAnswer::Quit;
     if (code == 0) {
         read_key();
         return QuitAnswer::Stay;
@@ -243,7 +244,7 @@ void run_event_loop(EventLoopState& state) {
             scroll_by_wheel();
             update_readout();
         } while (!key_waiting() && the_mouse.buttons() == 0 && !file_drop_pending());
-        if (machine_take_close()) {
+        if (window_close_take()) {
             undo_end_step();
             command_under_way = true;
             state.quit_requested = quit_confirmed();
