@@ -6,9 +6,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="$(nproc)"
-# The end-to-end cases spend most of their time waiting on the window, so more of them run
-# at once than there are cores.
-test_jobs=$((jobs < 8 ? 8 : jobs))
+# The end-to-end cases spend most of their time waiting on the window, so eight run at once
+# whatever the cores; more would only load the machine (their timing checks feel it), as
+# the longest case (a Kermit time-out, about 30 s) sets the end anyway.
+test_jobs=8
 "$root/scripts/install-deps.sh" test
 
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
