@@ -123,6 +123,9 @@ class Veldor:
         self.display = xserver.display
         full_env = dict(os.environ, DISPLAY=self.display)
         full_env.pop("SDL_VIDEODRIVER", None)
+        # A state folder of its own, so that runs side by side never meet in ~/.local/state.
+        self.state_home = tempfile.mkdtemp(prefix="veldor-e2e-state-")
+        full_env["XDG_STATE_HOME"] = self.state_home
         full_env.update(env or {})
         self.env = full_env
         # With close_stdout the program starts with descriptor 1 closed.
@@ -232,3 +235,4 @@ class Veldor:
             self.proc.kill()
             self.proc.wait()
         shutil.rmtree(self.cwd, ignore_errors=True)
+        shutil.rmtree(self.state_home, ignore_errors=True)
