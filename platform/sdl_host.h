@@ -33,6 +33,7 @@ struct SdlHost {
     uint16_t shown_text[TEXT_COLUMNS * TEXT_ROWS] = {};
     int shown_cursor = -1;
     bool shown_blink = false;
+    Uint16 key_down_mod = 0;  // the modifiers of the last key press (its text input follows it)
     std::vector<std::string> dropping;  // the files of a drop under way
 };
 

@@ -52,6 +52,7 @@ bool named_key(SDL_Keycode key, HostKeyName& name) {
 }
 
 void key_down(SdlHost& h, const SDL_KeyboardEvent& e) {
+    h.key_down_mod = e.keysym.mod;
     SDL_Keycode key = e.keysym.sym;
     bool alt = (e.keysym.mod & KMOD_ALT) != 0;
     bool ctrl = (e.keysym.mod & KMOD_CTRL) != 0;
@@ -71,8 +72,10 @@ void key_down(SdlHost& h, const SDL_KeyboardEvent& e) {
     // printable characters come as text input
 }
 
-void text_input(const char* text) {
-    SDL_Keymod mod = SDL_GetModState();
+// The text belongs to the key press before it: its modifiers are that press's, not those
+// of the moment the event is read, when a quick Alt+X may already have let Alt go.
+void text_input(SdlHost& h, const char* text) {
+    const Uint16 mod = h.key_down_mod;
     for (const char* p = text; *p != '\0'; ++p) {
         keyboard_host_key(HostKey{HostKeyName::Text, *p, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0});
     }
@@ -133,7 +136,7 @@ void handle_event(SdlHost& h, const SDL_Event& e) {
         key_down(h, e.key);
         return;
     case SDL_TEXTINPUT:
-        text_input(e.text.text);
+        text_input(h, e.text.text);
         return;
     // A drop's files come one event each, between its begin and its end; the program takes
     // them all at once.
