@@ -145,11 +145,11 @@ bool open_confirmed() {
     console_print("\r\n Press S to save it first. ");
     console_print("\r\n Open the dropped file anyway (Y/N)? ");
     uint8_t code = read_key();
-    bool closed = machine_take_close();
+    bool closed = window_close_take();
     if (code == 0) read_key();
     bool open = !closed && ((code == 'Y' || code == 'y') || ((code == 'S' || code == 's') && saved_before_quitting()));
     the_mouse.show();
-    if (closed) machine_host_closed();
+    if (closed) window_close_request();
     if (!open) reset_screen();
     return open;
 }

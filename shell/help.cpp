@@ -13,7 +13,7 @@
 #include "platform/kermit_send.h"
 #include "print/print.h"
 #include "shell/key_map.h"
-#include "shell/settings.h"
+#include "settings/settings.h"
 
 namespace {
 
