@@ -96,12 +96,14 @@ TEST(ChildProcess, GetsOnlyItsThreeStandardDescriptorsInASessionOfItsOwn) {
     ASSERT_GE(stray, 3);
     for (ChildLink link : {ChildLink::Terminal, ChildLink::Pipes}) {
         ChildProcess child;
-        const char* argv[] = {"sh", "-c", "ls /proc/$$/fd | tr '\\n' ' '; echo $(ps -o sid= -o pgid= -p $$)", nullptr};
+        // The session and group first: while a pipe or substitution of its own is open, the
+        // shell's descriptors would show that too.
+        const char* argv[] = {"sh", "-c", "printf '%s ' $(ps -o sid= -o pgid= -p $$); ls -m /proc/$$/fd", nullptr};
         ASSERT_EQ(child_start(child, argv, link), ChildStart::Started);
         std::string output = output_until_end(child);
         std::string session = std::to_string(child.pid);
-        EXPECT_EQ(output.substr(0, output.find_first_of("\r\n")), "0 1 2 " + session + " " + session)
-            << "its descriptors, then its session and process group, which are its own";
+        EXPECT_EQ(output.substr(0, output.find_first_of("\r\n")), session + " " + session + " 0, 1, 2")
+            << "its session and process group, which are its own, then its descriptors";
         child_end(child);
     }
     ::close(stray);
