@@ -42,6 +42,14 @@ bool scroll_by_wheel() {
     return scroll_view(across * CELLS_A_NOTCH, down * CELLS_A_NOTCH);
 }
 
+void take_scroll(int& columns, int& rows) {
+    int across = 0, down = 0, key_columns = 0, key_rows = 0;
+    the_mouse.take_wheel(across, down);
+    the_mouse.take_scroll_request(key_columns, key_rows);
+    columns = across * CELLS_A_NOTCH + key_columns;
+    rows = down * CELLS_A_NOTCH + key_rows;
+}
+
 bool edge_scroll_due(int& columns, int& rows) {
     const int x = the_mouse.x() / 2, y = the_mouse.y();
     columns = x <= 0 ? -1 : x >= CANVAS_WIDTH - 1 ? 1 : 0;

@@ -13,6 +13,10 @@ bool scroll_view(int columns, int rows);
 // notch). True when the view moved.
 bool scroll_by_wheel();
 
+// The scroll a tool's loop is asked for since it last looked, in cells: the wheel's notches
+// (a few cells each) and the arrows that went past the view's edge (a cell each).
+void take_scroll(int& columns, int& rows);
+
 // While a button is held with the pointer at the canvas's edge: the step of the view
 // towards that edge that is due now (one a timer tick), in cells. False when none is due
 // or the view cannot move that way.

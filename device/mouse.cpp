@@ -81,6 +81,7 @@ void Mouse::reset() {
     button_count_ = static_cast<int16_t>(r.bx);
     buttons_ = 0;
     key_button_ = false;
+    key_columns_ = key_rows_ = 0;
     units_flag_ = 0;
     x_ = 0;
     y_ = 0;

@@ -42,6 +42,18 @@ public:
     void set_key_button(bool held) { key_button_ = held; }
     bool key_button() const { return key_button_; }
 
+    // Cells the keyboard asked the view to scroll (an arrow at the view's edge in a tool),
+    // added up until taken; taking them forgets them.
+    void request_scroll(int columns, int rows) {
+        key_columns_ += columns;
+        key_rows_ += rows;
+    }
+    void take_scroll_request(int& columns, int& rows) {
+        columns = key_columns_;
+        rows = key_rows_;
+        key_columns_ = key_rows_ = 0;
+    }
+
     int16_t present() const { return present_; }
     void use_pixel_units() { units_flag_ = 1; }
     int16_t buttons() const { return buttons_; }
@@ -56,6 +68,8 @@ private:
     int16_t x_;
     int16_t y_;
     bool key_button_ = false;
+    int key_columns_ = 0;
+    int key_rows_ = 0;
 };
 
 extern Mouse the_mouse;

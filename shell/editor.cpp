@@ -280,6 +280,8 @@ void dispatch_key(EventLoopState& state) {
     KeyCode key = {code, scan};
     if (const KeyCommand* command = command_for_key(key)) command->run(state, key);
     the_mouse.set_key_button(false);  // a tool never leaves Enter's button held
+    int left_columns = 0, left_rows = 0;
+    the_mouse.take_scroll_request(left_columns, left_rows);
     if (!arrow) undo_end_step();
     command_under_way = false;
 }

@@ -75,4 +75,22 @@ TEST(ToolKeys, ARegionPickedWithTheKeysSavesAndACopyIsPlacedWithThem) {
     EXPECT_EQ(document_picture(10, 10, 13, 2), (std::vector<std::string>{"###.......###", "###.......###"}));
 }
 
+TEST(ToolKeys, AnArrowPastTheViewsEdgeScrollsTheViewACellAsThePensDo) {
+    fresh_machine();
+    ScratchDir dir;
+    Script script;
+    // A 400 x 300 image; the pointer over cell (150, 10); the box tool; ten arrows to the right
+    // reach the last cell and scroll the view 11 cells; five back and the box from there.
+    script.steps = std::vector<ScriptStep>{keys({extended_key(0x17)}, 2), at(300, 20, 0, 3)} +
+                   typed(std::vector<ScriptKey>{plain_key('b')} + repeat(RIGHT, 20) + repeat(LEFT, 5) +
+                         std::vector<ScriptKey>{ENTER} + repeat(DOWN, 3) + repeat(LEFT, 5) +
+                         std::vector<ScriptKey>{ENTER}) +
+                   keys({alt_x()}, 3) + keys({plain_key('y')});
+    script.lines = {"400x300"};
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_EQ(document_picture(159, 9, 8, 6),
+              (std::vector<std::string>{"........", ".######.", ".#....#.", ".#....#.", ".######.", "........"}));
+    EXPECT_EQ(document_picture(149, 9, 8, 1)[0], "........") << "nothing where the view began";
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/readout.h"
+#include "canvas/redraw.h"
 #include "canvas/view.h"
 #include "device/console.h"
 #include "device/mouse.h"
@@ -76,10 +77,10 @@ int16_t float_block(Image& block, int& x, int& y, const FloatingKey& other_key, 
         if (finished) break;
         the_mouse.poll();
         // The wheel scrolls the view under the floating block, as it does while a block is placed.
-        int across = 0, down = 0;
-        the_mouse.take_wheel(across, down);
-        const int to_x = the_view.origin_x() + 4 * across, to_y = the_view.origin_y() + 4 * down;
-        if ((across != 0 || down != 0) && the_view.moves_to(to_x, to_y)) {
+        int columns = 0, rows = 0;
+        take_scroll(columns, rows);
+        const int to_x = the_view.origin_x() + columns, to_y = the_view.origin_y() + rows;
+        if ((columns != 0 || rows != 0) && the_view.moves_to(to_x, to_y)) {
             if (previous_x != NO_OUTLINE) xor_outline(previous_x, previous_y, block);
             the_view.move_to(to_x, to_y);
             the_view.paint_all();

@@ -56,12 +56,9 @@ void line_tool() {
             the_view.paint(span(anchor_x, anchor_y, end_x, end_y));
         }
         the_mouse.poll();
-        int across = 0, down = 0, columns = 0, rows = 0;
-        the_mouse.take_wheel(across, down);
-        if (across != 0 || down != 0) {
-            columns = 4 * across;
-            rows = 4 * down;
-        } else if (state == LineState::Dragging) {
+        int columns = 0, rows = 0;
+        take_scroll(columns, rows);
+        if ((columns == 0 && rows == 0) && state == LineState::Dragging) {
             edge_scroll_due(columns, rows);
         }
         const int to_x = the_view.origin_x() + columns, to_y = the_view.origin_y() + rows;

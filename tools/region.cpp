@@ -27,13 +27,29 @@ int take_tool_key() {
         return NO_TOOL_KEY;
     }
     if (code != 0) return code;
+    // Past the last whole cell of the canvas the view scrolls a cell instead, as the pen's
+    // arrows do; the tool's loop takes the scroll and puts its band or outline back.
     int16_t x = the_mouse.x(), y = the_mouse.y();
     const int16_t across = static_cast<int16_t>(2 * zoom);
+    const int last_x = View::cells_across() * zoom - zoom;
+    const int last_y = View::cells_down() * zoom - 1 - zoom;
     switch (read_key()) {
-    case 0x48: the_mouse.move_to(x, static_cast<int16_t>(y - zoom)); break;
-    case 0x50: the_mouse.move_to(x, static_cast<int16_t>(y + zoom)); break;
-    case 0x4B: the_mouse.move_to(static_cast<int16_t>(x - across), y); break;
-    case 0x4D: the_mouse.move_to(static_cast<int16_t>(x + across), y); break;
+    case 0x48:
+        if (y >= zoom) the_mouse.move_to(x, static_cast<int16_t>(y - zoom));
+        else the_mouse.request_scroll(0, -1);
+        break;
+    case 0x50:
+        if (y <= last_y) the_mouse.move_to(x, static_cast<int16_t>(y + zoom));
+        else the_mouse.request_scroll(0, 1);
+        break;
+    case 0x4B:
+        if (x / 2 >= zoom) the_mouse.move_to(static_cast<int16_t>(x - across), y);
+        else the_mouse.request_scroll(-1, 0);
+        break;
+    case 0x4D:
+        if (x / 2 <= last_x) the_mouse.move_to(static_cast<int16_t>(x + across), y);
+        else the_mouse.request_scroll(1, 0);
+        break;
     default: break;
     }
     return NO_TOOL_KEY;
@@ -82,9 +98,8 @@ Rect picked_area(int x1, int y1, int x2, int y2) {
 // Scrolls the view when the wheel turned or the pointer is held at the canvas's edge, with
 // the ring taken off the screen first; true when the view moved (the ring is then gone).
 bool scroll_under_ring(bool anchored, int anchor_x, int anchor_y, int& previous_x, int& previous_y, uint8_t colour) {
-    int across = 0, down = 0;
-    the_mouse.take_wheel(across, down);
-    int columns = across * 4, rows = down * 4;
+    int columns = 0, rows = 0;
+    take_scroll(columns, rows);
     if (columns == 0 && rows == 0 && !(anchored && edge_scroll_due(columns, rows))) return false;
     const int to_x = the_view.origin_x() + columns, to_y = the_view.origin_y() + rows;
     if (!the_view.moves_to(to_x, to_y)) return false;
@@ -190,10 +205,10 @@ int16_t place_block(int& x, int& y, int width, int height) {
             finished = true;
         }
         the_mouse.poll();
-        int across = 0, down = 0;
-        the_mouse.take_wheel(across, down);
-        const int to_x = the_view.origin_x() + 4 * across, to_y = the_view.origin_y() + 4 * down;
-        if ((across != 0 || down != 0) && the_view.moves_to(to_x, to_y)) {
+        int columns = 0, rows = 0;
+        take_scroll(columns, rows);
+        const int to_x = the_view.origin_x() + columns, to_y = the_view.origin_y() + rows;
+        if ((columns != 0 || rows != 0) && the_view.moves_to(to_x, to_y)) {
             if (previous_x != NO_OUTLINE) {
                 xor_image_ring(previous_x, previous_y, previous_x + width, previous_y + height, OUTLINE_COLOUR,
                                BandReach::OnePast);
