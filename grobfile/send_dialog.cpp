@@ -29,19 +29,25 @@ void show_failure(const char* reason) {
     wait_for_a_key();
 }
 
-// Asks until a name the calculator takes is typed; false when Esc or an empty line ends it.
-bool ask_calculator_name(char name[CALCULATOR_NAME_SIZE]) {
-    for (;;) {
+}  // namespace
+
+bool ask_calculator_name(const char* prompt, bool empty_waits, char name[CALCULATOR_NAME_SIZE], bool* empty) {
+    if (empty != nullptr) *empty = false;
+    for (bool first = true;; first = false) {
         set_text_attribute(TEXT_ATTRIBUTE);
-        console_print("\r\n\r\n Name on the calculator: ");
+        if (!first) console_print("\r\n %s", CALCULATOR_NAME_RULE);
+        console_print("\r\n\r\n%s", prompt);
         char typed[NAME_LINE_SIZE];
-        if (read_text_line(typed, sizeof typed) == 1 || typed[0] == '\0') return false;
+        if (read_text_line(typed, sizeof typed) == 1) return false;
+        if (typed[0] == '\0') {
+            if (!empty_waits) return false;
+            if (empty != nullptr) *empty = true;
+            return true;
+        }
         if (calculator_name(typed, name)) return true;
     }
 }
 
-// True when Esc is among the keys waiting; the keys before it are dropped. (A closed
-// window makes every key read an Esc.)
 bool esc_pressed() {
     while (key_waiting()) {
         uint8_t code = read_key();
@@ -50,8 +56,6 @@ bool esc_pressed() {
     }
     return false;
 }
-
-}  // namespace
 
 int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t width, int16_t height) {
     SerialLine line;
@@ -105,7 +109,7 @@ int16_t send_region() {
     set_text_attribute(TITLE_ATTRIBUTE);
     console_print("\r\n Send to the calculator ");
     char name[CALCULATOR_NAME_SIZE];
-    if (ask_calculator_name(name)) {
+    if (ask_calculator_name(" Name on the calculator: ", false, name)) {
         ImageSize size = {static_cast<int16_t>(picked.area.width), static_cast<int16_t>(picked.area.height)};
         std::vector<uint8_t> cells;
         cells_of_image(picked.block, cells);

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/kermit_line.h"
+
 // Picks a region, asks the name the calculator stores it under and sends it as the
 // bytes F2 would save. -1 when the region was cancelled, else 0.
 int16_t send_region();
@@ -10,3 +12,13 @@ int16_t send_region();
 // progress on the text screen; Esc cancels it. 0 when sent, 1 when cancelled, -1 when it
 // failed (the reason shown). size is what the success line reports.
 int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t width, int16_t height);
+
+// Asks after the prompt until a name the calculator takes is typed, saying the rule each
+// time one is refused. False when Esc ends it, or an empty line when empty_waits is
+// false; with empty_waits an empty line is taken and sets *empty.
+bool ask_calculator_name(const char* prompt, bool empty_waits, char name[CALCULATOR_NAME_SIZE],
+                         bool* empty = nullptr);
+
+// True when Esc is among the keys waiting; the keys before it are dropped. (A closed
+// window makes every key read an Esc.)
+bool esc_pressed();

@@ -3,29 +3,7 @@
 #include <cstdint>
 
 #include "platform/child_process.h"
-
-constexpr int CALCULATOR_NAME_SIZE = 9;  // eight characters and the terminating zero
-constexpr int SEND_REASON_SIZE = 128;
-constexpr int SERIAL_DEVICE_SIZE = 256;
-constexpr const char* DEFAULT_SERIAL_LINE = "/dev/ttyUSB0";
-constexpr long DEFAULT_SERIAL_SPEED = 9600;
-
-// Puts the upper-cased name into `name` when the calculator takes it: a letter, then
-// letters and digits, eight characters at most. False otherwise.
-bool calculator_name(const char* typed, char name[CALCULATOR_NAME_SIZE]);
-
-// The line and its speed.
-struct SerialLine {
-    char device[SERIAL_DEVICE_SIZE];
-    long speed;
-};
-
-// Sets the line from a device name and a speed in text (nullptr: the defaults). False
-// with the reason in one line when the device name or the speed is refused.
-bool set_serial_line(SerialLine& line, const char* device, const char* speed, char reason[SEND_REASON_SIZE]);
-
-// The line that VELDOR_SERIAL and VELDOR_BAUD name.
-bool serial_line_from_environment(SerialLine& line, char reason[SEND_REASON_SIZE]);
+#include "platform/kermit_line.h"
 
 // One transfer under way.
 struct SendJob {
@@ -34,10 +12,7 @@ struct SendJob {
     char data_path[SERIAL_DEVICE_SIZE + 16] = "";
     long file_bytes = 0;
     long bytes_sent = 0;
-    char segment[256] = "";  // the line of Kermit's display being read
-    int segment_length = 0;
-    char error_line[SEND_REASON_SIZE] = "";  // Kermit's last error message
-    char last_line[SEND_REASON_SIZE] = "";   // its last other message
+    KermitDisplay display;
     char line_device[SERIAL_DEVICE_SIZE] = "";
     bool cancelled = false;
     char reason[SEND_REASON_SIZE] = "";

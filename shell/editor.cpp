@@ -17,12 +17,14 @@
 #include "platform/window_close.h"
 #include "print/print.h"
 #include "grobfile/send_dialog.h"
+#include "grobfile/receive_dialog.h"
 #include "shell/command_line.h"
 #include "shell/help.h"
 #include "shell/image_size.h"
 #include "shell/key_map.h"
 #include "shell/pen.h"
 #include "shell/recovery.h"
+#include "shell/receive_command.h"
 #include "shell/send_command.h"
 #include "shell/shell.h"
 #include "shell/text_and_clipboard.h"
@@ -181,6 +183,14 @@ void load_command(EventLoopState&, KeyCode) {
     }
 }
 
+// Alt+R: a GROB that arrives opens as a load does, one step.
+void receive_command(EventLoopState&, KeyCode) {
+    if (run_text_screen_command(receive_objects, TextScreenCommand::ShowsImageOnSuccess) == 0) {
+        undo_end_step();
+        undo_note_loaded();
+    }
+}
+
 void step_command(EventLoopState&, KeyCode key) {
     switch (key.scan) {
     case 0x48: step_pointer(StepDirection::Up); return;
@@ -224,6 +234,7 @@ const KeyCommand KEY_COMMANDS[] = {
      [](EventLoopState&, KeyCode) { run_text_screen_command(print_command, RESTORES); }},
     {"send a region to the calculator", {extended(0x1F)},
      [](EventLoopState&, KeyCode) { run_text_screen_command(send_region, RESTORES); }},
+    {"receive from the calculator (a GROB opens)", {extended(0x13)}, receive_command},
     {"image size (width x height)", {extended(0x17)},
      [](EventLoopState&, KeyCode) { run_text_screen_command(image_size_command, RESTORES); }},
     {"new image (Ctrl+Z brings the old one back)", {extended(0x86)}, [](EventLoopState&, KeyCode) { new_image(); }},
@@ -320,6 +331,7 @@ void editor_reset() {
 }
 
 int veldor_main(int argc, char** argv) {
+    if (int code = receive_command_line(argc, argv); code >= 0) return code;
     if (int code = send_command_line(argc, argv); code >= 0) return code;
     const char* image_name = nullptr;
     int option_result = run_command_line(argc, argv, &image_name);

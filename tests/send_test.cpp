@@ -2,6 +2,7 @@
 // for kermit (small scripts on PATH), run through the whole program.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,10 +47,15 @@ private:
 class FakeKermit {
 public:
     explicit FakeKermit(const std::string& body)
-        : folder_(dir_.file("bin")), path_("PATH", folder_ + ":/usr/bin:/bin"), line_("VELDOR_SERIAL", "/dev/null"),
+        : folder_(dir_.file("bin")), path_("PATH", folder_ + ":/usr/bin:/bin"), line_("VELDOR_SERIAL", "ttyFAKE"),
           temporary_("TMPDIR", dir_.file("tmp")) {
         std::filesystem::create_directory(folder_);
         std::filesystem::create_directory(dir_.file("tmp"));
+        // The line: a pseudo-terminal, as a serial line is a terminal device.
+        terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ::grantpt(terminal_);
+        ::unlockpt(terminal_);
+        std::filesystem::create_symlink(::ptsname(terminal_), dir_.file("ttyFAKE"));
         std::string script = "#!/bin/sh\n"
                              "commands=\"$4\"\n"
                              "name=$(printf '%s' \"$commands\" | sed -n 's/.*send \\/as-name:\\([A-Z0-9]*\\) .*/\\1/p')\n"
@@ -59,12 +65,14 @@ public:
         write_file_bytes(folder_ + "/kermit", script);
         ::chmod((folder_ + "/kermit").c_str(), 0755);
     }
+    ~FakeKermit() { ::close(terminal_); }
     const ScratchDir& dir() const { return dir_; }
     // True when no file of a transfer is left behind in the temporary folder.
     bool nothing_left() const { return std::filesystem::is_empty(dir_.file("tmp")); }
 
 private:
     ScratchDir dir_;
+    int terminal_ = -1;
     std::string folder_;
     EnvSetting path_;
     EnvSetting line_;
@@ -182,9 +190,9 @@ TEST(SendRegion, SendsTheBytesF2WouldSaveAndShowsProgressAndSuccess) {
     EXPECT_EQ(read_file_bytes("sent-FROG2"), HEADER + "10 2 1000" "8000");
     EXPECT_TRUE(screen_showed(" Send to the calculator "));
     EXPECT_TRUE(screen_showed(" Name on the calculator: frog2"));
-    EXPECT_TRUE(screen_showed(" Sending to /dev/null at 9600 bps."));
+    EXPECT_TRUE(screen_showed(" Sending to ttyFAKE at 9600 bps."));
     EXPECT_TRUE(screen_showed("      39 of    39 bytes sent "));
-    EXPECT_TRUE(screen_showed(" Sent FROG2 (10 x 2) to /dev/null. "));
+    EXPECT_TRUE(screen_showed(" Sent FROG2 (10 x 2) to ttyFAKE. "));
     EXPECT_TRUE(screen_showed(" Press any key to return. "));
     EXPECT_EQ(cell_picture(10, 10, 4, 2), (std::vector<std::string>{"#...", "...#"}));
     EXPECT_TRUE(kermit.nothing_left());
@@ -196,6 +204,8 @@ TEST(SendRegion, ANameThatBreaksTheRuleAsksAgainAndEscOrAnEmptyNameEndsIt) {
         FakeKermit kermit("exit 0");
         EXPECT_EQ(run_program(send_session({"9lives", "toolongname", "ok"})), 0);
         EXPECT_TRUE(std::filesystem::exists("sent-OK"));
+        EXPECT_TRUE(screen_showed(" A name on the calculator is a letter, then letters and digits, 8 at most."))
+            << "a name asked again says why";
     }
     for (bool by_esc : {false, true}) {
         fresh_machine();
@@ -218,8 +228,8 @@ TEST(SendRegion, AFailureShowsKermitsOwnReason) {
     } cases[] = {
         {"printf 'SF\\r\\n\\r       20   51%%   18000  98 \\rT%%T%%T\\r\\n?Too many retries\\r\\nE\\r\\n'; exit 1",
          " Too many retries "},
-        {"printf '/dev/null is not a terminal device\\r\\n'; exit 3", " /dev/null is not a terminal device "},
-        {"exit 3", " Cannot open /dev/null "},
+        {"printf 'ttyFAKE is not a terminal device\\r\\n'; exit 3", " ttyFAKE is not a terminal device "},
+        {"exit 3", " Cannot open ttyFAKE "},
         {"exit 1", " kermit ended with status 1 "},
     };
     for (const Case& c : cases) {
@@ -245,9 +255,12 @@ TEST(SendRegion, RefusedSettingsAMissingLineAndAMissingKermitAreReported) {
         bool kermit_installed;
         const char* reason;
     } cases[] = {
-        {"/dev/null", "1234", true, " Speed 1234 refused: use 1200, 2400, 4800, 9600 or 19200 "},
+        {"ttyFAKE", "1234", true, " Speed 1234 refused: use 1200, 2400, 4800, 9600 or 19200 "},
+        {"/dev/null", "9600", true, " /dev/null is not a serial line "},
+        {"bin/kermit", "9600", true, " bin/kermit is a plain file, not a serial line "},
+        {"bin", "9600", true, " bin is a folder, not a serial line "},
         {"/dev/no-such-line", "9600", true, " Cannot open /dev/no-such-line: No such file or directory "},
-        {"/dev/null", "9600", false, " kermit not found: install the ckermit package "},
+        {"ttyFAKE", "9600", false, " kermit not found: install the ckermit package "},
     };
     for (const Case& c : cases) {
         fresh_machine();

@@ -1,0 +1,160 @@
+// The receive dialog on the text screen: the name prompt, the progress, what was kept.
+#include "grobfile/receive_dialog.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "device/clock.h"
+#include "device/console.h"
+#include "device/mouse.h"
+#include "grobfile/grob_dialogs.h"
+#include "grobfile/send_dialog.h"
+#include "platform/kermit_line.h"
+
+namespace {
+
+constexpr uint8_t TITLE_ATTRIBUTE = 14;
+constexpr uint8_t TEXT_ATTRIBUTE = 7;
+constexpr int STEP_WAIT_MS = 20;        // keys and the window are looked at this often
+constexpr uint32_t PROGRESS_TICKS = 4;  // the byte count is redrawn at least this often (0.22 s)
+constexpr int MOST_OBJECTS = KERMIT_DISPLAY_FILES;
+constexpr size_t KIND_BYTES = 512;      // enough of a file to tell its kind
+
+void show_failure(const char* reason) {
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n ERROR - Nothing received! ");
+    console_print("\r\n %.76s ", reason);
+    console_print("\r\n Press any key to return. ");
+    wait_for_a_key();
+}
+
+CalculatorObject kind_of(const char* path) {
+    unsigned char bytes[KIND_BYTES];
+    size_t got = 0;
+    if (FILE* file = std::fopen(path, "rb")) {
+        got = std::fread(bytes, 1, sizeof bytes, file);
+        std::fclose(file);
+    }
+    return calculator_object_kind(bytes, got);
+}
+
+// "P1 is a string, not a GROB; kept as P1", or for a GROB "P1, a GROB, kept as P1.GRO".
+void show_kept(const KeptObject& object) {
+    if (object.kind.grob) {
+        console_print("\r\n %.20s, a GROB of %ld bytes, kept as %.40s ", object.sent_name, object.bytes,
+                      object.kept_name);
+    } else {
+        console_print("\r\n %.20s is %s, not a GROB; kept as %.30s ", object.sent_name, object.kind.kind,
+                      object.kept_name);
+    }
+}
+
+// The transfer with its progress; Esc cancels it. The count of files that arrived whole.
+int run_transfer(ReceiveJob& job) {
+    long shown = -1;
+    uint32_t shown_ticks = clock_ticks();
+    for (;;) {
+        bool running = receive_job_step(job, STEP_WAIT_MS);
+        uint32_t now = clock_ticks();
+        long bytes = receive_job_bytes(job);
+        if (bytes != shown || now - shown_ticks >= PROGRESS_TICKS) {
+            shown = bytes;
+            shown_ticks = now;
+            console_print("\r   %6ld bytes received ", shown);
+        }
+        if (!running) break;
+        the_mouse.poll();
+        if (esc_pressed()) break;
+    }
+    return receive_job_finish(job);
+}
+
+}  // namespace
+
+int keep_received_objects(ReceiveJob& job, KeptObject* kept, int max) {
+    int count = 0;
+    ReceivedFile file;
+    for (int i = 0; count < max && received_file(job, i, file); ++i) {
+        KeptObject& object = kept[count];
+        std::snprintf(object.sent_name, sizeof object.sent_name, "%s", file.sent_name);
+        object.kind = kind_of(file.path);
+        object.bytes = file.bytes;
+        if (!receive_keep(job, i, object.kind.grob ? ".GRO" : "", object.kept_name)) break;
+        ++count;
+    }
+    receive_job_discard(job);
+    return count;
+}
+
+int16_t receive_objects() {
+    text_mode();
+    set_text_attribute(TITLE_ATTRIBUTE);
+    console_print("\r\n Receive from the calculator ");
+    char name[CALCULATOR_NAME_SIZE] = "";
+    bool wait = false;
+    if (!ask_calculator_name(" Name on the calculator (Enter: wait for it to send): ", true, name, &wait)) return -1;
+    SerialLine line;
+    char reason[SEND_REASON_SIZE];
+    if (!serial_line_from_environment(line, reason)) {
+        show_failure(reason);
+        return -1;
+    }
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n\r\n Receiving on %s at %ld bps. ESC stops it.", line.device, line.speed);
+    if (wait) {
+        console_print("\r\n Waiting for the calculator to send.\r\n");
+    } else {
+        console_print("\r\n Asking the calculator's server for %s.\r\n", name);
+    }
+    ReceiveJob* job = new (std::nothrow) ReceiveJob;
+    if (job == nullptr) {
+        show_failure("Not enough memory for the transfer");
+        return -1;
+    }
+    if (!receive_job_start(*job, name, line)) {
+        show_failure(job->reason);
+        delete job;
+        return -1;
+    }
+    int arrived = run_transfer(*job);
+    if (job->cancelled) {
+        receive_job_discard(*job);
+        delete job;
+        return -1;
+    }
+    if (arrived == 0) {
+        receive_job_discard(*job);
+        show_failure(job->reason);
+        delete job;
+        return -1;
+    }
+    static KeptObject kept[MOST_OBJECTS];
+    char after_receive[SEND_REASON_SIZE];  // a transfer that broke off after whole files
+    std::snprintf(after_receive, sizeof after_receive, "%s", job->reason);
+    job->reason[0] = '\0';
+    int count = keep_received_objects(*job, kept, MOST_OBJECTS);
+    const char* keep_failure = job->reason[0] != '\0' ? job->reason : nullptr;
+    const KeptObject* first_grob = nullptr;
+    for (int i = 0; i < count && first_grob == nullptr; ++i) {
+        if (kept[i].kind.grob) first_grob = &kept[i];
+    }
+    // A lone GROB opens at once; anything more is listed first.
+    bool lone = count == 1 && first_grob != nullptr && after_receive[0] == '\0' && keep_failure == nullptr;
+    if (!lone) {
+        set_text_attribute(TEXT_ATTRIBUTE);
+        console_print("\r\n");
+        for (int i = 0; i < count; ++i) show_kept(kept[i]);
+        if (after_receive[0] != '\0') console_print("\r\n %.76s ", after_receive);
+        if (keep_failure != nullptr) console_print("\r\n %.76s ", keep_failure);
+        if (first_grob != nullptr) {
+            console_print("\r\n Press any key to open %.40s. ", first_grob->kept_name);
+        } else {
+            console_print("\r\n Press any key to return. ");
+        }
+        wait_for_a_key();
+    }
+    delete job;
+    if (first_grob == nullptr) return -1;
+    return load_named_image(first_grob->kept_name);
+}

@@ -1,0 +1,115 @@
+// Receiving from the calculator on the command line, without a window: the names of the
+// files kept go to standard output, one a line.
+#include "shell/receive_command.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "grobfile/receive_dialog.h"
+#include "platform/dos_files.h"
+#include "platform/kermit_receive.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr int PROGRESS_WAIT_MS = 100;
+constexpr int MOST_OBJECTS = KERMIT_DISPLAY_FILES;
+
+struct ReceiveArguments {
+    const char* get = nullptr;
+    const char* line = nullptr;
+    const char* speed = nullptr;
+};
+
+// One line on standard error, control characters shown as "?".
+void report(const char* first, const char* second) {
+    std::string line = std::string("veldor: ") + first + second;
+    make_showable(line.data());
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+int bad_arguments(const char* why, const char* what) {
+    report(why, what);
+    std::fprintf(stderr, "usage: veldor --receive [--get NAME] [--line DEVICE] [--speed BAUD]\n");
+    return 2;
+}
+
+int receive_files(const ReceiveArguments& arguments) {
+    char name[CALCULATOR_NAME_SIZE] = "";
+    if (arguments.get != nullptr && !calculator_name(arguments.get, name)) {
+        return bad_arguments("a name on the calculator is a letter, then letters and digits, 8 at most: ",
+                             arguments.get);
+    }
+    char reason[SEND_REASON_SIZE];
+    SerialLine line;
+    if (arguments.line != nullptr && !set_serial_line(line, arguments.line, nullptr, reason)) {
+        return bad_arguments(reason, "");
+    }
+    if (arguments.speed != nullptr && !set_serial_line(line, nullptr, arguments.speed, reason)) {
+        return bad_arguments(reason, "");
+    }
+    const char* device = arguments.line != nullptr ? arguments.line : std::getenv("VELDOR_SERIAL");
+    const char* speed = arguments.speed != nullptr ? arguments.speed : std::getenv("VELDOR_BAUD");
+    if (!set_serial_line(line, device, speed, reason)) {
+        report(reason, "");
+        return 1;
+    }
+    ReceiveJob* job = new (std::nothrow) ReceiveJob;
+    if (job == nullptr) {
+        report("not enough memory for the transfer", "");
+        return 1;
+    }
+    if (!receive_job_start(*job, name, line)) {
+        report(job->reason, "");
+        delete job;
+        return 1;
+    }
+    bool show_progress = ::isatty(STDERR_FILENO) == 1;
+    while (receive_job_step(*job, PROGRESS_WAIT_MS)) {
+        if (show_progress) std::fprintf(stderr, "\r   %6ld bytes received ", receive_job_bytes(*job));
+    }
+    if (show_progress) std::fprintf(stderr, "\n");
+    int arrived = receive_job_finish(*job);
+    machine_check_stop();  // a terminating signal ended the transfer: now it ends the program
+    static KeptObject kept[MOST_OBJECTS];
+    char after_receive[SEND_REASON_SIZE];
+    std::snprintf(after_receive, sizeof after_receive, "%s", job->reason);
+    job->reason[0] = '\0';
+    int count = arrived > 0 ? keep_received_objects(*job, kept, MOST_OBJECTS) : 0;
+    receive_job_discard(*job);
+    for (int i = 0; i < count; ++i) std::printf("%s\n", kept[i].kept_name);
+    std::fflush(stdout);
+    int code = count > 0 ? 0 : 1;
+    // One line on why nothing (or not everything) came.
+    if (job->reason[0] != '\0') {
+        report(job->reason, "");
+    } else if (after_receive[0] != '\0') {
+        report(after_receive, "");
+    }
+    delete job;
+    return code;
+}
+
+}  // namespace
+
+int receive_command_line(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--receive") != 0) return -1;
+    ReceiveArguments arguments;
+    for (int i = 2; i < argc; ++i) {
+        const char* option = argv[i];
+        const char** slot = std::strcmp(option, "--get") == 0     ? &arguments.get
+                            : std::strcmp(option, "--line") == 0  ? &arguments.line
+                            : std::strcmp(option, "--speed") == 0 ? &arguments.speed
+                                                                  : nullptr;
+        if (slot == nullptr) return bad_arguments("unknown argument: ", option);
+        if (i + 1 >= argc) return bad_arguments("a value is missing after ", option);
+        if (*slot != nullptr) return bad_arguments("given twice: ", option);
+        *slot = argv[++i];
+    }
+    return receive_files(arguments);
+}
