@@ -48,9 +48,9 @@ def kermits_on(line):
 class SerialPair:
     """Two pseudo-terminals joined by socat, which also logs the bytes each way."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, name="ttyVELDOR"):
         self.folder = folder
-        self.line = os.path.join(folder, "ttyVELDOR")
+        self.line = os.path.join(folder, name)  # Kermit locks a line by this name
         self.calculator = os.path.join(folder, "ttyHP48")
         self.to_calculator = os.path.join(folder, "wire-out.bin")
         self.from_calculator = os.path.join(folder, "wire-in.bin")
