@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -221,4 +222,20 @@ void kermit_failure_reason(const KermitDisplay& display, int status, const char*
     } else {
         std::snprintf(reason, SEND_REASON_SIZE, "kermit ended with status %d", status);
     }
+}
+
+void kermit_remove_lock(const char* device, int kermit_pid) {
+    char resolved[PATH_MAX];
+    if (kermit_pid <= 0 || ::realpath(device, resolved) == nullptr) return;
+    const char* base = std::strrchr(resolved, '/');
+    base = base != nullptr ? base + 1 : resolved;
+    char lock[PATH_MAX + 16];
+    std::snprintf(lock, sizeof lock, "/var/lock/LCK..%.200s", base);
+    char text[32] = "";
+    if (FILE* file = std::fopen(lock, "r")) {
+        size_t got = std::fread(text, 1, sizeof text - 1, file);
+        text[got] = '\0';
+        std::fclose(file);
+    }
+    if (std::strtol(text, nullptr, 10) == kermit_pid) ::unlink(lock);
 }

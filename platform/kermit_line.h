@@ -40,6 +40,12 @@ bool serial_line_usable(const char* device, char reason[SEND_REASON_SIZE]);
 // timeout (seconds) and retry limit, each followed by ", ".
 void kermit_line_commands(char* out, int size, const SerialLine& line, int timeout_s, int retry_limit);
 
+// Removes the lock file that a Kermit ended by KILL left for the line (UUCP style, in
+// /var/lock, named after the device), when it still holds that Kermit's process number:
+// once that number is taken by another process, the lock would keep the line from every
+// later Kermit.
+void kermit_remove_lock(const char* device, int kermit_pid);
+
 // One file of a transfer as Kermit's display names it.
 constexpr int KERMIT_DISPLAY_FILES = 16;
 constexpr int KERMIT_FILE_NAME_SIZE = 128;

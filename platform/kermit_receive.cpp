@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -170,7 +171,9 @@ int receive_job_finish(ReceiveJob& job) {
     }
     kermit_display_end(job.display);
     int status = job.kermit.exit_status;
+    pid_t pid = job.kermit.pid;
     child_end(job.kermit);
+    if (job.kermit.exit_status == 128 + SIGKILL) kermit_remove_lock(job.line_device, pid);
     if (was_running && !job.timed_out) {
         job.cancelled = true;
         copy_text(job.reason, SEND_REASON_SIZE, "Cancelled");

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,7 +113,9 @@ int16_t send_job_finish(SendJob& job) {
     kermit_display_end(job.display);
     int status = job.kermit.exit_status;
     remove_files(job);
+    pid_t pid = job.kermit.pid;
     child_end(job.kermit);
+    if (job.kermit.exit_status == 128 + SIGKILL) kermit_remove_lock(job.line_device, pid);
     if (was_running) {
         job.cancelled = true;
         copy_text(job.reason, SEND_REASON_SIZE, "Cancelled");

@@ -15,6 +15,7 @@ constexpr const char* USAGE = "Usage: veldor [IMAGE]\n"
                               "                            [--scale N]\n"
                               "       veldor --thumbnail IN OUT [--size N]\n"
                               "       veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME]\n"
+                              "       veldor --receive [--get NAME] [--line DEVICE] [--speed BAUD]\n"
                               "       veldor --recover [FILE.GRO]\n"
                               "       veldor --help | --version\n";
 
@@ -52,6 +53,11 @@ constexpr const char* HELP =
     "  --as NAME      its name there: a letter, then letters and digits, 8 at most\n"
     "                 (default: the file's name without its extension)\n"
     "\n"
+    "Receive from the calculator (no window), into the current folder:\n"
+    "  --receive      wait for the calculator to send (SEND on the calculator)\n"
+    "  --get NAME     instead ask its Kermit server (SERVER) for the variable NAME\n"
+    "                 --line and --speed as for --send; the names kept are printed\n"
+    "\n"
     "Recovery (no window): while an image has changes that are not saved, a journal\n"
     "of it is kept in $XDG_STATE_HOME/veldor (~/.local/state/veldor); the next start\n"
     "offers the image of an editor that ended without saving it.\n"
@@ -70,6 +76,7 @@ constexpr const char* HELP =
     "  wheel, Shift+wheel    scroll the view     Page Up / Page Down  scroll by a page\n"
     "  Alt+I                 image size          Ctrl+A (in a pick)   the whole image\n"
     "  Alt+S                 send a region to the calculator\n"
+    "  Alt+R                 receive from the calculator (a GROB opens)\n"
     "  Alt+T                 text (Tab: the next font)\n"
     "  Ctrl+C                a region to the clipboard (Ctrl+A: the whole image)\n"
     "  Ctrl+V                a GROB from the clipboard\n"
@@ -97,7 +104,8 @@ constexpr const char* HELP =
     "The converter: 0 done, 1 when a file cannot be read or written, 2 for bad\n"
     "arguments. --send: 0 once the calculator has the whole file, 1 when the send\n"
     "failed, 2 for bad arguments. --thumbnail: 0 written, 1 when IN cannot be read\n"
-    "or OUT written, 2 for bad arguments. The manual: man veldor\n";
+    "or OUT written, 2 for bad arguments. --receive: 0 when a file arrived, 1 when\n"
+    "none did, 2 for bad arguments. The manual: man veldor\n";
 
 int usage_error(const char* message, const char* argument) {
     std::fprintf(stderr, "veldor: %s '%s'\n%sTry 'veldor --help' for more.\n", message, argument, USAGE);
