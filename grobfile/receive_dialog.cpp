@@ -10,6 +10,7 @@
 #include "device/mouse.h"
 #include "grobfile/grob_dialogs.h"
 #include "grobfile/send_dialog.h"
+#include "platform/dos_files.h"
 #include "platform/kermit_line.h"
 
 namespace {
@@ -78,6 +79,7 @@ int keep_received_objects(ReceiveJob& job, KeptObject* kept, int max) {
     for (int i = 0; count < max && received_file(job, i, file); ++i) {
         KeptObject& object = kept[count];
         std::snprintf(object.sent_name, sizeof object.sent_name, "%s", file.sent_name);
+        make_showable(object.sent_name);  // a name from the far end may hold control characters
         object.kind = kind_of(file.path);
         object.bytes = file.bytes;
         if (!receive_keep(job, i, object.kind.grob ? ".GRO" : "", object.kept_name)) break;

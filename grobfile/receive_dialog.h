@@ -7,7 +7,7 @@
 
 // One object that arrived and is kept.
 struct KeptObject {
-    char sent_name[KERMIT_FILE_NAME_SIZE];  // as the calculator named it
+    char sent_name[KERMIT_FILE_NAME_SIZE];  // as the calculator named it, control characters as "?"
     char kept_name[RECEIVED_NAME_SIZE];     // the file in the current folder
     CalculatorObject kind;
     long bytes;

@@ -98,10 +98,17 @@ int receive_files(const ReceiveArguments& arguments) {
 }  // namespace
 
 int receive_command_line(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--receive") != 0) return -1;
+    // --get alone asks for a receive too: it has no other meaning.
+    if (argc < 2 || (std::strcmp(argv[1], "--receive") != 0 && std::strcmp(argv[1], "--get") != 0)) return -1;
     ReceiveArguments arguments;
-    for (int i = 2; i < argc; ++i) {
+    bool receive_given = false;
+    for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
+        if (std::strcmp(option, "--receive") == 0) {
+            if (receive_given) return bad_arguments("given twice: ", option);
+            receive_given = true;
+            continue;
+        }
         const char** slot = std::strcmp(option, "--get") == 0     ? &arguments.get
                             : std::strcmp(option, "--line") == 0  ? &arguments.line
                             : std::strcmp(option, "--speed") == 0 ? &arguments.speed
