@@ -11,6 +11,7 @@
 
 #include "platform/process.h"
 #include "shell/command_line.h"
+#include "shell/receive_command.h"
 #include "shell/send_command.h"
 
 namespace {
@@ -47,6 +48,7 @@ int start_editor(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int code = receive_command_line(argc, argv); code >= 0) return code;
     if (int code = send_command_line(argc, argv); code >= 0) return code;
     const char* image_name = nullptr;
     if (int code = run_command_line(argc, argv, &image_name); code != START_EDITOR) return code;

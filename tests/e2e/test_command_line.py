@@ -49,6 +49,7 @@ class CommandLineModes(unittest.TestCase):
             (["--convert", "PIC.GRO", "PIC.PNG"], 0),
             (["--convert", "MISSING.GRO", "OUT.PNG"], 1),
             (["--send", "PIC.GRO", "--line", os.path.join(self.dir, "ttyNONE")], 1),
+            (["--receive", "--line", os.path.join(self.dir, "ttyNONE")], 1),
             (["--no-such-option"], 2),
         ]
         for args, status in cases:
