@@ -9,8 +9,8 @@
 #include "device/console.h"
 #include "device/mouse.h"
 #include "grobfile/grob_dialogs.h"
+#include "grobfile/received_objects.h"
 #include "grobfile/send_dialog.h"
-#include "platform/dos_files.h"
 #include "platform/kermit_line.h"
 
 namespace {
@@ -20,7 +20,6 @@ constexpr uint8_t TEXT_ATTRIBUTE = 7;
 constexpr int STEP_WAIT_MS = 20;        // keys and the window are looked at this often
 constexpr uint32_t PROGRESS_TICKS = 4;  // the byte count is redrawn at least this often (0.22 s)
 constexpr int MOST_OBJECTS = KERMIT_DISPLAY_FILES;
-constexpr size_t KIND_BYTES = 512;      // enough of a file to tell its kind
 
 void show_failure(const char* reason) {
     set_text_attribute(TEXT_ATTRIBUTE);
@@ -28,16 +27,6 @@ void show_failure(const char* reason) {
     console_print("\r\n %.76s ", reason);
     console_print("\r\n Press any key to return. ");
     wait_for_a_key();
-}
-
-CalculatorObject kind_of(const char* path) {
-    unsigned char bytes[KIND_BYTES];
-    size_t got = 0;
-    if (FILE* file = std::fopen(path, "rb")) {
-        got = std::fread(bytes, 1, sizeof bytes, file);
-        std::fclose(file);
-    }
-    return calculator_object_kind(bytes, got);
 }
 
 // "P1 is a string, not a GROB; kept as P1", or for a GROB "P1, a GROB, kept as P1.GRO".
@@ -72,22 +61,6 @@ int run_transfer(ReceiveJob& job) {
 }
 
 }  // namespace
-
-int keep_received_objects(ReceiveJob& job, KeptObject* kept, int max) {
-    int count = 0;
-    ReceivedFile file;
-    for (int i = 0; count < max && received_file(job, i, file); ++i) {
-        KeptObject& object = kept[count];
-        std::snprintf(object.sent_name, sizeof object.sent_name, "%s", file.sent_name);
-        make_showable(object.sent_name);  // a name from the far end may hold control characters
-        object.kind = kind_of(file.path);
-        object.bytes = file.bytes;
-        if (!receive_keep(job, i, object.kind.grob ? ".GRO" : "", object.kept_name)) break;
-        ++count;
-    }
-    receive_job_discard(job);
-    return count;
-}
 
 int16_t receive_objects() {
     text_mode();

@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "grobfile/receive_dialog.h"
+#include "grobfile/received_objects.h"
 #include "platform/dos_files.h"
 #include "platform/kermit_receive.h"
 #include "platform/machine.h"

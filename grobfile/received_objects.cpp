@@ -1,0 +1,40 @@
+// Keeping what a receive brought: each file's kind from its first bytes, then its place
+// in the current folder under a safe name.
+#include "grobfile/received_objects.h"
+
+#include <cstdio>
+
+#include "platform/dos_files.h"
+
+namespace {
+
+constexpr size_t KIND_BYTES = 512;  // enough of a file to tell its kind
+
+CalculatorObject kind_of(const char* path) {
+    unsigned char bytes[KIND_BYTES];
+    size_t got = 0;
+    if (FILE* file = std::fopen(path, "rb")) {
+        got = std::fread(bytes, 1, sizeof bytes, file);
+        std::fclose(file);
+    }
+    return calculator_object_kind(bytes, got);
+}
+
+}  // namespace
+
+int keep_received_objects(ReceiveJob& job, KeptObject* kept, int max) {
+    int count = 0;
+    ReceivedFile file;
+    for (int i = 0; count < max && received_file(job, i, file); ++i) {
+        KeptObject& object = kept[count];
+        std::snprintf(object.sent_name, sizeof object.sent_name, "%s", file.sent_name);
+        make_showable(object.sent_name);  // a name from the far end may hold control characters
+        object.kind = kind_of(file.path);
+        object.bytes = file.bytes;
+        if (!receive_keep(job, i, object.kind.grob ? ".GRO" : "", object.kept_name)) break;
+        ++count;
+    }
+    receive_job_discard(job);
+    return count;
+}
+
