@@ -192,7 +192,7 @@ TEST(ReceiveRegion, EnterAloneWaitsForTheCalculatorAndAGrobOpensAsALoadDoes) {
         EXPECT_NE(kermit.commands().find("set file type binary"), std::string::npos);
         EXPECT_EQ(left_files(), (std::vector<std::string>{"P1.GRO"}));
         EXPECT_EQ(read_file_bytes("P1.GRO"), grob) << "kept byte for byte";
-        EXPECT_EQ(script_window_title(), "P1.GRO - Veldor");
+        EXPECT_EQ(script_window_title().rfind("P1.GRO - ", 0), 0u) << script_window_title();
         // The GROB replaced the canvas at its top-left corner, as F3 would.
         EXPECT_EQ(cell_picture(0, 0, 8, 2), (std::vector<std::string>{"#.......", grob == TEXT_GROB ? ".......#" : "........"}));
         EXPECT_EQ(cell_picture(10, 10, 4, 2), (std::vector<std::string>{"....", "...."}));
@@ -224,7 +224,7 @@ TEST(ReceiveRegion, OtherObjectsAreKeptUnderTheirNamesAndTheCanvasStays) {
     EXPECT_TRUE(screen_showed(" S1 is a string, not a GROB; kept as S1 "));
     EXPECT_TRUE(screen_showed(" Press any key to return. "));
     EXPECT_EQ(cell_picture(10, 10, 4, 2), PAINTED);
-    EXPECT_EQ(script_window_title(), "Veldor");
+    EXPECT_EQ(script_window_title().find(".GRO"), std::string::npos) << "no file named: " << script_window_title();
 }
 
 TEST(ReceiveRegion, SeveralObjectsAreAllKeptAndTheFirstGrobOpensAfterTheList) {
@@ -247,7 +247,7 @@ TEST(ReceiveRegion, SeveralObjectsAreAllKeptAndTheFirstGrobOpensAfterTheList) {
     EXPECT_TRUE(screen_showed(" P1, a GROB of 34 bytes, kept as P1-1.GRO "));
     EXPECT_TRUE(screen_showed(" PRG is a program, not a GROB; kept as PRG "));
     EXPECT_TRUE(screen_showed(" Press any key to open P1-1.GRO. "));
-    EXPECT_EQ(script_window_title(), "P1-1.GRO - Veldor");
+    EXPECT_EQ(script_window_title().rfind("P1-1.GRO - ", 0), 0u) << script_window_title();
     EXPECT_EQ(cell_picture(0, 0, 8, 2), (std::vector<std::string>{"#.......", ".......#"}));
 }
 

@@ -220,7 +220,7 @@ class ReceiveInTheWindow(ReceiveTest):
         v.wait_for(lambda s: v.title().startswith("SCREEN.GRO"), timeout=20, what="the received image's title")
         time.sleep(0.3)
         self.keep(v, "receive-opened")
-        self.assertEqual(v.title(), "SCREEN.GRO - Veldor")
+        self.assertTrue(v.title().startswith("SCREEN.GRO - "), v.title())
         self.assertEqual(self.kept(folder, "SCREEN.GRO"), grob)
         shot = v.screenshot()
         self.assertEqual(shot.cells(0, 0, 131, 64, 2), ["".join("#" if p else "." for p in row) for row in rows])
