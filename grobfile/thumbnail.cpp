@@ -1,14 +1,15 @@
-// The thumbnailer: an image read as the converter reads it, scaled whole and written as PNG.
+// The thumbnailer: an image file read whole, scaled by whole factors and written as a PNG.
 #include "grobfile/thumbnail.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "formats/grob_format.h"
 #include "formats/png_file.h"
-#include "grobfile/convert.h"
+#include "grobfile/image_cells.h"
 #include "platform/dos_files.h"
 
 namespace {
@@ -47,17 +48,18 @@ ThumbnailScale thumbnail_scale(long width, long height, long size) {
     return scale;
 }
 
-std::vector<uint8_t> reduce_cells(ImageSize size, const uint8_t* cells, long divisor, ImageSize& reduced) {
-    long width = (size.width + divisor - 1) / divisor;
-    long height = (size.height + divisor - 1) / divisor;
-    reduced = {static_cast<int16_t>(width), static_cast<int16_t>(height)};
-    std::vector<uint8_t> out(static_cast<size_t>(width * height), GRID_COLOUR);
-    for (long y = 0; y < size.height; ++y) {
-        for (long x = 0; x < size.width; ++x) {
-            if (cells[y * size.width + x] != GRID_COLOUR) out[(y / divisor) * width + x / divisor] = INK_COLOUR;
+Image reduce_image(const Image& image, long divisor) {
+    Image reduced;
+    if (divisor < 1 || !reduced.create(static_cast<int>((image.width() + divisor - 1) / divisor),
+                                       static_cast<int>((image.height() + divisor - 1) / divisor))) {
+        return reduced;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.get(x, y)) reduced.set(static_cast<int>(x / divisor), static_cast<int>(y / divisor), true);
         }
     }
-    return out;
+    return reduced;
 }
 
 int thumbnail_main(int argc, char** argv) {
@@ -83,19 +85,21 @@ int thumbnail_main(int argc, char** argv) {
     }
     if (out == nullptr) return usage_error("an input and an output file are needed");
 
-    std::vector<uint8_t> cells;
-    ImageSize image_size = {0, 0};
-    int16_t result = convert_image_file(in, ConvertOptions{}, cells, image_size);
+    Image image;
+    ImageSize stated = {0, 0};
+    int16_t result = read_image_whole(in, image, stated);
     if (result != 0) {
         std::fprintf(stderr, "veldor: %s: %s\n", in,
                      result == GROB_NOT_OPENED ? "no such file" : "cannot be read as an image");
         return 1;
     }
-    ThumbnailScale scale = thumbnail_scale(image_size.width, image_size.height, size);
-    ImageSize shown = image_size;
-    if (scale.divisor > 1) cells = reduce_cells(image_size, cells.data(), scale.divisor, shown);
-    std::vector<uint8_t> png;
-    if (!encode_png(shown, cells.data(), static_cast<int>(scale.factor), png) || !write_file(out, png)) {
+    ThumbnailScale scale = thumbnail_scale(image.width(), image.height(), size);
+    if (scale.divisor > 1) image = reduce_image(image, scale.divisor);
+    std::vector<uint8_t> cells, png;
+    cells_of_image(image, cells);
+    ImageSize shown = {static_cast<int16_t>(image.width()), static_cast<int16_t>(image.height())};
+    if (image.empty() || !encode_png(shown, cells.data(), static_cast<int>(scale.factor), png) ||
+        !write_file(out, png)) {
         std::fprintf(stderr, "veldor: %s: cannot be written\n", out);
         return 1;
     }

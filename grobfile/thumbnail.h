@@ -1,10 +1,7 @@
 // The thumbnailer: veldor --thumbnail IN OUT [--size N], a PNG picture of an image for a
 // file manager, scaled by whole factors only so that its pixels stay crisp.
 #pragma once
-#include <cstdint>
-#include <vector>
-
-#include "canvas/canvas.h"
+#include "image/image.h"
 
 constexpr const char* THUMBNAIL_USAGE = "Usage: veldor --thumbnail IN OUT [--size N]";
 
@@ -23,9 +20,10 @@ struct ThumbnailScale {
 // The largest whole factor that fits, or the smallest whole divisor that does.
 ThumbnailScale thumbnail_scale(long width, long height, long size);
 
-// Shrinks cells by a whole divisor: a pixel of the result is set when any pixel of its
-// block is, so that thin lines stay in the picture. The last blocks may be partial.
-std::vector<uint8_t> reduce_cells(ImageSize size, const uint8_t* cells, long divisor, ImageSize& reduced);
+// Shrinks an image by a whole divisor: a pixel of the result is set when any pixel of its
+// block is, so that thin lines stay in the picture. The last blocks may be partial. Empty
+// when out of memory.
+Image reduce_image(const Image& image, long divisor);
 
 // The command: argv[1] is "--thumbnail". Returns the exit code: 0 written, 1 the image
 // could not be read or the picture written, 2 bad arguments.

@@ -30,13 +30,6 @@ TEST(Thumbnail, ScaleIsTheLargestWholeFactorThatFitsOrTheSmallestWholeStepDown) 
     }
 }
 
-std::vector<uint8_t> cells_of(const std::vector<std::string>& picture) {
-    std::vector<uint8_t> cells;
-    for (const std::string& row : picture)
-        for (char c : row) cells.push_back(c == '#' ? INK_COLOUR : GRID_COLOUR);
-    return cells;
-}
-
 TEST(Thumbnail, ReductionKeepsABlockWithAnySetPixelAndCountsPartialBlocks) {
     const std::vector<std::string> picture = {
         "......#",
@@ -45,12 +38,20 @@ TEST(Thumbnail, ReductionKeepsABlockWithAnySetPixelAndCountsPartialBlocks) {
         "...#...",
         ".......",
     };
-    std::vector<uint8_t> cells = cells_of(picture);
-    ImageSize reduced = {0, 0};
-    std::vector<uint8_t> out = reduce_cells({7, 5}, cells.data(), 3, reduced);
-    EXPECT_EQ(reduced.width, 3);
-    EXPECT_EQ(reduced.height, 2);
-    EXPECT_EQ(out, cells_of({"..#", ".#."}));
+    Image image;
+    ASSERT_TRUE(image.create(7, 5));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) image.set(x, y, picture[y][x] == '#');
+    Image reduced = reduce_image(image, 3);
+    ASSERT_EQ(reduced.width(), 3);
+    ASSERT_EQ(reduced.height(), 2);
+    std::vector<std::string> shown;
+    for (int y = 0; y < 2; ++y) {
+        std::string row;
+        for (int x = 0; x < 3; ++x) row += reduced.get(x, y) ? '#' : '.';
+        shown.push_back(row);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"..#", ".#."}));
 }
 
 }  // namespace
