@@ -98,8 +98,8 @@ void save_again() {
     if (result == SaveResult::NoFile) run_text_screen_command(save_document_as, TextScreenCommand::RestoresImage);
 }
 
-// The quit question's S, on the text screen: true once the document is saved.
-bool saved_before_quitting() {
+// The S of the quit question and of the drop's, on the text screen: true once the document is saved.
+bool saved_first() {
     SaveResult result = save_document_again();
     if (result == SaveResult::Saved) return true;
     if (result == SaveResult::Failed) {
@@ -120,7 +120,7 @@ bool quit_confirmed() {
     console_print("\r\n Press S to save it and quit. ");
     console_print("\r\n Quit anyway (Y/N)? ");
     QuitAnswer answer = read_quit_answer();
-    bool quit = answer == QuitAnswer::Quit || (answer == QuitAnswer::SaveAndQuit && saved_before_quitting());
+    bool quit = answer == QuitAnswer::Quit || (answer == QuitAnswer::SaveAndQuit && saved_first());
     the_mouse.show();
     if (quit) return true;
     reset_screen();
@@ -149,7 +149,7 @@ bool open_confirmed() {
     uint8_t code = read_key();
     bool closed = window_close_take();
     if (code == 0) read_key();
-    bool open = !closed && ((code == 'Y' || code == 'y') || ((code == 'S' || code == 's') && saved_before_quitting()));
+    bool open = !closed && ((code == 'Y' || code == 'y') || ((code == 'S' || code == 's') && saved_first()));
     the_mouse.show();
     if (closed) window_close_request();
     if (!open) reset_screen();
