@@ -42,6 +42,18 @@ TEST(QuickSave, CtrlSWritesTheLoadedFileWholeWithNoQuestion) {
     EXPECT_TRUE(script_window_title().starts_with("FROG.GRO - ")) << "no * of unsaved changes: " << script_window_title();
 }
 
+TEST(QuickSave, AFileSmallerThanTheDocumentGrowsOnlyToHoldInkBeyondIt) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("FROG.GRO", grob_with(131, 64, {{5, 5}}));
+    Script script;
+    script.steps = press(F3) + click_at(290, 150) + press(CTRL_S) + at(300, 170, 0, 3) + press(alt_x());
+    script.lines = {"FROG"};
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_EQ(read_file_bytes("FROG.GRO"), grob_with(146, 76, {{5, 5}, {145, 75}}));
+    EXPECT_EQ(screens_showing("Quit anyway"), 0) << "every set pixel was saved";
+}
+
 TEST(QuickSave, CtrlSOnANewImageAsksForANameOnceThenSavesThereAgain) {
     fresh_machine();
     ScratchDir dir;
