@@ -170,6 +170,7 @@ void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NON
 }  // namespace
 
 ChildStart child_start(ChildProcess& child, const char* const* argv, ChildLink link) {
+    untrack(&child);  // a record used before is listed once at most
     child = ChildProcess{};
     // A child that stops reading its input fails the write, it does not end the program.
     if (link == ChildLink::Pipes) std::signal(SIGPIPE, SIG_IGN);

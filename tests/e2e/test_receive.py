@@ -194,8 +194,10 @@ class ReceiveFromTheCommandLine(ReceiveTest):
                 self.assertEqual(run.stderr, stderr)
             else:
                 self.assertIn("usage: veldor --receive", run.stderr)
-        sent = self.send_command("--send", os.path.join(folder, "plain.txt"), "--line", "/dev/null", "--as", "X")
-        self.assertEqual(sent.returncode, 1)
+        with open(os.path.join(folder, "PIC.GRO"), "wb") as f:
+            f.write(HEADER + b"3 1 50")
+        sent = self.send_command("--send", os.path.join(folder, "PIC.GRO"), "--line", "/dev/null")
+        self.assertEqual((sent.returncode, sent.stderr), (1, "veldor: /dev/null is not a serial line\n"))
 
 
 class ReceiveInTheWindow(ReceiveTest):
