@@ -253,7 +253,7 @@ TEST(ReceiveRegion, SeveralObjectsAreAllKeptAndTheFirstGrobOpensAfterTheList) {
 
 TEST(ReceiveRegion, AFailureShowsOneLineAndLeavesNoFileBehind) {
     struct Case {
-        const char* body;
+        const char* body;    // nullptr: no kermit on PATH
         const char* serial;  // nullptr: the fixture's line
         const char* reason;
     } cases[] = {
@@ -265,11 +265,13 @@ TEST(ReceiveRegion, AFailureShowsOneLineAndLeavesNoFileBehind) {
         {"exit 0", nullptr, " Nothing came from the calculator "},
         {"exit 0", "/dev/null", " /dev/null is not a serial line "},
         {"exit 0", "no-such-line", " Cannot open no-such-line: No such file or directory "},
+        {nullptr, nullptr, " kermit not found: install the ckermit package "},
     };
     for (const Case& c : cases) {
         fresh_machine();
-        FakeKermit kermit(c.body);
+        FakeKermit kermit(c.body != nullptr ? c.body : "exit 0");
         EnvSetting serial("VELDOR_SERIAL", c.serial != nullptr ? c.serial : "ttyFAKE");
+        EnvSetting path("PATH", c.body != nullptr ? std::string(std::getenv("PATH")) : std::string("/nonexistent"));
         EXPECT_EQ(run_program(receive_session({"p1"})), 0) << c.reason;
         EXPECT_TRUE(screen_showed(" ERROR - Nothing received! ")) << c.reason;
         EXPECT_TRUE(screen_showed(c.reason)) << c.reason;
