@@ -12,9 +12,10 @@
 #include "canvas/canvas.h"
 #include "canvas/view.h"
 #include "device/screen.h"
-#include "grobfile/convert.h"
+#include "formats/grob_format.h"
 #include "grobfile/grob_dialogs.h"
 #include "grobfile/image_cells.h"
+#include "grobfile/image_files.h"
 #include "platform/machine.h"
 #include "platform/script_host.h"
 #include "shell/undo.h"
@@ -53,15 +54,17 @@ void BM_Open2048By2048Grob(benchmark::State& state) {
     for (size_t i = 0; i < cells.size(); ++i)
         if ((i * 7919) % 5 == 0) cells[i] = INK_COLOUR;
     const std::string name = scratch_file("veldor-bench-2048.gro");
-    const std::string bytes = grob_file_bytes(ImageSize{SIDE, SIDE}, cells.data());
+    Image pattern;
+    image_of_cells(cells.data(), ImageSize{SIDE, SIDE}, pattern);
+    const std::string bytes = grob_bytes(pattern);
     FILE* file = std::fopen(name.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     fresh_editor();
     for (auto _ : state) {
         Image loaded;
-        ImageSize size;
-        if (read_image_whole(name.c_str(), loaded, size) != 0 || !place_in_document(loaded)) {
+        ImageFacts facts;
+        if (read_image_file(name.c_str(), loaded, facts) != 0 || !place_in_document(loaded)) {
             state.SkipWithError("the file did not open");
             break;
         }

@@ -10,6 +10,7 @@
 
 #include "canvas/canvas.h"
 #include "formats/grob_format.h"
+#include "grobfile/image_cells.h"
 #include "platform/journal.h"
 
 namespace {
@@ -26,14 +27,9 @@ void use_scratch_state_folder() {
 
 // The GROB text of a width x height image with a diagonal pattern (a quarter of it set).
 std::string grob_text(int width, int height, const std::vector<uint8_t>& cells) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* stream = ::open_memstream(&buffer, &size);
-    write_grob(stream, ImageSize{static_cast<int16_t>(width), static_cast<int16_t>(height)}, cells.data());
-    std::fclose(stream);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
+    Image image;
+    image_of_cells(cells.data(), ImageSize{static_cast<int16_t>(width), static_cast<int16_t>(height)}, image);
+    return grob_bytes(image);
 }
 
 std::vector<uint8_t> pattern_cells(int width, int height) {

@@ -11,6 +11,7 @@
 #include "canvas/view.h"
 #include "device/screen.h"
 #include "formats/grob_format.h"
+#include "grobfile/image_files.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/script_host.h"
@@ -61,35 +62,42 @@ std::vector<uint8_t> pattern_cells() {
     return cells;
 }
 
-void BM_WriteGrob65535Pixels(benchmark::State& state) {
-    std::vector<uint8_t> cells = pattern_cells();
+// An image of the pattern at the size, a third of its pixels set.
+Image pattern_image(int width, int height) {
+    Image image;
+    image.create(width, height);
+    for (long i = 0; i < long{width} * height; ++i) image.set(i % width, i / width, (i * 7919) % 3 == 0);
+    return image;
+}
+
+// A text GROB of 65,535 pixels, and one of an Image's largest, 2,048 x 2,048.
+void BM_WriteGrob(benchmark::State& state) {
+    Image image = pattern_image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::string name = scratch_file("veldor-bench-write.gro");
     for (auto _ : state) {
         FILE* file = dos_open(name.c_str(), "wb");
-        write_grob(file, LARGEST, cells.data());
+        write_grob(file, image);
         if (dos_close(file) != 0) state.SkipWithError("write failed");
     }
     std::remove(name.c_str());
 }
-BENCHMARK(BM_WriteGrob65535Pixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteGrob)->Args({255, 257})->Args({2048, 2048})->Unit(benchmark::kMicrosecond);
 
-void BM_ReadGrob65535Pixels(benchmark::State& state) {
-    std::vector<uint8_t> cells = pattern_cells();
+void BM_ReadGrob(benchmark::State& state) {
+    Image image = pattern_image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::string name = scratch_file("veldor-bench-read.gro");
     FILE* file = dos_open(name.c_str(), "wb");
-    write_grob(file, LARGEST, cells.data());
+    write_grob(file, image);
     dos_close(file);
-    std::vector<uint8_t> read(cells.size());
+    Image read;
     for (auto _ : state) {
-        ImageSize size;
-        if (probe_grob_size(name.c_str(), &size) != 0 || read_grob(name.c_str(), read.data(), size) != 0) {
-            state.SkipWithError("read failed");
-        }
+        ImageFacts facts;
+        if (read_image_file(name.c_str(), read, facts) != 0) state.SkipWithError("read failed");
     }
-    if (read != cells) state.SkipWithError("read back differs");
+    if (!(read == image)) state.SkipWithError("read back differs");
     std::remove(name.c_str());
 }
-BENCHMARK(BM_ReadGrob65535Pixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadGrob)->Args({255, 257})->Args({2048, 2048})->Unit(benchmark::kMicrosecond);
 
 // The job of a whole 159 x 93 region into a file sink, at the factor given.
 void BM_PrintJobWholeRegion(benchmark::State& state) {

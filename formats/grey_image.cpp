@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-#include "formats/grob_format.h"
-#include "formats/image_file.h"
-#include "formats/png_file.h"
+#include "formats/image_reader.h"
 
 namespace {
 
@@ -22,24 +20,24 @@ struct AreaAverage {
     std::vector<uint64_t> sums;                       // per output pixel, one spare row
 };
 
-void start_average(AreaAverage& a, long source_width, long source_height, ImageSize out) {
+void start_average(AreaAverage& a, long source_width, long source_height, int out_width, int out_height) {
     a.source_width = source_width;
     a.source_height = source_height;
-    a.out_width = out.width;
-    a.out_height = out.height;
+    a.out_width = out_width;
+    a.out_height = out_height;
     a.first_column.resize(source_width);
     a.first_share.resize(source_width);
     a.second_share.resize(source_width);
     for (long x = 0; x < source_width; ++x) {
-        long start = x * out.width;
+        long start = x * out_width;
         long column = start / source_width;
-        long first = std::min((column + 1) * source_width, start + out.width) - start;
+        long first = std::min((column + 1) * source_width, start + out_width) - start;
         a.first_column[x] = static_cast<int>(column);
         a.first_share[x] = static_cast<uint32_t>(first);
-        a.second_share[x] = static_cast<uint32_t>(out.width - first);
+        a.second_share[x] = static_cast<uint32_t>(out_width - first);
     }
-    a.row_sums.assign(out.width + 1, 0);
-    a.sums.assign(static_cast<size_t>(out.width) * (out.height + 1), 0);
+    a.row_sums.assign(out_width + 1, 0);
+    a.sums.assign(static_cast<size_t>(out_width) * (out_height + 1), 0);
 }
 
 void add_row(AreaAverage& a, long y, const uint16_t* grey) {
@@ -63,42 +61,30 @@ void add_row(AreaAverage& a, long y, const uint16_t* grey) {
 }
 
 void finish_average(const AreaAverage& a, GreyImage& image) {
-    image.size = {static_cast<int16_t>(a.out_width), static_cast<int16_t>(a.out_height)};
+    image.width = a.out_width;
+    image.height = a.out_height;
     image.grey.resize(static_cast<size_t>(a.out_width) * a.out_height);
     double area = static_cast<double>(a.source_width) * a.source_height;
     for (size_t i = 0; i < image.grey.size(); ++i) image.grey[i] = static_cast<double>(a.sums[i]) / area;
 }
 
-struct PngToAverage {
+// The receiver that fits the image into the box and averages its rows.
+struct FittedAverage {
     AreaAverage average;
-    ImageSize out;
+    const ConvertOptions* options;
+    long width = 0, height = 0;
 };
 
-bool begin_png(void* context, ImageSize size) {
-    auto& p = *static_cast<PngToAverage*>(context);
-    if (size.width < p.out.width || size.height < p.out.height) return false;  // it changed since its probe
-    start_average(p.average, size.width, size.height, p.out);
-    return true;
-}
-
-void png_row(void* context, int y, const uint16_t* grey) { add_row(static_cast<PngToAverage*>(context)->average, y, grey); }
-
-int16_t read_grob_grey(const char* name, ImageSize out, AreaAverage& average) {
-    ImageSize stated;
-    int16_t result = probe_grob_size(name, &stated);
-    if (result != 0) return result;
-    if (stated.width < out.width || stated.height < out.height) return GROB_REFUSED;
-    std::vector<uint8_t> cells(static_cast<size_t>(stated.width) * stated.height);
-    result = read_grob(name, cells.data(), stated);
-    if (result != 0) return result;
-    start_average(average, stated.width, stated.height, out);
-    std::vector<uint16_t> grey(stated.width);
-    for (int y = 0; y < stated.height; ++y) {
-        for (int x = 0; x < stated.width; ++x) grey[x] = cells[y * stated.width + x] == GRID_COLOUR ? GREY_WHITE : 0;
-        add_row(average, y, grey.data());
-    }
+int16_t begin_average(void* context, const ImageFacts& facts) {
+    auto& f = *static_cast<FittedAverage*>(context);
+    fit_size(facts.width, facts.height, f.options->fit_width, f.options->fit_height, f.width, f.height);
+    if (f.width == 0 || f.height == 0) return 0;  // a GROB of no pixels converts to one
+    if (!Image::fits(f.width, f.height)) return IMAGE_TOO_LARGE;
+    start_average(f.average, facts.width, facts.height, static_cast<int>(f.width), static_cast<int>(f.height));
     return 0;
 }
+
+void average_row(void* context, long y, const uint16_t* grey) { add_row(static_cast<FittedAverage*>(context)->average, y, grey); }
 
 }  // namespace
 
@@ -116,33 +102,33 @@ void fit_size(long width, long height, long box_width, long box_height, long& fi
     }
 }
 
-int16_t read_grey_image(const char* name, ImageSize size, GreyImage& image, const ReadProgress* progress) {
-    if (!is_png_image(name)) {
-        AreaAverage average;
-        int16_t result = read_grob_grey(name, size, average);
-        if (result == 0) finish_average(average, image);
-        return result;
-    }
-    PngToAverage target;
-    target.out = size;
-    int16_t result = read_png_grey(name, GreyRowReceiver{&target, begin_png, png_row, progress});
+int16_t read_grey_image(FILE* file, const ConvertOptions& options, GreyImage& image, ImageFacts& facts,
+                        long& width, long& height, const ReadProgress* progress) {
+    FittedAverage target;
+    target.options = &options;
+    int16_t result = read_image_rows(file, facts, GreyRowReceiver{&target, begin_average, average_row, progress});
+    width = target.width;
+    height = target.height;
     if (result == 0) finish_average(target.average, image);
     return result;
 }
 
-void grey_to_cells(const GreyImage& image, double threshold_percent, bool dither, bool invert,
-                   std::vector<uint8_t>& cells) {
-    int width = image.size.width, height = image.size.height;
+bool grey_to_image(const GreyImage& grey, double threshold_percent, bool dither, bool invert, Image& image) {
+    int width = grey.width, height = grey.height;
+    if (width == 0 || height == 0) {
+        image = Image();
+        return true;
+    }
+    if (!image.create(width, height)) return false;
     double threshold = threshold_percent / 100.0 * GREY_WHITE;
-    cells.assign(static_cast<size_t>(width) * height, GRID_COLOUR);
     // Floyd-Steinberg: each pixel's error goes 7/16 right, 3/16 down-left, 5/16 down and
     // 1/16 down-right; two rows of pending error, with a spare column at each end.
     std::vector<double> here(width + 2, 0.0), below(width + 2, 0.0);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            double value = image.grey[y * width + x] + (dither ? here[x + 1] : 0.0);
+            double value = grey.grey[static_cast<size_t>(y) * width + x] + (dither ? here[x + 1] : 0.0);
             bool set = value < threshold;
-            if (set != invert) cells[y * width + x] = INK_COLOUR;
+            if (set != invert) image.set(x, y, true);
             if (!dither) continue;
             double error = value - (set ? 0.0 : GREY_WHITE);
             here[x + 2] += error * 7 / 16;
@@ -153,4 +139,13 @@ void grey_to_cells(const GreyImage& image, double threshold_percent, bool dither
         std::swap(here, below);
         std::fill(below.begin(), below.end(), 0.0);
     }
+    return true;
+}
+
+int16_t convert_image(FILE* file, const ConvertOptions& options, Image& image, ImageFacts& facts, long& width,
+                      long& height, const ReadProgress* progress) {
+    GreyImage grey;
+    int16_t result = read_grey_image(file, options, grey, facts, width, height, progress);
+    if (result != 0) return result;
+    return grey_to_image(grey, options.threshold_percent, options.dither, options.invert, image) ? 0 : IMAGE_NO_MEMORY;
 }

@@ -1,14 +1,25 @@
-// Any image as grey values at the size a conversion wants, and grey turned into cells.
+// Any image as grey values at the size a conversion wants, and grey turned into a one-bit
+// image: the converter's reading, area averaging, threshold and dithering.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
-#include "canvas/canvas.h"
+#include "formats/image_rows.h"
+#include "image/image.h"
 
 // A grey picture: width x height values from 0 (black) to GREY_WHITE (white), row-major.
 struct GreyImage {
-    ImageSize size = {0, 0};
+    int width = 0;
+    int height = 0;
     std::vector<double> grey;
+};
+
+struct ConvertOptions {
+    double threshold_percent = 50;
+    bool dither = false;
+    long fit_width = 0, fit_height = 0;  // 0 x 0: no box
+    bool invert = false;
 };
 
 // The size a width x height image gets inside a box of box_width x box_height: the same
@@ -16,13 +27,18 @@ struct GreyImage {
 // side touching the box and the other rounded to the nearest pixel, at least 1.
 void fit_size(long width, long height, long box_width, long box_height, long& fitted_width, long& fitted_height);
 
-// Reads a text GROB, a binary object or a PNG as grey, averaged over areas down to the
-// size (which is the file's own size or smaller): 0, or a reader result. A PNG's rows are
-// told to the progress step, if there is one.
-struct ReadProgress;
-int16_t read_grey_image(const char* name, ImageSize size, GreyImage& image, const ReadProgress* progress = nullptr);
+// Reads an image from the stream as grey, averaged over areas down to its size fitted into
+// the options' box: 0, a reader result, or IMAGE_TOO_LARGE (width and height then hold the
+// size it would have). A PNG's rows are told to the progress step, if there is one.
+int16_t read_grey_image(FILE* file, const ConvertOptions& options, GreyImage& image, ImageFacts& facts,
+                        long& width, long& height, const ReadProgress* progress = nullptr);
 
-// Turns grey into cells, set (15) below the threshold in percent and clear (25) above it,
-// or with Floyd-Steinberg error diffusion; invert swaps set and clear afterwards.
-void grey_to_cells(const GreyImage& image, double threshold_percent, bool dither, bool invert,
-                   std::vector<uint8_t>& cells);
+// Turns grey into a one-bit image, set below the threshold in percent and clear above it,
+// or with Floyd-Steinberg error diffusion; invert swaps set and clear afterwards. False when
+// out of memory. Grey of no pixels gives an empty image.
+bool grey_to_image(const GreyImage& grey, double threshold_percent, bool dither, bool invert, Image& image);
+
+// Reads and converts in one pass: the image fitted, thresholded or dithered, inverted.
+// 0, a reader result, or IMAGE_TOO_LARGE with width and height as above.
+int16_t convert_image(FILE* file, const ConvertOptions& options, Image& image, ImageFacts& facts, long& width,
+                      long& height, const ReadProgress* progress = nullptr);

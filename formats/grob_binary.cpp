@@ -2,12 +2,12 @@
 #include "formats/grob_binary.h"
 
 #include <cstring>
+#include <vector>
 
 #include "formats/grob_format.h"
 
 namespace {
 
-constexpr int HEADER_BYTES = 8;
 constexpr int FIELD_BYTES = 10;  // four fields of five nibbles
 constexpr long SIZE_FIELDS_NIBBLES = 15;  // length, height and width
 
@@ -15,16 +15,11 @@ bool is_letter(unsigned char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a'
 
 }  // namespace
 
-bool skip_binary_grob_header(FILE* file) {
-    unsigned char header[HEADER_BYTES];
-    bool binary = std::fread(header, 1, HEADER_BYTES, file) == HEADER_BYTES &&
-                  (std::memcmp(header, "HPHP48-", 7) == 0 || std::memcmp(header, "HPHP49-", 7) == 0) &&
-                  is_letter(header[7]);
-    if (!binary) std::rewind(file);
-    return binary;
+bool is_binary_grob_header(const uint8_t header[BINARY_GROB_HEADER_BYTES]) {
+    return (std::memcmp(header, "HPHP48-", 7) == 0 || std::memcmp(header, "HPHP49-", 7) == 0) && is_letter(header[7]);
 }
 
-bool read_binary_grob_size(FILE* file, ImageSize& size) {
+bool read_binary_grob_size(FILE* file, long& width, long& height) {
     unsigned char bytes[FIELD_BYTES];
     if (std::fread(bytes, 1, FIELD_BYTES, file) != FIELD_BYTES) return false;
     // Nibbles run low first, in each byte and in each field.
@@ -33,27 +28,30 @@ bool read_binary_grob_size(FILE* file, ImageSize& size) {
         long nibble = n % 2 == 0 ? bytes[n / 2] & 0x0F : bytes[n / 2] >> 4;
         fields[n / 5] |= nibble << (4 * (n % 5));
     }
-    long prologue = fields[0], length = fields[1], height = fields[2], width = fields[3];
+    long prologue = fields[0], length = fields[1], h = fields[2], w = fields[3];
     if (prologue != GROB_PROLOGUE) return false;
-    if (width > GROB_MAX_SIDE || height > GROB_MAX_SIDE || width * height > GROB_MAX_PIXELS) return false;
-    if (length != SIZE_FIELDS_NIBBLES + 2 * ((width + 7) / 8) * height) return false;
-    size.width = static_cast<int16_t>(width);
-    size.height = static_cast<int16_t>(height);
+    if (w > GROB_MAX_SIDE || h > GROB_MAX_SIDE || w * h > GROB_MAX_PIXELS) return false;
+    if (length != SIZE_FIELDS_NIBBLES + 2 * ((w + 7) / 8) * h) return false;
+    width = w;
+    height = h;
     return true;
 }
 
-void read_binary_grob_rows(FILE* file, ImageSize size, CellBuffer cells) {
-    int row_bytes = (size.width + 7) / 8;
+int16_t read_binary_grob_rows(FILE* file, long width, long height, const GreyRowReceiver& receiver) {
+    if (width <= 0 || height <= 0) return 0;
+    long row_bytes = (width + 7) / 8;
+    std::vector<uint8_t> packed(row_bytes);
+    std::vector<uint16_t> grey(static_cast<size_t>(row_bytes) * 8);
     bool at_end = false;
-    for (int r = 0; r < size.height; ++r) {
-        for (int b = 0; b < row_bytes; ++b) {
-            int ch = at_end ? EOF : std::fgetc(file);
-            if (ch == EOF) at_end = true;
-            int bits = at_end ? 0 : ch;
-            for (int bit = 0; bit < 8; ++bit) {
-                int column = 8 * b + bit;
-                if (column < size.width) cells[r * size.width + column] = (bits >> bit) & 1 ? INK_COLOUR : GRID_COLOUR;
-            }
+    for (long r = 0; r < height; ++r) {
+        size_t got = at_end ? 0 : std::fread(packed.data(), 1, packed.size(), file);
+        if (got < packed.size()) {
+            if (std::ferror(file)) return GROB_UNREADABLE;
+            at_end = true;
+            std::memset(packed.data() + got, 0, packed.size() - got);
         }
+        for (long x = 0; x < 8 * row_bytes; ++x) grey[x] = (packed[x / 8] >> (x % 8)) & 1 ? 0 : GREY_WHITE;
+        receiver.row(receiver.context, r, grey.data());
     }
+    return 0;
 }

@@ -1,42 +1,28 @@
 // Writing and reading GROB text files.
 #include "formats/grob_format.h"
 
-#include <cerrno>
+#include <cstdlib>
 #include <cstring>
-
-#include "formats/grob_binary.h"
-#include "platform/dos_files.h"
-
-static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
-
-void write_grob(FILE* stream, ImageSize size, const uint8_t* cells) {
-    std::fwrite(GROB_PREAMBLE, 1, GROB_PREAMBLE_BYTES, stream);
-    std::fprintf(stream, "%-d %-d ", size.width, size.height);
-    int groups = ((size.width + 3) / 4 + 1) / 2;
-    for (int r = 0; r < size.height; ++r) {
-        for (int g = 0; g < groups; ++g) {
-            int c = 8 * g;
-            for (int half = 0; half < 2; ++half) {
-                int digit = 0;
-                for (int bit = 0; bit < 4; ++bit) {
-                    int column = c + 4 * half + bit;
-                    if (column < size.width && cells[r * size.width + column] != GRID_COLOUR) digit |= 1 << bit;
-                }
-                std::fputc(HEX_DIGITS[digit], stream);  // what "%X" writes, one call cheaper
-            }
-        }
-    }
-}
-
-uint8_t grob_nibble(int ch) {
-    int d = ch - 48;
-    if (static_cast<int8_t>(d) > 16) d = ch - 55;
-    return static_cast<uint8_t>(d & 0x0F);
-}
+#include <vector>
 
 namespace {
 
+constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+
+// A digit's bit 0 is the leftmost of its four pixels; in an Image's byte the leftmost pixel
+// is the top bit. This turns four pixels of a byte's half, leftmost first, into a digit.
+constexpr uint8_t REVERSED_NIBBLE[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+
 bool is_separator(int ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\0'; }
+bool is_white_space(int ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f'; }
+
+// The value of a hexadecimal digit in either letter case, or -1 for any other character.
+int hex_value(int ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    return -1;
+}
 
 // The header's characters, counted: past GROB_MAX_HEADER_BYTES the stream gives only EOF, so
 // that no endless run of separators or header line (a device, a huge sparse file) is read.
@@ -74,118 +60,110 @@ long read_side(HeaderReader& in, int& ch) {
     return value;
 }
 
-bool matches(HeaderReader& in, const char* text) {
+bool upper_matches(HeaderReader& in, const char* text, bool any_case) {
     for (const char* p = text; *p != '\0'; ++p) {
-        if (in.get() != static_cast<unsigned char>(*p)) return false;
+        int ch = in.get();
+        if (any_case && ch >= 'a' && ch <= 'z') ch -= 'a' - 'A';
+        if (ch != static_cast<unsigned char>(*p)) return false;
     }
     return true;
 }
 
-// Reads the header: an optional "%%HP:" line, the keyword and the two numbers, leaving
-// the stream at the first data character. False for anything that is not a GROB header,
-// a header longer than GROB_MAX_HEADER_BYTES included.
-bool read_header(FILE* file, ImageSize& size) {
+}  // namespace
+
+void write_grob(FILE* stream, const Image& image, Rect area) {
+    std::fwrite(GROB_PREAMBLE, 1, GROB_PREAMBLE_BYTES, stream);
+    int width = area.empty() ? std::max(area.width, 0) : area.width;
+    int height = area.empty() ? std::max(area.height, 0) : area.height;
+    std::fprintf(stream, "%-d %-d ", width, height);
+    if (area.empty()) return;
+    int groups = (width + 7) / 8;
+    std::vector<char> line(static_cast<size_t>(groups) * 2);
+    for (int r = 0; r < height; ++r) {
+        for (int g = 0; g < groups; ++g) {
+            uint8_t byte = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                int column = 8 * g + bit;
+                if (column < width && image.get(area.x + column, area.y + r)) byte |= 0x80 >> bit;
+            }
+            line[2 * g] = HEX_DIGITS[REVERSED_NIBBLE[byte >> 4]];
+            line[2 * g + 1] = HEX_DIGITS[REVERSED_NIBBLE[byte & 0x0F]];
+        }
+        std::fwrite(line.data(), 1, line.size(), stream);
+    }
+}
+
+std::string grob_bytes(const Image& image, Rect area) {
+    char* buffer = nullptr;
+    size_t length = 0;
+    FILE* memory = ::open_memstream(&buffer, &length);
+    if (memory == nullptr) return std::string();
+    write_grob(memory, image, area);
+    bool written = std::fflush(memory) == 0 && !std::ferror(memory);
+    std::fclose(memory);
+    std::string bytes = written ? std::string(buffer, length) : std::string();
+    std::free(buffer);
+    return bytes;
+}
+
+bool read_grob_header(FILE* file, long& width, long& height) {
     HeaderReader in{file};
     int ch = skip_separators(in);
     if (ch == '%') {
-        if (!matches(in, "%HP:")) return false;
+        if (!upper_matches(in, "%HP:", true)) return false;
         do {
             ch = in.get();
         } while (ch != EOF && ch != '\n' && ch != '\r');
         if (ch == EOF) return false;
         ch = skip_separators(in);
     }
-    if (ch != 'G' || !matches(in, "ROB")) return false;
+    if (ch != 'G' || !upper_matches(in, "ROB", false)) return false;
     ch = skip_separators(in);
-    long width = read_side(in, ch);
-    if (width < 0 || !is_separator(ch)) return false;
+    long w = read_side(in, ch);
+    if (w < 0 || !is_separator(ch)) return false;
     ch = skip_separators(in);
-    long height = read_side(in, ch);
-    if (height < 0 || (ch != EOF && !is_separator(ch))) return false;
-    if (width * height > GROB_MAX_PIXELS) return false;
+    long h = read_side(in, ch);
+    if (h < 0 || (ch != EOF && !is_separator(ch))) return false;
+    if (w * h > GROB_MAX_PIXELS) return false;
     if (ch != EOF) {
         ch = skip_separators(in);
         if (in.too_long()) return false;
         if (ch != EOF) std::ungetc(ch, file);
     }
     if (in.too_long()) return false;
-    size.width = static_cast<int16_t>(width);
-    size.height = static_cast<int16_t>(height);
+    width = w;
+    height = h;
     return true;
 }
 
-}  // namespace
-
-FILE* open_image_file(const char* name, int16_t& failure) {
-    errno = 0;
-    FILE* file = dos_open(name, "rb");
-    if (file != nullptr) return file;
-    if (errno == EISDIR || errno == EINVAL) {
-        failure = GROB_REFUSED;
-    } else if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == 0) {
-        failure = GROB_NOT_OPENED;
-    } else {
-        failure = GROB_UNREADABLE;
-    }
-    return nullptr;
-}
-
-namespace {
-
-// The header of a text GROB or of a binary object, whichever the file holds.
-bool read_any_header(FILE* file, ImageSize& size, bool& binary) {
-    binary = skip_binary_grob_header(file);
-    return binary ? read_binary_grob_size(file, size) : read_header(file, size);
-}
-
-}  // namespace
-
-int16_t read_grob(const char* name, CellBuffer cells, ImageSize expected) {
-    int16_t failure;
-    FILE* file = open_image_file(name, failure);
-    if (file == nullptr) return failure;
-    ImageSize size;
-    bool binary = false;
-    if (!read_any_header(file, size, binary) ||
-        size.width != expected.width || size.height != expected.height) {
-        dos_close(file);
-        return GROB_REFUSED;
-    }
-    if (binary) {
-        read_binary_grob_rows(file, size, cells);
-        dos_close(file);
-        return 0;
-    }
-    int groups = ((size.width + 3) / 4 + 1) / 2;
+int16_t read_grob_rows(FILE* file, long width, long height, const GreyRowReceiver& receiver) {
+    if (width <= 0 || height <= 0) return 0;
+    long digits_per_row = 2 * ((width + 7) / 8);
+    // White space among the digits is bounded as the header is: a wrapped file has a line
+    // break or two per row, not an endless run of blanks.
+    long white_space_left = 2 * digits_per_row * height + GROB_MAX_HEADER_BYTES;
+    std::vector<uint16_t> grey(static_cast<size_t>(digits_per_row) * 4);
     bool at_end = false;
-    for (int r = 0; r < size.height; ++r) {
-        for (int g = 0; g < groups; ++g) {
-            for (int half = 0; half < 2; ++half) {
-                int ch = at_end ? EOF : std::fgetc(file);
-                if (ch == EOF) at_end = true;
-                uint8_t nibble = at_end ? 0 : grob_nibble(ch);
-                for (int bit = 0; bit < 4; ++bit) {
-                    int column = 8 * g + 4 * half + bit;
-                    if (column < size.width) {
-                        cells[r * size.width + column] = (nibble >> bit) & 1 ? INK_COLOUR : GRID_COLOUR;
-                    }
+    for (long r = 0; r < height; ++r) {
+        for (long d = 0; d < digits_per_row; ++d) {
+            int nibble = 0;
+            if (!at_end) {
+                int ch = std::fgetc(file);
+                while (ch != EOF && is_white_space(ch)) {
+                    if (--white_space_left < 0) return GROB_REFUSED;
+                    ch = std::fgetc(file);
+                }
+                if (ch == EOF) {
+                    if (std::ferror(file)) return GROB_UNREADABLE;
+                    at_end = true;
+                } else {
+                    nibble = hex_value(ch);
+                    if (nibble < 0) return GROB_REFUSED;
                 }
             }
+            for (int bit = 0; bit < 4; ++bit) grey[4 * d + bit] = (nibble >> bit) & 1 ? 0 : GREY_WHITE;
         }
+        receiver.row(receiver.context, r, grey.data());
     }
-    dos_close(file);
-    return 0;
-}
-
-int16_t probe_grob_size(const char* name, ImageSize* size) {
-    int16_t failure;
-    FILE* file = open_image_file(name, failure);
-    if (file == nullptr) return failure;
-    ImageSize stated;
-    bool binary = false;
-    bool ok = read_any_header(file, stated, binary);
-    dos_close(file);
-    if (!ok) return GROB_REFUSED;
-    *size = stated;
     return 0;
 }

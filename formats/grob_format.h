@@ -2,22 +2,17 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
-#include "canvas/canvas.h"
+#include "formats/image_rows.h"
 #include "image/image.h"
 
 // The 26 bytes every file written here begins with.
 constexpr char GROB_PREAMBLE[] = "%%HP: T(1)A(R)F(.);\r\nGROB ";
 constexpr int GROB_PREAMBLE_BYTES = 26;
 
-// Results of the readers besides 0: there is no such file, it is not a GROB file, or it
-// exists and cannot be read (no permission, a read error).
-constexpr int16_t GROB_NOT_OPENED = -1;
-constexpr int16_t GROB_REFUSED = -2;
-constexpr int16_t GROB_UNREADABLE = -3;
-
-// The largest width or height a header may state, and the largest image in pixels (the
-// largest the editor holds; a wider one is read so that it can be refused by name).
+// The largest width or height a header may state, and the largest image in pixels (a
+// GROB holds what an Image holds; a wider one is read as its top-left part).
 constexpr long GROB_MAX_SIDE = 32767;
 constexpr long GROB_MAX_PIXELS = Image::MAX_PIXELS;
 
@@ -25,23 +20,23 @@ constexpr long GROB_MAX_PIXELS = Image::MAX_PIXELS;
 // separator before the first data digit. Past it the file is not a GROB file.
 constexpr long GROB_MAX_HEADER_BYTES = 4096;
 
-// Opens an image file to read (ordinary files only, without blocking). On failure, nullptr
-// with the reason in failure: one of the results above.
-FILE* open_image_file(const char* name, int16_t& failure);
+// Writes the whole file for the area of an image (its size as the header's; pixels outside
+// the image are clear) to a stream opened "wb". An area of no pixels writes its two
+// numbers and no digits, as a zero-width pick saves.
+void write_grob(FILE* stream, const Image& image, Rect area);
+inline void write_grob(FILE* stream, const Image& image) { write_grob(stream, image, image.bounds()); }
 
-// Writes the whole file for an image of size with its cells to a stream opened "wb".
-void write_grob(FILE* stream, ImageSize size, const uint8_t* cells);
+// The same file as bytes in memory (empty when out of memory).
+std::string grob_bytes(const Image& image, Rect area);
+inline std::string grob_bytes(const Image& image) { return grob_bytes(image, image.bounds()); }
 
-// The readers below take a text GROB or a calculator binary object alike.
+// Reads a text GROB's header from the stream's position: an optional "%%HP:" line (in
+// either letter case), "GROB", the width and the height; the stream is left at the first
+// data digit. False for anything that is not such a header or states a size over the limits.
+bool read_grob_header(FILE* file, long& width, long& height);
 
-// Reads a file's pixels into cells, taken for `expected` (the size its probe found):
-// 15 for a set pixel, 25 for a clear one; pixels past the end of a short file are clear.
-// A file that now states another size (it changed since it was probed) is refused rather
-// than read past the cells.
-int16_t read_grob(const char* name, CellBuffer cells, ImageSize expected);
-
-// Reads only the width and height a file states.
-int16_t probe_grob_size(const char* name, ImageSize* size);
-
-// The nibble of one data character: "0"-"9" 0-9, "A"-"F" and "a"-"f" 10-15.
-uint8_t grob_nibble(int ch);
+// Reads the digits after the header into the receiver, a row at a time: white space among
+// them (a wrapped file) is skipped, any other character that is no hexadecimal digit
+// refuses the file; pixels past the end of a short file are clear, and what follows the
+// last digit is not looked at. 0 or GROB_REFUSED (GROB_UNREADABLE for a read error).
+int16_t read_grob_rows(FILE* file, long width, long height, const GreyRowReceiver& receiver);

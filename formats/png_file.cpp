@@ -8,12 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "formats/grob_format.h"
-#include "platform/dos_files.h"
-
 namespace {
 
-constexpr int SIGNATURE_BYTES = 8;
 constexpr int CHUNK_CACHE_MAX = 128;
 constexpr png_alloc_size_t CHUNK_MALLOC_MAX = 1 << 20;
 // Rec. 709 weights in 16-bit fixed point; they sum to 65536, so a grey pixel keeps its value.
@@ -57,41 +53,57 @@ void row_to_grey(const png_byte* row, int width, int channels, int depth, uint16
     }
 }
 
-// Reads the PNG open in file: only its size when receiver is null, else all its rows. No
-// object with a destructor lives in here, as libpng leaves by longjmp on an error.
-int16_t read_png_stream(FILE* file, ImageSize* stated, const GreyRowReceiver* receiver) {
+void append_bytes(png_structp png, png_bytep data, size_t length) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+void flush_nothing(png_structp) {}
+
+}  // namespace
+
+// No object with a destructor lives in here, as libpng leaves by longjmp on an error.
+int16_t read_png_stream(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver) {
     png_structp png = new_reader();
     if (png == nullptr) return GROB_UNREADABLE;
     png_infop info = png_create_info_struct(png);
     png_byte* volatile row = nullptr;
     uint16_t* volatile grey = nullptr;
     uint16_t* volatile whole = nullptr;
-    volatile bool cancelled = false;
+    volatile int16_t failure = GROB_REFUSED;
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
         std::free(row);
         std::free(grey);
         std::free(whole);
         png_destroy_read_struct(&png, &info, nullptr);
-        return cancelled ? IMAGE_CANCELLED : GROB_REFUSED;
+        return failure;
     }
     png_init_io(png, file);
+    png_set_sig_bytes(png, PNG_SIGNATURE_BYTES);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (uint64_t{width} * height > PNG_MAX_PIXELS) png_error(png, "too many pixels");
-    ImageSize size = {static_cast<int16_t>(width), static_cast<int16_t>(height)};
+    facts.kind = ImageKind::Png;
+    facts.width = width;
+    facts.height = height;
     if (receiver == nullptr) {
-        *stated = size;
         png_destroy_read_struct(&png, &info, nullptr);
         return 0;
     }
-    if (!receiver->begin(receiver->context, size)) png_error(png, "refused");
+    if (int16_t answer = receiver->begin(receiver->context, facts); answer != 0) {
+        failure = answer;
+        png_error(png, "refused");
+    }
     png_set_expand(png);  // palette to RGB, grey under 8 bits to 8, a transparent colour to alpha
     bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
     png_read_update_info(png, info);
     int channels = png_get_channels(png, info), depth = png_get_bit_depth(png, info);
     row = static_cast<png_byte*>(std::malloc(png_get_rowbytes(png, info)));
     grey = static_cast<uint16_t*>(std::malloc(width * sizeof(uint16_t)));
-    if (row == nullptr || grey == nullptr) png_error(png, "no memory");
+    if (row == nullptr || grey == nullptr) {
+        failure = IMAGE_NO_MEMORY;
+        png_error(png, "no memory");
+    }
     const ReadProgress* progress = receiver->progress;
     long rows_done = 0, rows_total = 0;
     for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
@@ -100,7 +112,7 @@ int16_t read_png_stream(FILE* file, ImageSize* stated, const GreyRowReceiver* re
     }
     auto step = [&] {
         if (progress != nullptr && !progress->step(progress->context, ++rows_done, rows_total)) {
-            cancelled = true;
+            failure = IMAGE_CANCELLED;
             png_error(png, "cancelled");
         }
     };
@@ -108,14 +120,17 @@ int16_t read_png_stream(FILE* file, ImageSize* stated, const GreyRowReceiver* re
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, row, nullptr);
             row_to_grey(row, static_cast<int>(width), channels, depth, grey);
-            receiver->row(receiver->context, static_cast<int>(y), grey);
+            receiver->row(receiver->context, static_cast<long>(y), grey);
             step();
         }
     } else {
         // The seven passes are sub-images; their grey pixels are put in place here, so
         // the whole picture is kept as grey rather than in the file's own pixel format.
         whole = static_cast<uint16_t*>(std::malloc(uint64_t{width} * height * sizeof(uint16_t)));
-        if (whole == nullptr) png_error(png, "no memory");
+        if (whole == nullptr) {
+            failure = IMAGE_NO_MEMORY;
+            png_error(png, "no memory");
+        }
         for (int pass = 0; pass < 7; ++pass) {
             png_uint_32 columns = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
             if (columns == 0 || rows == 0) continue;
@@ -127,7 +142,7 @@ int16_t read_png_stream(FILE* file, ImageSize* stated, const GreyRowReceiver* re
                 step();
             }
         }
-        for (png_uint_32 y = 0; y < height; ++y) receiver->row(receiver->context, static_cast<int>(y), whole + uint64_t{y} * width);
+        for (png_uint_32 y = 0; y < height; ++y) receiver->row(receiver->context, static_cast<long>(y), whole + uint64_t{y} * width);
     }
     png_read_end(png, nullptr);
     std::free(row);
@@ -137,70 +152,17 @@ int16_t read_png_stream(FILE* file, ImageSize* stated, const GreyRowReceiver* re
     return 0;
 }
 
-int16_t read_png_file(const char* name, ImageSize* stated, const GreyRowReceiver* receiver) {
-    int16_t failure;
-    FILE* file = open_image_file(name, failure);
-    if (file == nullptr) return failure;
-    int16_t result = read_png_stream(file, stated, receiver);
-    dos_close(file);
-    return result;
+bool is_png_signature(const uint8_t bytes[PNG_SIGNATURE_BYTES]) {
+    return png_sig_cmp(const_cast<png_bytep>(bytes), 0, PNG_SIGNATURE_BYTES) == 0;
 }
-
-struct CellTarget {
-    CellBuffer cells;
-    ImageSize part;
-};
-
-bool begin_cells(void* context, ImageSize size) {
-    const CellTarget& t = *static_cast<CellTarget*>(context);
-    return size.width >= t.part.width && size.height >= t.part.height;  // it may have changed since its probe
-}
-
-void row_to_cells(void* context, int y, const uint16_t* grey) {
-    const CellTarget& t = *static_cast<CellTarget*>(context);
-    if (y >= t.part.height) return;
-    uint8_t* out = t.cells + y * t.part.width;
-    for (int x = 0; x < t.part.width; ++x) out[x] = grey_is_set(grey[x]) ? INK_COLOUR : GRID_COLOUR;
-}
-
-void append_bytes(png_structp png, png_bytep data, size_t length) {
-    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    bytes->insert(bytes->end(), data, data + length);
-}
-
-void flush_nothing(png_structp) {}
-
-}  // namespace
 
 bool is_png_name(const char* name) {
     size_t length = std::strlen(name);
     return length >= 4 && strcasecmp(name + length - 4, ".png") == 0;
 }
 
-bool has_png_signature(const char* name) {
-    int16_t failure;
-    FILE* file = open_image_file(name, failure);
-    if (file == nullptr) return false;
-    png_byte signature[SIGNATURE_BYTES];
-    bool png = std::fread(signature, 1, SIGNATURE_BYTES, file) == SIGNATURE_BYTES &&
-               png_sig_cmp(signature, 0, SIGNATURE_BYTES) == 0;
-    dos_close(file);
-    return png;
-}
-
-int16_t probe_png_size(const char* name, ImageSize* size) { return read_png_file(name, size, nullptr); }
-
-int16_t read_png_grey(const char* name, const GreyRowReceiver& receiver) {
-    return read_png_file(name, nullptr, &receiver);
-}
-
-int16_t read_png_cells(const char* name, CellBuffer cells, ImageSize part, const ReadProgress* progress) {
-    CellTarget target = {cells, part};
-    return read_png_grey(name, GreyRowReceiver{&target, begin_cells, row_to_cells, progress});
-}
-
-bool encode_png(ImageSize size, const uint8_t* cells, int scale, std::vector<uint8_t>& bytes) {
-    if (size.width <= 0 || size.height <= 0 || scale < 1) return false;
+bool encode_png(const Image& image, Rect area, int scale, std::vector<uint8_t>& bytes) {
+    if (area.empty() || scale < 1) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -210,8 +172,8 @@ bool encode_png(ImageSize size, const uint8_t* cells, int scale, std::vector<uin
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_uint_32 width = static_cast<png_uint_32>(size.width) * scale;
-    png_uint_32 height = static_cast<png_uint_32>(size.height) * scale;
+    png_uint_32 width = static_cast<png_uint_32>(area.width) * scale;
+    png_uint_32 height = static_cast<png_uint_32>(area.height) * scale;
     png_set_write_fn(png, &bytes, append_bytes, flush_nothing);
     png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -219,11 +181,11 @@ bool encode_png(ImageSize size, const uint8_t* cells, int scale, std::vector<uin
     size_t row_bytes = (width + 7) / 8;
     row = static_cast<png_byte*>(std::malloc(row_bytes));
     if (row == nullptr) png_error(png, "no memory");
-    for (int r = 0; r < size.height; ++r) {
+    for (int r = 0; r < area.height; ++r) {
         // A one bit is white: the calculator's dark dots on its light screen.
         std::memset(row, 0xFF, row_bytes);
         for (png_uint_32 x = 0; x < width; ++x) {
-            if (cells[r * size.width + static_cast<int>(x) / scale] != GRID_COLOUR) row[x / 8] &= ~(0x80 >> (x % 8));
+            if (image.get(area.x + static_cast<int>(x / scale), area.y + r)) row[x / 8] &= ~(0x80 >> (x % 8));
         }
         for (int i = 0; i < scale; ++i) png_write_row(png, row);
     }

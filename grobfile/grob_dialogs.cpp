@@ -13,9 +13,8 @@
 #include "canvas/view.h"
 #include "device/console.h"
 #include "formats/grob_format.h"
-#include "formats/image_file.h"
 #include "formats/png_file.h"
-#include "grobfile/image_cells.h"
+#include "grobfile/image_files.h"
 #include "grobfile/load_progress.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
@@ -73,7 +72,7 @@ bool complete_name(const char* typed, char name[FILE_NAME_SIZE]) {
 // The message of a failed command, then a key to go on.
 // The window names the file the canvas now stands for, spelt as it is on disk.
 void show_file_name(const char* name) {
-    char true_name[FILE_NAME_SIZE];
+    char true_name[4096];  // a command-line name may be as long as a path
     dos_true_name(name, true_name, sizeof true_name);
     machine_set_document_name(true_name);
 }
@@ -193,14 +192,14 @@ void list_grob_files() {
     std::sort(names.begin(), names.end());
     std::vector<std::string> entries;
     for (std::string& name : names) {
-        ImageSize size = {0, 0};
+        ImageFacts facts;
         bool png = is_png_name(name.c_str());
-        bool readable = probe_image_size(name.c_str(), &size) == 0;
+        bool readable = read_image_file_facts(name.c_str(), facts) == 0;
         if (!png) name.resize(name.size() - 4);
         make_showable(name.data());
         char size_text[32];
         if (readable) {
-            std::snprintf(size_text, sizeof size_text, "%3d x%3d  ", size.width, size.height);
+            std::snprintf(size_text, sizeof size_text, "%3ld x%3ld  ", facts.width, facts.height);
         } else {
             std::snprintf(size_text, sizeof size_text, "  ? x  ?  ");
         }
@@ -216,9 +215,8 @@ int16_t save_region() {
     RegionCapture capture = pick_and_capture(picked);
     if (capture == RegionCapture::Cancelled) return -1;
     if (capture == RegionCapture::NoRoom) return 0;
-    ImageSize size = {static_cast<int16_t>(picked.area.width), static_cast<int16_t>(picked.area.height)};
-    std::vector<uint8_t> region;
-    cells_of_image(picked.block, region);
+    // The region's own size: a pick of no width still writes its height.
+    Rect region = {0, 0, picked.area.width, picked.area.height};
     text_mode();
     set_text_attribute(TITLE_ATTRIBUTE);
     console_print("\r\n SAVE to file: ");
@@ -227,18 +225,20 @@ int16_t save_region() {
     bool left = false;
     bool named = ask_file_name(name, &left);
     if (left) return 0;  // Esc or an empty name: nothing is written
-    // A PNG is made in memory first, so that one libpng cannot make is never half written.
+    // The file is made in memory first, so that one that cannot be made is never half written.
     bool png = named && is_png_name(name);
     std::vector<uint8_t> png_bytes;
-    bool encoded = !png || encode_png(size, region.data(), 1, png_bytes);
-    FILE* file = named && encoded ? dos_open(name, "wb") : nullptr;
+    std::string grob_text;
+    bool encoded = named && (png ? encode_png(picked.block, region, 1, png_bytes)
+                                 : !(grob_text = grob_bytes(picked.block, region)).empty());
+    FILE* file = encoded ? dos_open(name, "wb") : nullptr;
     bool saved = false;
     int failure = !named ? ENAMETOOLONG : !encoded ? ENOMEM : errno;
     if (file != nullptr) {
         if (png) {
             std::fwrite(png_bytes.data(), 1, png_bytes.size(), file);
         } else {
-            write_grob(file, size, region.data());
+            std::fwrite(grob_text.data(), 1, grob_text.size(), file);
         }
         saved = dos_close(file) == 0;
         failure = errno;
@@ -253,6 +253,18 @@ int16_t save_region() {
     }
     return 0;
 }
+
+namespace {
+
+// How the editor reads a file: the whole image, refused when it is larger than an Image.
+ImageReadOptions whole_image(const ReadProgress* progress) {
+    ImageReadOptions options;
+    options.whole = true;
+    options.progress = progress;
+    return options;
+}
+
+}  // namespace
 
 bool place_in_document(const Image& loaded) {
     Image sized;
@@ -298,10 +310,10 @@ int16_t load_dropped_image(const char* path, int others) {
 int16_t load_named_image(const char* name) {
     bool named = name != nullptr;
     Image loaded;
-    ImageSize size = {0, 0};
+    ImageFacts facts;
     LoadProgress progress;
     ReadProgress reporter = load_progress_reporter(progress);
-    int16_t read = named ? read_image_whole(name, loaded, size, &reporter) : GROB_NOT_OPENED;
+    int16_t read = named ? read_image_file(name, loaded, facts, whole_image(&reporter)) : GROB_NOT_OPENED;
     if (read == 0 && !place_in_document(loaded)) read = GROB_UNREADABLE;
     if (read != 0) {
         // A read stopped with Esc brings the previous image back without a message.
@@ -310,8 +322,8 @@ int16_t load_named_image(const char* name) {
         if (read == IMAGE_TOO_LARGE) {
             set_text_attribute(TEXT_ATTRIBUTE);
             console_print("\r\n ERROR - File NOT loaded! ");
-            console_print("\r\n The image is %d x %d: Veldor edits images of up to %d pixels a side ", size.width,
-                          size.height, Image::MAX_SIDE);
+            console_print("\r\n The image is %ld x %ld: Veldor edits images of up to %d pixels a side ", facts.width,
+                          facts.height, Image::MAX_SIDE);
             wait_after_error("\r\n and 4,194,304 pixels in all. ");
         }
         return -1;
@@ -323,43 +335,41 @@ int16_t load_named_image(const char* name) {
 }
 
 int16_t open_command_line_image(const char* argument) {
-    char name[FILE_NAME_SIZE] = "";
-    Image loaded;
-    ImageSize size = {0, 0};
-    bool completed = complete_name(argument, name);
-    int16_t probed = completed ? probe_image_size(name, &size) : GROB_NOT_OPENED;
-    if (probed == 0 && size.width > 0 && size.height > 0 && !Image::fits(size.width, size.height)) {
-        probed = IMAGE_TOO_LARGE;
-    }
-    std::string shown = name[0] != '\0' ? name : argument;
-    make_showable(shown.data());
-    if (probed != 0) {
-        print_banner();
-        if (probed == IMAGE_TOO_LARGE) {
-            std_print("\n Error: %s is %d x %d, larger than an image Veldor edits (%d pixels a side, 4194304 in "
-                      "all); veldor --convert --fit makes a smaller copy \n",
-                      shown.c_str(), size.width, size.height, Image::MAX_SIDE);
-        } else if (probed == GROB_REFUSED && is_png_image(name)) {
-            std_print("\n Error: %s cannot be read as an image \n", shown.c_str());
-        } else if (probed == GROB_REFUSED) {
-            std_print("\n Error: %s is not a GROB file \n", shown.c_str());
-        } else if (probed == GROB_UNREADABLE) {
-            std_print("\n Error: %s cannot be read \n", shown.c_str());
-        } else {
-            std_print("\n Error: %s not found \n", shown.c_str());
-        }
-        return -1;
-    }
+    // Any name the system takes opens, as the converter's does; ".GRO" is added as to a typed one.
+    std::string name = argument;
+    if (name.find('.') == std::string::npos) name += ".GRO";
     LoadProgress progress;
     progress.output = ProgressOutput::StandardOutput;
     ReadProgress reporter = load_progress_reporter(progress);
-    int16_t read = read_image_whole(name, loaded, size, &reporter);
+    Image loaded;
+    ImageFacts facts;
+    int16_t read = read_image_file(name.c_str(), loaded, facts, whole_image(&reporter));
     if (progress.shown) std_print("\n");
-    if (read != 0 || !place_in_document(loaded)) return 0;
-    the_document.take_changed();
-    show_file_name(name);
-    keep_file(name, loaded.width(), loaded.height());
-    return 0;
+    if (read == 0) {
+        if (!place_in_document(loaded)) return 0;  // without the memory for it the document stays clear
+        the_document.take_changed();
+        show_file_name(name.c_str());
+        keep_file(name.c_str(), loaded.width(), loaded.height());
+        return 0;
+    }
+    if (read == IMAGE_NO_MEMORY || read == IMAGE_CANCELLED) return 0;
+    std::string shown = name;
+    make_showable(shown.data());
+    print_banner();
+    if (read == IMAGE_TOO_LARGE) {
+        std_print("\n Error: %s is %ld x %ld, larger than an image Veldor edits (%d pixels a side, 4194304 in "
+                  "all); veldor --convert --fit makes a smaller copy \n",
+                  shown.c_str(), facts.width, facts.height, Image::MAX_SIDE);
+    } else if (read == GROB_REFUSED && (facts.kind == ImageKind::Png || is_png_name(name.c_str()))) {
+        std_print("\n Error: %s cannot be read as an image \n", shown.c_str());
+    } else if (read == GROB_REFUSED) {
+        std_print("\n Error: %s is not a GROB file \n", shown.c_str());
+    } else if (read == GROB_UNREADABLE) {
+        std_print("\n Error: %s cannot be read \n", shown.c_str());
+    } else {
+        std_print("\n Error: %s not found \n", shown.c_str());
+    }
+    return -1;
 }
 
 const char* document_file_name() { return document_file.c_str(); }
@@ -367,19 +377,17 @@ const char* document_file_name() { return document_file.c_str(); }
 void forget_document_file() { keep_file("", 0, 0); }
 
 bool write_image_file(const char* name, const Image& image) {
-    ImageSize size = {static_cast<int16_t>(image.width()), static_cast<int16_t>(image.height())};
-    std::vector<uint8_t> cells;
-    cells_of_image(image, cells);
-    // A PNG is made in memory first, so that one libpng cannot make is never half written.
+    // The file is made in memory first, so that one that cannot be made is never half written.
     bool png = is_png_name(name);
     std::vector<uint8_t> png_bytes;
-    if (png && !encode_png(size, cells.data(), 1, png_bytes)) return false;
+    std::string grob_text;
+    if (png ? !encode_png(image, 1, png_bytes) : (grob_text = grob_bytes(image)).empty()) return false;
     FILE* file = dos_open(name, "wb");
     if (file == nullptr) return false;
     if (png) {
         std::fwrite(png_bytes.data(), 1, png_bytes.size(), file);
     } else {
-        write_grob(file, size, cells.data());
+        std::fwrite(grob_text.data(), 1, grob_text.size(), file);
     }
     return dos_close(file) == 0;
 }

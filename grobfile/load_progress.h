@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "formats/png_file.h"
+#include "formats/image_rows.h"
 
 // Where the progress goes: the text screen (F3) or standard output (the command-line open,
 // before the window exists).

@@ -8,8 +8,7 @@
 #include "device/clock.h"
 #include "device/console.h"
 #include "device/mouse.h"
-#include "grobfile/convert.h"
-#include "grobfile/image_cells.h"
+#include "formats/grob_format.h"
 #include "platform/kermit_send.h"
 #include "tools/region.h"
 
@@ -110,14 +109,13 @@ int16_t send_region() {
     console_print("\r\n Send to the calculator ");
     char name[CALCULATOR_NAME_SIZE];
     if (ask_calculator_name(" Name on the calculator: ", false, name)) {
-        ImageSize size = {static_cast<int16_t>(picked.area.width), static_cast<int16_t>(picked.area.height)};
-        std::vector<uint8_t> cells;
-        cells_of_image(picked.block, cells);
-        std::string bytes = grob_file_bytes(size, cells.data());  // what F2 would save
+        Rect region = {0, 0, picked.area.width, picked.area.height};
+        std::string bytes = grob_bytes(picked.block, region);  // what F2 would save
         if (bytes.empty()) {
             show_failure("Not enough memory for the file");
         } else {
-            run_send_dialog(bytes.data(), static_cast<long>(bytes.size()), name, size.width, size.height);
+            run_send_dialog(bytes.data(), static_cast<long>(bytes.size()), name, static_cast<int16_t>(region.width),
+                            static_cast<int16_t>(region.height));
         }
     }
     return 0;

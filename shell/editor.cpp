@@ -7,6 +7,7 @@
 #include "canvas/redraw.h"
 #include "canvas/title.h"
 #include "canvas/view.h"
+#include "cli/command_line.h"
 #include "device/console.h"
 #include "device/mouse.h"
 #include "device/screen.h"
@@ -18,14 +19,11 @@
 #include "print/print.h"
 #include "grobfile/send_dialog.h"
 #include "grobfile/receive_dialog.h"
-#include "shell/command_line.h"
 #include "shell/help.h"
 #include "shell/image_size.h"
 #include "shell/key_map.h"
 #include "shell/pen.h"
 #include "shell/recovery.h"
-#include "shell/receive_command.h"
-#include "shell/send_command.h"
 #include "shell/shell.h"
 #include "shell/text_and_clipboard.h"
 #include "shell/undo.h"
@@ -331,8 +329,6 @@ void editor_reset() {
 }
 
 int veldor_main(int argc, char** argv) {
-    if (int code = receive_command_line(argc, argv); code >= 0) return code;
-    if (int code = send_command_line(argc, argv); code >= 0) return code;
     const char* image_name = nullptr;
     int option_result = run_command_line(argc, argv, &image_name);
     if (option_result != START_EDITOR) return option_result;

@@ -9,10 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "cli/command_line.h"
 #include "platform/process.h"
-#include "shell/command_line.h"
-#include "shell/receive_command.h"
-#include "shell/send_command.h"
 
 namespace {
 // Ahead of every static initialiser, as in the editor: a closed descriptor 0, 1 or 2 gets
@@ -48,8 +46,6 @@ int start_editor(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (int code = receive_command_line(argc, argv); code >= 0) return code;
-    if (int code = send_command_line(argc, argv); code >= 0) return code;
     const char* image_name = nullptr;
     if (int code = run_command_line(argc, argv, &image_name); code != START_EDITOR) return code;
     return start_editor(argv);

@@ -7,7 +7,6 @@
 
 #include "canvas/canvas.h"
 #include "formats/grob_format.h"
-#include "grobfile/image_cells.h"
 #include "platform/dos_files.h"
 #include "platform/journal.h"
 #include "shell/undo.h"
@@ -27,12 +26,12 @@ std::vector<std::string> recovery_names(const std::string& prefix) {
     return names;
 }
 
-// Writes the image under the first free recovery name of a folder ("" for the current
-// one); the name it got, or "".
-std::string write_into(const std::string& folder, ImageSize size, const uint8_t* cells) {
+// Writes the GROB file's bytes under the first free recovery name of a folder ("" for the
+// current one); the name it got, or "".
+std::string write_into(const std::string& folder, const std::string& bytes) {
     FILE* file = dos_open_new(folder.c_str());
     if (file == nullptr) return "";
-    write_grob(file, size, cells);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::vector<std::string> names = recovery_names(folder.empty() ? "" : folder + "/");
     int taken = dos_close_as_new(file, names);
     return taken < 0 ? "" : names[static_cast<size_t>(taken)];
@@ -43,16 +42,12 @@ std::string write_into(const std::string& folder, ImageSize size, const uint8_t*
 void write_recovery_file(bool canvas_is_current) {
     if (canvas_is_current) undo_end_step();  // the stroke so far belongs to the image
     if (!image_changed()) return;
-    const Image& image = undo_current_image();
-    ImageSize size = {static_cast<int16_t>(image.width()), static_cast<int16_t>(image.height())};
-    std::vector<uint8_t> pixels;
-    cells_of_image(image, pixels);
-    const uint8_t* cells = pixels.data();
-    std::string name = write_into("", size, cells);
+    std::string bytes = grob_bytes(undo_current_image());
+    std::string name = bytes.empty() ? "" : write_into("", bytes);
     // A folder that is read-only, full or gone: the state folder takes the image instead.
-    if (name.empty()) {
+    if (name.empty() && !bytes.empty()) {
         std::string state = journal_folder(true);
-        if (!state.empty()) name = write_into(state, size, cells);
+        if (!state.empty()) name = write_into(state, bytes);
     }
     if (!name.empty()) {
         std::fprintf(stderr, "Veldor: image saved as %s\n", name.c_str());

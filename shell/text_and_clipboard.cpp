@@ -1,17 +1,13 @@
 // Alt+T, Ctrl+C and Ctrl+V: the text tool's prompt and the clipboard's GROBs.
 #include "shell/text_and_clipboard.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "canvas/view.h"
 #include "device/console.h"
-#include "grobfile/convert.h"
-#include "grobfile/image_cells.h"
+#include "formats/grob_format.h"
+#include "formats/image_reader.h"
 #include "platform/clipboard.h"
 #include "shell/shell.h"
 #include "tools/blocks.h"
@@ -50,23 +46,14 @@ int16_t ask_text() {
     return 0;
 }
 
-// The text GROB on the clipboard, read by the image files' reader; false for anything
-// else (a binary object or a PNG among them: the clipboard carries text GROBs).
+// The text GROB on the clipboard, read from its bytes by the image reader; false for
+// anything else (a binary object or a PNG among them: the clipboard carries text GROBs).
 bool read_clipboard_grob(const std::string& text, Image& image) {
-    const size_t start = text.find_first_not_of(" \t\r\n");
-    if (start == std::string::npos || text.compare(start, 4, "HPHP") == 0) return false;
-    const char* folder = std::getenv("TMPDIR");
-    std::string name = std::string(folder && folder[0] ? folder : "/tmp") + "/veldor-clipboard-XXXXXX";
-    std::vector<char> path(name.begin(), name.end());
-    path.push_back('\0');
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) return false;
-    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    ImageSize size = {0, 0};
-    const bool read = written && read_image_whole(path.data(), image, size) == 0 && !image.empty();
-    ::unlink(path.data());
-    return read;
+    ImageReadOptions whole;
+    whole.whole = true;
+    ImageFacts facts;
+    return read_image_bytes(text.data(), text.size(), image, facts, whole) == 0 &&
+           facts.kind == ImageKind::TextGrob && !image.empty();
 }
 
 }  // namespace
@@ -90,10 +77,7 @@ void copy_to_clipboard() {
         say("Not enough memory to copy the region.");
         return;
     }
-    std::vector<uint8_t> cells;
-    cells_of_image(block, cells);
-    const ImageSize size = {static_cast<int16_t>(area.width), static_cast<int16_t>(area.height)};
-    const std::string bytes = grob_file_bytes(size, cells.data());  // what F2 would save
+    const std::string bytes = grob_bytes(block, Rect{0, 0, area.width, area.height});  // what F2 would save
     if (bytes.empty() || !clipboard_write(bytes)) say("The clipboard cannot be written.");
 }
 

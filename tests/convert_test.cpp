@@ -6,10 +6,12 @@
 
 #include <algorithm>
 
-#include "grobfile/convert.h"
+#include "cli/convert_command.h"
 #include "formats/grey_image.h"
 #include "formats/grob_format.h"
 #include "formats/png_file.h"
+#include "grobfile/image_files.h"
+#include "platform/dos_files.h"
 #include "tests/png_fixtures.h"
 #include "tests/test_support.h"
 
@@ -17,11 +19,33 @@ namespace {
 
 // Writes a text GROB of the picture ('#' set) with the editor's own writer.
 void write_picture(const std::string& name, const std::vector<std::string>& picture) {
-    std::vector<uint8_t> cells;
-    for (const std::string& row : picture)
-        for (char c : row) cells.push_back(c == '#' ? INK_COLOUR : GRID_COLOUR);
-    write_file_bytes(name, grob_file_bytes({static_cast<int16_t>(picture[0].size()), static_cast<int16_t>(picture.size())},
-                                           cells.data()));
+    write_file_bytes(name, grob_bytes(image_of_picture(picture)));
+}
+
+// Reads a file as grey fitted into the box.
+int16_t read_grey(const char* name, long box_width, long box_height, GreyImage& grey) {
+    ConvertOptions options;
+    options.fit_width = box_width;
+    options.fit_height = box_height;
+    int16_t result;
+    FILE* file = open_image_file(name, result);
+    if (file == nullptr) return result;
+    ImageFacts facts;
+    long width, height;
+    result = read_grey_image(file, options, grey, facts, width, height);
+    dos_close(file);
+    return result;
+}
+
+int16_t convert_file(const char* name, const ConvertOptions& options, Image& image) {
+    int16_t result;
+    FILE* file = open_image_file(name, result);
+    if (file == nullptr) return result;
+    ImageFacts facts;
+    long width, height;
+    result = convert_image(file, options, image, facts, width, height);
+    dos_close(file);
+    return result;
 }
 
 
@@ -34,8 +58,11 @@ void write_grey_png(const std::string& name, int width, int height, uint16_t gre
     ASSERT_TRUE(write_png_fixture(name, png));
 }
 
-double share_set(const std::vector<uint8_t>& cells) {
-    return static_cast<double>(std::count(cells.begin(), cells.end(), INK_COLOUR)) / cells.size();
+double share_set(const Image& image) {
+    long set = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) set += image.get(x, y);
+    return static_cast<double>(set) / (static_cast<double>(image.width()) * image.height());
 }
 
 struct Outcome {
@@ -76,28 +103,31 @@ TEST(FitSize, OneSideTouchesTheBoxTheOtherIsRoundedAndAtLeastOne) {
 
 TEST(ReadGreyImage, FittingAveragesTheAreasEachOutputPixelCovers) {
     ScratchDir dir;
-    // 2 x 2 blocks with 3, 1 and 2 of 4 pixels set; then three pixels into two, where
-    // each output pixel takes one and a half source pixels.
+    // 2 x 2 blocks with 3, 1 and 2 of 4 pixels set; then three pixels into two each way,
+    // where each output pixel takes one and a half source pixels a side.
     write_picture("BLOCKS.GRO", {"##.#.#", "#...#."});
-    write_picture("THIRDS.GRO", {"#..", ".#."});
+    write_picture("THIRDS.GRO", {"#..", "...", "..#"});
     GreyImage blocks, thirds;
-    ASSERT_EQ(read_grey_image("BLOCKS.GRO", {3, 1}, blocks), 0);
-    ASSERT_EQ(read_grey_image("THIRDS.GRO", {2, 2}, thirds), 0);
+    ASSERT_EQ(read_grey("BLOCKS.GRO", 3, 1, blocks), 0);
+    ASSERT_EQ(read_grey("THIRDS.GRO", 2, 2, thirds), 0);
     const double W = GREY_WHITE;
+    EXPECT_EQ(blocks.width, 3);
+    EXPECT_EQ(blocks.height, 1);
     EXPECT_EQ(blocks.grey, (std::vector<double>{W / 4, 3 * W / 4, W / 2}));
     ASSERT_EQ(thirds.grey.size(), 4u);
+    // The top-left output pixel covers all of the set corner pixel, of 2.25 pixels in all.
     for (auto [got, want] : std::vector<std::pair<double, double>>{
-             {thirds.grey[0], W / 3}, {thirds.grey[1], W}, {thirds.grey[2], 2 * W / 3}, {thirds.grey[3], 2 * W / 3}}) {
+             {thirds.grey[0], W * 1.25 / 2.25}, {thirds.grey[1], W}, {thirds.grey[2], W}, {thirds.grey[3], W * 1.25 / 2.25}}) {
         EXPECT_NEAR(got, want, 1e-6);
     }
-    std::vector<uint8_t> cells;
-    grey_to_cells(blocks, 50, false, false, cells);
-    EXPECT_EQ(picture_of(cells, blocks.size), std::vector<std::string>{"#.."}) << "half is not below half";
-    grey_to_cells(blocks, 51, false, true, cells);
-    EXPECT_EQ(picture_of(cells, blocks.size), std::vector<std::string>{".#."}) << "inverted";
+    Image image;
+    ASSERT_TRUE(grey_to_image(blocks, 50, false, false, image));
+    EXPECT_EQ(picture_of(image), std::vector<std::string>{"#.."}) << "half is not below half";
+    ASSERT_TRUE(grey_to_image(blocks, 51, false, true, image));
+    EXPECT_EQ(picture_of(image), std::vector<std::string>{".#."}) << "inverted";
 }
 
-TEST(ConvertImageFile, DitherKeepsTheShareOfSetPixelsOfAGrey) {
+TEST(ConvertImage, DitherKeepsTheShareOfSetPixelsOfAGrey) {
     ScratchDir dir;
     struct Case {
         uint16_t grey;  // 8-bit
@@ -105,18 +135,17 @@ TEST(ConvertImageFile, DitherKeepsTheShareOfSetPixelsOfAGrey) {
     };
     for (Case c : {Case{128, 0.0, 0.498}, Case{127, 1.0, 0.502}, Case{64, 1.0, 0.749}, Case{191, 0.0, 0.251}}) {
         write_grey_png("GREY.PNG", 120, 60, c.grey);
-        std::vector<uint8_t> cells;
-        ImageSize size;
+        Image image;
         ConvertOptions plain;
-        ASSERT_EQ(convert_image_file("GREY.PNG", plain, cells, size), 0);
-        EXPECT_EQ(share_set(cells), c.plain_share) << c.grey;
+        ASSERT_EQ(convert_file("GREY.PNG", plain, image), 0);
+        EXPECT_EQ(share_set(image), c.plain_share) << c.grey;
         ConvertOptions dithered;
         dithered.dither = true;
-        ASSERT_EQ(convert_image_file("GREY.PNG", dithered, cells, size), 0);
-        EXPECT_NEAR(share_set(cells), c.dithered_share, 0.01) << c.grey;
+        ASSERT_EQ(convert_file("GREY.PNG", dithered, image), 0);
+        EXPECT_NEAR(share_set(image), c.dithered_share, 0.01) << c.grey;
         dithered.invert = true;
-        ASSERT_EQ(convert_image_file("GREY.PNG", dithered, cells, size), 0);
-        EXPECT_NEAR(share_set(cells), 1 - c.dithered_share, 0.01) << c.grey;
+        ASSERT_EQ(convert_file("GREY.PNG", dithered, image), 0);
+        EXPECT_NEAR(share_set(image), 1 - c.dithered_share, 0.01) << c.grey;
     }
 }
 
@@ -127,6 +156,7 @@ TEST(ConvertMain, WritesWhatASaveWritesOrAOneBitPngScaled) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_file_bytes("OUT.GRO"), HEADER + "10 2 1000" "0020");
+    EXPECT_EQ(convert({"IN.GRO", "OUT.GRO", "--threshold", "37.5"}).code, 0) << "a decimal with a point";
 
     EXPECT_EQ(convert({"IN.GRO", "OUT.png", "--scale", "3"}).code, 0);
     PngFacts facts;
@@ -150,8 +180,10 @@ TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
     ScratchDir dir;
     write_picture("IN.GRO", {"#."});
     write_file_bytes("BAD.PNG", "not a png");
-    write_grey_png("WIDE.PNG", 4097, 2, 0);
+    write_grey_png("WIDE.PNG", 4097, 10, 0);
     write_grey_png("MANY.PNG", 2100, 2100, 0);
+    write_grey_png("SMALL.PNG", 100, 100, 0);
+    write_file_bytes("BROKEN.PNG", read_file_bytes("SMALL.PNG").substr(0, 60));
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -167,6 +199,12 @@ TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
         {{"IN.GRO", "OUT.PNG", "--scale"}, 2, "--scale needs"},
         {{"IN.GRO", "OUT.PNG", "--threshold", "101"}, 2, "--threshold needs"},
         {{"IN.GRO", "OUT.PNG", "--threshold", "half"}, 2, "--threshold needs"},
+        {{"IN.GRO", "OUT.PNG", "--threshold", "nan"}, 2, "--threshold needs"},
+        {{"IN.GRO", "OUT.PNG", "--threshold", "inf"}, 2, "--threshold needs"},
+        {{"IN.GRO", "OUT.PNG", "--threshold", "0x10"}, 2, "--threshold needs"},
+        {{"IN.GRO", "OUT.PNG", "--threshold", "1e1"}, 2, "--threshold needs"},
+        {{"IN.GRO", "OUT.PNG", "--threshold", " 50"}, 2, "--threshold needs"},
+        {{"IN.GRO", "OUT.PNG", "--threshold", "."}, 2, "--threshold needs"},
         {{"IN.GRO", "OUT.PNG", "--fit", "131"}, 2, "--fit needs"},
         {{"IN.GRO", "OUT.PNG", "--fit", "0x64"}, 2, "--fit needs"},
         {{"IN.GRO", "OUT.PNG", "--fit", "131x64x2"}, 2, "--fit needs"},
@@ -175,8 +213,10 @@ TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
         {{"NONE.GRO", "OUT.GRO"}, 1, "veldor: NONE.GRO: no such file\n"},
         {{"BAD.PNG", "OUT.GRO"}, 1, "veldor: BAD.PNG: cannot be read as an image\n"},
         {{"IN.GRO", "no/such/folder/OUT.GRO"}, 1, "veldor: no/such/folder/OUT.GRO: cannot be written\n"},
-        {{"WIDE.PNG", "OUT.GRO"}, 1, "4097 x 2, over an image's limits (4,096 a side, 4,194,304 pixels in all)"},
-        {{"MANY.PNG", "OUT.GRO", "--fit", "2100x2099"}, 1, "2099 x 2099, over an image's limits"},
+        {{"BROKEN.PNG", "OUT.GRO"}, 1, "veldor: BROKEN.PNG: cannot be read as an image\n"},
+        {{"WIDE.PNG", "OUT.GRO"}, 1, "4097 x 10, over an image's limits (4,096 a side, 4,194,304 pixels in all)"},
+        {{"MANY.PNG", "OUT.GRO"}, 1, "2100 x 2100, over an image's limits"},
+        {{"MANY.PNG", "OUT.GRO", "--fit", "2100x2050"}, 1, "2050 x 2050, over an image's limits"},
     };
     for (const Case& c : cases) {
         Outcome r = convert(c.args);

@@ -6,7 +6,7 @@
 #include "canvas/view.h"
 #include "device/mouse.h"
 #include "formats/grob_format.h"
-#include "grobfile/convert.h"
+#include "grobfile/image_files.h"
 #include "platform/process.h"
 #include "shell/image_size.h"
 #include "shell/undo.h"
@@ -26,11 +26,12 @@ std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, HELD)}; }
 
 // The bytes of a GROB of the size whose pixels follow a pattern that differs at every corner.
 std::string patterned_grob(int width, int height) {
-    std::vector<uint8_t> cells(static_cast<size_t>(width) * height, GRID_COLOUR);
+    Image image;
+    EXPECT_TRUE(image.create(width, height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if ((x * 7 + y * 13) % 11 < 3 || x == width - 1 || y == height - 1) cells[y * width + x] = INK_COLOUR;
-    return grob_file_bytes(ImageSize{static_cast<int16_t>(width), static_cast<int16_t>(height)}, cells.data());
+            if ((x * 7 + y * 13) % 11 < 3 || x == width - 1 || y == height - 1) image.set(x, y, true);
+    return grob_bytes(image);
 }
 
 ScriptStep wheel(int down, int across = 0) {
@@ -240,16 +241,16 @@ TEST(LargeImage, TheRecoveryFileHoldsTheWholeImageAtItsOwnSize) {
     script.steps = std::vector<ScriptStep>{wheel(0, 50), wheel(50)} + click(316, 184) + signal;
     EXPECT_EXIT(run_until_the_signal(script, {"BIG.GRO"}), testing::ExitedWithCode(128 + SIGTERM),
                 "^Veldor: image saved as VELDOR-RECOVERED.GRO\n$");
-    ImageSize size = {0, 0};
-    ASSERT_EQ(probe_grob_size("VELDOR-RECOVERED.GRO", &size), 0);
-    EXPECT_EQ(size.width, 200);
-    EXPECT_EQ(size.height, 120);
-    std::vector<uint8_t> cells(200 * 120);
-    ASSERT_EQ(read_grob("VELDOR-RECOVERED.GRO", cells.data(), size), 0);
+    Image image;
+    ImageFacts facts;
+    ASSERT_EQ(read_image_file("VELDOR-RECOVERED.GRO", image, facts), 0);
+    EXPECT_EQ(image.width(), 200);
+    EXPECT_EQ(image.height(), 120);
     int set = 0;
-    for (uint8_t c : cells) set += c == INK_COLOUR;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) set += image.get(x, y);
     EXPECT_EQ(set, 1);
-    EXPECT_EQ(cells[119 * 200 + 199], INK_COLOUR) << "the bottom-right pixel, drawn with the view scrolled there";
+    EXPECT_TRUE(image.get(199, 119)) << "the bottom-right pixel, drawn with the view scrolled there";
 }
 
 TEST(LargeImage, AClickOnTheCanvasBeyondASmallImageFillsNothing) {

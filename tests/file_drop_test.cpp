@@ -39,15 +39,16 @@ TEST(FileDrop, ADropWaitsWholeUntilTakenAndANewerOneReplacesAnUntakenOne) {
 
 }  // namespace
 
-#include "grobfile/convert.h"
+#include "formats/grob_format.h"
 #include "tests/test_support.h"
 
 namespace {
 
 std::string grob_of(int width, int height, const std::vector<std::pair<int, int>>& set) {
-    std::vector<uint8_t> cells(static_cast<size_t>(width) * height, GRID_COLOUR);
-    for (auto [x, y] : set) cells[static_cast<size_t>(y) * width + x] = INK_COLOUR;
-    return grob_file_bytes({static_cast<int16_t>(width), static_cast<int16_t>(height)}, cells.data());
+    Image image;
+    EXPECT_TRUE(image.create(width, height));
+    for (auto [x, y] : set) image.set(x, y, true);
+    return grob_bytes(image);
 }
 
 ScriptStep drop_of(std::vector<std::string> paths) {

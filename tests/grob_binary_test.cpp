@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/grob_format.h"
+#include "grobfile/image_files.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -31,15 +32,12 @@ std::string binary_object(const std::string& header, const std::vector<std::stri
 }
 
 
-// Probes and reads a file; the picture is empty when either failed.
-std::vector<std::string> read_picture(const std::string& bytes, int16_t& result, ImageSize& size) {
+// Reads a file; the picture is empty when that failed.
+std::vector<std::string> read_picture(const std::string& bytes, int16_t& result, ImageFacts& facts) {
     write_file_bytes("OBJ.GRO", bytes);
-    size = {-1, -1};
-    result = probe_grob_size("OBJ.GRO", &size);
-    if (result != 0) return {};
-    std::vector<uint8_t> cells(static_cast<size_t>(size.width) * size.height, 0xEE);
-    result = read_grob("OBJ.GRO", cells.data(), size);
-    return result == 0 ? picture_of(cells, size) : std::vector<std::string>{};
+    Image image;
+    result = read_image_file("OBJ.GRO", image, facts);
+    return picture_of(image);
 }
 
 }  // namespace
@@ -50,7 +48,7 @@ TEST(BinaryGrob, TheEightByOneExampleHasItsLeftmostPixelSet) {
     ASSERT_EQ(example.size(), 19u);
     EXPECT_EQ(binary_object("HPHP48-E", {"#......."}), example);
     int16_t result;
-    ImageSize size;
+    ImageFacts size;
     EXPECT_EQ(read_picture(example, result, size), std::vector<std::string>{"#......."});
     EXPECT_EQ(result, 0);
 }
@@ -65,14 +63,11 @@ TEST(BinaryGrob, WidthsOf8And13And131ReadUnderBothHeadersAsTheirTextForm) {
             picture.push_back(row);
         }
         // The text form of the same pattern, written by the editor's own writer.
-        std::vector<uint8_t> cells;
-        for (const std::string& row : picture)
-            for (char c : row) cells.push_back(c == '#' ? INK_COLOUR : GRID_COLOUR);
         FILE* text = std::fopen("TEXT.GRO", "wb");
-        write_grob(text, {static_cast<int16_t>(width), 5}, cells.data());
+        write_grob(text, image_of_picture(picture));
         std::fclose(text);
         int16_t result;
-        ImageSize size;
+        ImageFacts size;
         EXPECT_EQ(read_picture(read_file_bytes("TEXT.GRO"), result, size), picture);
         for (const char* header : {"HPHP48-X", "HPHP49-C"}) {
             EXPECT_EQ(read_picture(binary_object(header, picture), result, size), picture) << header << " " << width;
@@ -96,16 +91,19 @@ TEST(BinaryGrob, ObjectsThatAreNoGrobOrLieAboutTheirSizeAreRefused) {
         {"a length one nibble short", "HPHP48-E" + fields({0x02B1E, 16, 1, 8}) + "\x01"},
         {"a length for another size", "HPHP48-E" + fields({0x02B1E, 17, 2, 8}) + "\x01\x01"},
         {"wider than 32,767", "HPHP49-C" + fields({0x02B1E, 15 + 2 * 4096, 1, 32768})},
-        {"over 4,194,304 pixels", "HPHP49-C" + fields({0x02B1E, 0xFFFFF, 2049, 2049})},
+        {"over 4,194,304 pixels", "HPHP49-C" + fields({0x02B1E, 15 + 2 * 512 * 1025, 1025, 4096})},
         {"a header cut short", good.substr(0, 14)},
-        {"a header without its letter", "HPHP48-" + good.substr(8)},
     };
+    int16_t result;
+    ImageFacts facts;
+    read_picture("HPHP48-" + good.substr(8), result, facts);
+    EXPECT_EQ(result, GROB_REFUSED) << "a header without its letter";
+    EXPECT_EQ(facts.kind, ImageKind::TextGrob) << "is no binary object";
     for (const Case& c : cases) {
-        int16_t result;
-        ImageSize size;
+        ImageFacts size;
         read_picture(c.bytes, result, size);
         EXPECT_EQ(result, GROB_REFUSED) << c.what;
-        EXPECT_EQ(size.width, -1) << c.what;
+        EXPECT_EQ(size.kind, ImageKind::BinaryGrob) << c.what;
     }
 }
 
@@ -113,7 +111,7 @@ TEST(BinaryGrob, MissingRowsOfAShortObjectAreClear) {
     ScratchDir dir;
     std::string object = binary_object("HPHP48-E", {"########", "########", "########"});
     int16_t result;
-    ImageSize size;
+    ImageFacts size;
     EXPECT_EQ(read_picture(object.substr(0, object.size() - 2), result, size),
               (std::vector<std::string>{"########", "........", "........"}));
     EXPECT_EQ(result, 0);

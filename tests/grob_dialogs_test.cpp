@@ -1,6 +1,7 @@
 // Save, load, the listing and the command-line open, run through the whole program.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -396,17 +397,35 @@ TEST(CommandLine, OpensTheNamedImageOrExplainsWhyNot) {
     write_file_bytes("calc.gro", std::string("HPHP49-C") + std::string("\x1E\x2B\x10\x01\x00\x01\x00\x80\x00\x00\x03", 11));
     EXPECT_EQ(run_program(script, {"calc"}), 0);
     EXPECT_EQ(cell_picture(0, 0, 4, 1), (std::vector<std::string>{"##.."})) << "a binary object";
+    fresh_machine();
+    write_file_bytes("grob.png", "GROB 3 1 30");
+    EXPECT_EQ(run_program(script, {"grob.png"}), 0);
+    EXPECT_EQ(cell_picture(0, 0, 4, 1), (std::vector<std::string>{"##.."})) << "the kind is the bytes', not the name's";
+    fresh_machine();
+    const std::string long_name = std::string(246, 'L') + ".GRO";  // as long as --convert takes
+    write_file_bytes(long_name, HEADER + "3 1 10");
+    EXPECT_EQ(run_program(script, {long_name}), 0);
+    EXPECT_EQ(cell_picture(0, 0, 4, 1), (std::vector<std::string>{"#..."})) << "a 250-character name";
 
     write_file_bytes("bad.gro", "GROB x");
-    write_file_bytes("bad.png", "GROB 1 1 00");
+    write_file_bytes("bad.png", "not a picture");
+    write_file_bytes("junk.gro", HEADER + "8 1 Z!");
+    PngFixture png;
+    png.width = png.height = 64;
+    png.colour_type = PNG_COLOR_TYPE_GRAY;
+    png.samples.assign(64 * 64, 0);
+    ASSERT_TRUE(write_png_fixture("whole.png", png));
+    write_file_bytes("broken.img", read_file_bytes("whole.png").substr(0, 60));
     struct Case {
         std::string argument, message;
     };
-    const std::string long_name(80, 'z');
+    const std::string missing_long_name(250, 'z');
     for (const Case& c : std::vector<Case>{{"missing", "\n Error: missing.GRO not found \n"},
                                            {"bad.gro", "\n Error: bad.gro is not a GROB file \n"},
+                                           {"junk.gro", "\n Error: junk.gro is not a GROB file \n"},
                                            {"bad.png", "\n Error: bad.png cannot be read as an image \n"},
-                                           {long_name, "\n Error: " + long_name + " not found \n"}}) {
+                                           {"broken.img", "\n Error: broken.img cannot be read as an image \n"},
+                                           {missing_long_name, "\n Error: " + missing_long_name + ".GRO not found \n"}}) {
         fresh_machine();
         std::string out;
         EXPECT_EQ(run_program(Script{}, {c.argument}, &out), 1);

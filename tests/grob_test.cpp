@@ -4,102 +4,108 @@
 #include <sys/stat.h>
 
 #include "formats/grob_format.h"
+#include "grobfile/image_files.h"
 #include "platform/dos_files.h"
 #include "tests/test_support.h"
 
 namespace {
 
-std::string written(ImageSize size, const std::vector<uint8_t>& cells) {
+std::string written(const Image& image, Rect area) {
     FILE* file = dos_open("OUT.GRO", "wb");
-    write_grob(file, size, cells.data());
+    write_grob(file, image, area);
     EXPECT_EQ(dos_close(file), 0);
     return read_file_bytes("OUT.GRO");
 }
+std::string written(const Image& image) { return written(image, image.bounds()); }
 
 // Pixels of a 10 x 2 image: pixels 0, 1 and 9 of the top row set.
-std::vector<uint8_t> ten_by_two() {
-    std::vector<uint8_t> cells(20, GRID_COLOUR);
-    cells[0] = cells[1] = cells[9] = INK_COLOUR;
-    return cells;
-}
+const std::vector<std::string> TEN_BY_TWO = {"##.......#", ".........."};
 
 struct Read {
-    int16_t probed, read;
-    ImageSize size;
-    std::vector<uint8_t> cells;
+    int16_t result;
+    ImageFacts facts;
+    std::vector<std::string> picture;
 };
 
-Read read_back(const std::string& bytes) {
+Read read_back(const std::string& bytes, const ImageReadOptions& options = {}) {
     write_file_bytes("IN.GRO", bytes);
     Read r{};
-    r.size = {-1, -1};
-    r.probed = probe_grob_size("IN.GRO", &r.size);
-    if (r.probed != 0) return r;
-    r.cells.assign(static_cast<size_t>(r.size.width) * r.size.height + 1, 0xEE);
-    r.read = read_grob("IN.GRO", r.cells.data(), r.size);
-    r.cells.pop_back();
+    Image image;
+    r.result = read_image_file("IN.GRO", image, r.facts, options);
+    r.picture = picture_of(image);
     return r;
 }
 }  // namespace
 
 TEST(WriteGrob, TheTenByTwoExampleByteForByte) {
     ScratchDir dir;
-    EXPECT_EQ(written({10, 2}, ten_by_two()), HEADER + "10 2 30200000");
+    EXPECT_EQ(written(image_of_picture(TEN_BY_TWO)), HEADER + "10 2 30200000");
     EXPECT_EQ(std::string(GROB_PREAMBLE).size(), 26u);
+    EXPECT_EQ(grob_bytes(image_of_picture(TEN_BY_TWO)), HEADER + "10 2 30200000");
 }
 
-TEST(WriteGrob, DigitsPerRowFollowTheWidth) {
+TEST(WriteGrob, DigitsPerRowFollowTheWidthAndAnAreaOfNoPixelsWritesItsNumbers) {
     ScratchDir dir;
-    std::vector<uint8_t> row8(8, INK_COLOUR);
-    EXPECT_EQ(written({8, 1}, row8), HEADER + "8 1 FF");
-    std::vector<uint8_t> none;
-    EXPECT_EQ(written({0, 5}, none), HEADER + "0 5 ");
-    EXPECT_EQ(written({7, 0}, none), HEADER + "7 0 ");
-    std::vector<uint8_t> odd(3, GRID_COLOUR);
-    odd[2] = 40;  // any colour but the grid's is a set pixel
-    EXPECT_EQ(written({3, 1}, odd), HEADER + "3 1 40");
+    EXPECT_EQ(written(image_of_picture({"########"})), HEADER + "8 1 FF");
+    EXPECT_EQ(written(image_of_picture({"..#"})), HEADER + "3 1 40");
+    Image image = image_of_picture({"#.#.", ".#.#", "####"});
+    EXPECT_EQ(written(image, Rect{1, 1, 3, 2}), HEADER + "3 2 5070") << "an area inside the image";
+    EXPECT_EQ(written(image, Rect{2, 2, 4, 1}), HEADER + "4 1 30") << "past the edge is clear";
+    EXPECT_EQ(written(image, Rect{0, 0, 0, 5}), HEADER + "0 5 ");
+    EXPECT_EQ(written(Image(), Rect{0, 0, 7, 0}), HEADER + "7 0 ");
+    EXPECT_EQ(written(Image()), HEADER + "0 0 ");
 }
 
-TEST(ReadGrob, SavedImagesComeBackWithEverySetPixelAs15) {
+TEST(ReadGrob, SavedImagesComeBack) {
     ScratchDir dir;
-    std::vector<uint8_t> cells(13 * 5, GRID_COLOUR);
-    for (size_t i = 0; i < cells.size(); i += 3) cells[i] = static_cast<uint8_t>(i % 2 ? 15 : 99);
-    written({13, 5}, cells);
+    std::vector<std::string> picture;
+    for (int y = 0; y < 5; ++y) {
+        std::string row;
+        for (int x = 0; x < 13; ++x) row += (x * 5 + y * 3) % 4 == 0 ? '#' : '.';
+        picture.push_back(row);
+    }
+    written(image_of_picture(picture));
     Read r = read_back(read_file_bytes("OUT.GRO"));
-    ASSERT_EQ(r.probed, 0);
-    EXPECT_EQ(r.size.width, 13);
-    EXPECT_EQ(r.size.height, 5);
-    for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(r.cells[i], cells[i] == GRID_COLOUR ? 25 : 15) << i;
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.facts.kind, ImageKind::TextGrob);
+    EXPECT_EQ(r.facts.width, 13);
+    EXPECT_EQ(r.facts.height, 5);
+    EXPECT_EQ(r.picture, picture);
 }
 
 TEST(ReadGrob, AcceptsTheHeadersRealFilesHave) {
     ScratchDir dir;
-    const std::vector<uint8_t> expected = {15, 15, 25, 25, 25, 25, 25, 25, 25, 15,
-                                           25, 25, 25, 25, 25, 25, 25, 25, 25, 25};
     const std::vector<std::string> files = {
         HEADER + "10 2 30200000",
         HEADER + "10 2 30200000\r\n",                           // a final line break
         std::string("%%HP: T(1)A(R)F(.);\r\nGROB\0", 26) + "10 2 30200000",  // written the old way
         "%%HP: T(1)A(R)F(.);\nGROB 10 2 30200000",               // LF only
         "%%HP: T(3)A(D)F(,);\n\rGROB 10 2 30200000",             // other values, LF CR
+        "%%hp: t(1)a(r)f(.);\r\nGROB 10 2 30200000",             // the header line in lower case
+        "\xEF\xBB\xBF%%HP: T(1)A(R)F(.);\r\nGROB 10 2 30200000", // a UTF-8 byte-order mark
+        "\xEF\xBB\xBFGROB 10 2 30200000",
         "GROB 10 2 30200000",                                    // no header line
         "%%HP: T(0);\r\nGROB\r\n10\r\n2\r\n30200000",           // fields on lines of their own
         HEADER + "10\t 2  \t30200000",
-        HEADER + "10 2 30200000",
+        HEADER + "10 2 3020\r\n0000\r\n",                        // wrapped after each row
+        HEADER + "10 2 30 20 00 00",                             // digits in groups
+        HEADER + "10 2 30200000 trailing text is not looked at",
     };
     for (const std::string& file : files) {
         Read r = read_back(file);
-        ASSERT_EQ(r.probed, 0) << file;
-        EXPECT_EQ(r.read, 0);
-        EXPECT_EQ(r.size.width, 10);
-        EXPECT_EQ(r.size.height, 2);
-        EXPECT_EQ(r.cells, expected) << file;
+        ASSERT_EQ(r.result, 0) << file;
+        EXPECT_EQ(r.facts.width, 10);
+        EXPECT_EQ(r.facts.height, 2);
+        EXPECT_EQ(r.picture, TEN_BY_TWO) << file;
     }
-    Read lower = read_back(HEADER + "8 1 aF");
-    EXPECT_EQ(lower.cells, (std::vector<uint8_t>{25, 15, 25, 15, 15, 15, 15, 15}));
+    EXPECT_EQ(read_back(HEADER + "8 1 aF").picture, std::vector<std::string>{".#.#####"}) << "lower-case digits";
+    // A line break inside the digits is no digit: the rows read as written, not as "DA".
+    EXPECT_EQ(read_back("GROB 16 4 FFFF\r\n0000\r\n0000\r\nFFFF").picture,
+              (std::vector<std::string>{"################", "................", "................",
+                                        "################"}));
 }
 
-TEST(ReadGrob, RefusesHeadersThatStateNoUsableSize) {
+TEST(ReadGrob, RefusesFilesThatAreNoGrob) {
     ScratchDir dir;
     const std::vector<std::string> files = {
         "",
@@ -114,64 +120,78 @@ TEST(ReadGrob, RefusesHeadersThatStateNoUsableSize) {
         HEADER + "5 y 00",
         HEADER + "32768 1 00",
         HEADER + "1 40000 00",
-        HEADER + "2049 2049 00",  // 4,198,401 pixels
+        HEADER + "2049 2048 00",  // 4,196,352 pixels, over an Image's
         "%%HQ: T(1)\r\nGROB 1 1 1",
+        "grob 1 1 10",
         std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10),
+        HEADER + "8 2 ZZZZ",     // junk is no digit
+        HEADER + "8 2 00!!",
+        HEADER + "8 2 0G",
+        std::string(HEADER + "8 2 00\0\0", 32),  // a zero byte among the digits
+        HEADER + "8 1 \xEF\xBB\xBF" "FF",
     };
     for (const std::string& file : files) {
         Read r = read_back(file);
-        EXPECT_EQ(r.probed, GROB_REFUSED) << "[" << file << "]";
-        EXPECT_EQ(r.size.width, -1) << "the size is left alone";
-        uint8_t untouched = 0xEE;
-        EXPECT_EQ(read_grob("IN.GRO", &untouched, ImageSize{1, 1}), GROB_REFUSED);
-        EXPECT_EQ(untouched, 0xEE);
+        EXPECT_EQ(r.result, GROB_REFUSED) << "[" << file << "]";
+        EXPECT_TRUE(r.picture.empty()) << "[" << file << "]";
     }
+    Read many = read_back(HEADER + "256 256 ");
+    EXPECT_EQ(many.result, 0) << "65,536 pixels: a GROB holds what an Image holds";
+    EXPECT_EQ(many.picture.size(), 256u);
     Read largest = read_back(HEADER + "4096 1024 ");
-    EXPECT_EQ(largest.probed, 0);
+    EXPECT_EQ(largest.result, 0) << "an Image's largest";
     Read empty = read_back(HEADER + "0 0");
-    EXPECT_EQ(empty.probed, 0);
-    EXPECT_EQ(empty.read, 0);
+    EXPECT_EQ(empty.result, 0);
+    EXPECT_TRUE(empty.picture.empty());
+    EXPECT_EQ(read_back(HEADER + "5000 2 FF").picture[0].size(), 4096u) << "a wider GROB gives its top-left part";
+}
+
+TEST(ReadGrob, TheFactsAloneAreTheHeadersAndTheBoxCutsThePart) {
+    ScratchDir dir;
+    write_file_bytes("IN.GRO", HEADER + "10 2 3020000");
+    ImageFacts facts;
+    EXPECT_EQ(read_image_file_facts("IN.GRO", facts), 0);
+    EXPECT_EQ(facts.width, 10);
+    EXPECT_EQ(facts.height, 2);
+    ImageReadOptions box;
+    box.box_width = 2;
+    box.box_height = 1;
+    Read part = read_back(HEADER + "10 2 30200000", box);
+    EXPECT_EQ(part.result, 0);
+    EXPECT_EQ(part.picture, std::vector<std::string>{"##"});
+    EXPECT_EQ(part.facts.width, 10) << "the facts are the file's";
 }
 
 TEST(ReadGrob, ADirectoryIsRefusedAndAMissingFileIsNotOpened) {
     ScratchDir dir;
     ASSERT_EQ(::mkdir("X.GRO", 0755), 0);
-    ImageSize size{};
-    EXPECT_EQ(probe_grob_size("X.GRO", &size), GROB_REFUSED);
-    EXPECT_EQ(probe_grob_size("NONE.GRO", &size), GROB_NOT_OPENED);
-    uint8_t cell;
-    EXPECT_EQ(read_grob("NONE.GRO", &cell, ImageSize{1, 1}), GROB_NOT_OPENED);
+    ImageFacts facts;
+    EXPECT_EQ(read_image_file_facts("X.GRO", facts), GROB_REFUSED);
+    EXPECT_EQ(read_image_file_facts("NONE.GRO", facts), GROB_NOT_OPENED);
+    Image image;
+    EXPECT_EQ(read_image_file("NONE.GRO", image, facts), GROB_NOT_OPENED);
 }
 
 TEST(ReadGrob, MissingDigitsOfAShortFileAreClear) {
     ScratchDir dir;
     Read r = read_back(HEADER + "8 3 FF0");
-    ASSERT_EQ(r.probed, 0);
-    EXPECT_EQ(r.read, 0);
-    std::vector<uint8_t> expected(24, GRID_COLOUR);
-    std::fill(expected.begin(), expected.begin() + 8, INK_COLOUR);
-    EXPECT_EQ(r.cells, expected);
-}
-
-TEST(ReadGrob, AFileThatChangedSinceItsProbeIsRefusedNotReadPastTheCells) {
-    ScratchDir dir;
-    write_file_bytes("IN.GRO", HEADER + "8 1 FF");
-    ImageSize size{};
-    ASSERT_EQ(probe_grob_size("IN.GRO", &size), 0);
-    std::vector<uint8_t> cells(8, 0xEE);
-    write_file_bytes("IN.GRO", HEADER + "200 200 FF");
-    EXPECT_EQ(read_grob("IN.GRO", cells.data(), size), GROB_REFUSED);
-    EXPECT_EQ(cells, std::vector<uint8_t>(8, 0xEE));
-    write_file_bytes("IN.GRO", HEADER + "8 1 0F");
-    EXPECT_EQ(read_grob("IN.GRO", cells.data(), size), 0);
-    EXPECT_EQ(cells[0], GRID_COLOUR);
-    EXPECT_EQ(cells[4], INK_COLOUR);
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.picture, (std::vector<std::string>{"########", "........", "........"}));
 }
 
 TEST(ReadGrob, NamesAreFoundInAnyLetterCase) {
     ScratchDir dir;
     write_file_bytes("frog.gro", HEADER + "1 1 10");
-    ImageSize size{};
-    EXPECT_EQ(probe_grob_size("FROG.GRO", &size), 0);
-    EXPECT_EQ(size.width, 1);
+    ImageFacts facts;
+    EXPECT_EQ(read_image_file_facts("FROG.GRO", facts), 0);
+    EXPECT_EQ(facts.width, 1);
+}
+
+TEST(ReadGrob, BytesInMemoryReadAsAFileDoes) {
+    const std::string bytes = HEADER + "10 2 30200000";
+    Image image;
+    ImageFacts facts;
+    EXPECT_EQ(read_image_bytes(bytes.data(), bytes.size(), image, facts), 0);
+    EXPECT_EQ(picture_of(image), TEN_BY_TWO);
+    EXPECT_EQ(read_image_bytes("", 0, image, facts), GROB_REFUSED);
 }

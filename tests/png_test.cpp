@@ -6,30 +6,23 @@
 
 #include <chrono>
 
-#include "formats/grob_format.h"
 #include "formats/png_file.h"
+#include "grobfile/image_files.h"
 #include "tests/png_fixtures.h"
 #include "tests/test_support.h"
 
 namespace {
 
-// The cells a PNG reads into, as rows of '#' (set) and '.'.
-std::vector<std::string> read_picture(const std::string& name, int16_t& result) {
-    ImageSize size{};
-    result = probe_png_size(name.c_str(), &size);
-    if (result != 0) return {};
-    std::vector<uint8_t> cells(static_cast<size_t>(size.width) * size.height, 0xEE);
-    result = read_png_cells(name.c_str(), cells.data(), size);
-    std::vector<std::string> rows;
-    for (int y = 0; y < size.height; ++y) {
-        std::string row;
-        for (int x = 0; x < size.width; ++x) {
-            uint8_t c = cells[y * size.width + x];
-            row += c == INK_COLOUR ? '#' : c == GRID_COLOUR ? '.' : '?';
-        }
-        rows.push_back(row);
+// The image a PNG reads into, as rows of '#' (set) and '.'.
+std::vector<std::string> read_picture(const std::string& name, int16_t& result,
+                                      const ImageReadOptions& options = {}) {
+    Image image;
+    ImageFacts facts;
+    result = read_image_file(name.c_str(), image, facts, options);
+    if (result == 0) {
+        EXPECT_EQ(facts.kind, ImageKind::Png);
     }
-    return rows;
+    return picture_of(image);
 }
 
 PngFixture fixture(int width, int height, int colour_type, int depth, std::vector<uint16_t> samples) {
@@ -101,19 +94,20 @@ TEST(ReadPng, TheTopLeftPartIsReadFromALargerImage) {
     std::vector<uint16_t> samples(300 * 200, 1);
     samples[0] = samples[299] = samples[199 * 300] = 0;
     ASSERT_TRUE(write_png_fixture("BIG.PNG", fixture(300, 200, PNG_COLOR_TYPE_GRAY, 1, samples)));
-    std::vector<uint8_t> cells(3 * 2, 0xEE);
-    EXPECT_EQ(read_png_cells("BIG.PNG", cells.data(), {3, 2}), 0);
-    EXPECT_EQ(cells, (std::vector<uint8_t>{15, 25, 25, 25, 25, 25}));
+    ImageReadOptions box;
+    box.box_width = 3;
+    box.box_height = 2;
+    int16_t result;
+    EXPECT_EQ(read_picture("BIG.PNG", result, box), (std::vector<std::string>{"#..", "..."}));
+    EXPECT_EQ(result, 0);
 }
 
 TEST(EncodePng, OneBitGreySetPixelsBlackAndReadBackTheSame) {
     ScratchDir dir;
     // 10 x 2: pixels 0, 1 and 9 of the top row set, as in the text format's example.
-    std::vector<uint8_t> cells(20, GRID_COLOUR);
-    cells[0] = cells[1] = cells[9] = INK_COLOUR;
-    cells[15] = 77;  // any colour but the grid's is set
+    Image image = image_of_picture({"##.......#", ".....#...."});
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(encode_png({10, 2}, cells.data(), 1, bytes));
+    ASSERT_TRUE(encode_png(image, 1, bytes));
     write_file_bytes("OUT.PNG", std::string(bytes.begin(), bytes.end()));
     PngFacts facts;
     ASSERT_TRUE(read_png_facts("OUT.PNG", facts));
@@ -126,13 +120,13 @@ TEST(EncodePng, OneBitGreySetPixelsBlackAndReadBackTheSame) {
     int16_t result;
     EXPECT_EQ(read_picture("OUT.PNG", result), (std::vector<std::string>{"##.......#", ".....#...."}));
 
-    ASSERT_TRUE(encode_png({2, 1}, cells.data(), 3, bytes = {}));
+    ASSERT_TRUE(encode_png(image, Rect{0, 0, 2, 1}, 3, bytes = {}));
     write_file_bytes("BIG.PNG", std::string(bytes.begin(), bytes.end()));
     ASSERT_TRUE(read_png_facts("BIG.PNG", facts));
     EXPECT_EQ(facts.width, 6);
     EXPECT_EQ(facts.height, 3);
     for (const auto& row : facts.rows) EXPECT_EQ(row, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
-    EXPECT_FALSE(encode_png({0, 5}, cells.data(), 1, bytes)) << "a PNG has at least one pixel";
+    EXPECT_FALSE(encode_png(image, Rect{0, 0, 0, 5}, 1, bytes)) << "a PNG has at least one pixel";
 }
 
 TEST(ReadPng, BrokenFilesAreRefused) {
@@ -154,11 +148,12 @@ TEST(ReadPng, BrokenFilesAreRefused) {
     };
     for (const auto& [what, bytes] : files) {
         write_file_bytes("BAD.PNG", bytes);
-        std::vector<uint8_t> cells(64 * 64);
-        EXPECT_EQ(read_png_cells("BAD.PNG", cells.data(), {64, 64}), GROB_REFUSED) << what;
+        int16_t result;
+        EXPECT_TRUE(read_picture("BAD.PNG", result).empty()) << what;
+        EXPECT_EQ(result, GROB_REFUSED) << what;
     }
-    ImageSize size{};
-    EXPECT_EQ(probe_png_size("NONE.PNG", &size), GROB_NOT_OPENED);
+    ImageFacts facts;
+    EXPECT_EQ(read_image_file_facts("NONE.PNG", facts), GROB_NOT_OPENED);
 }
 
 TEST(ReadPng, AHeaderOverTheLimitsIsRefusedBeforeAnyPixelIsDecoded) {
@@ -176,10 +171,12 @@ TEST(ReadPng, AHeaderOverTheLimitsIsRefusedBeforeAnyPixelIsDecoded) {
         bomb.rows_written = 4;
         ASSERT_TRUE(write_png_fixture("BOMB.PNG", bomb));
         auto start = std::chrono::steady_clock::now();
-        ImageSize size{};
-        int16_t probed = probe_png_size("BOMB.PNG", &size);
-        std::vector<uint8_t> cell(1);
-        int16_t read = read_png_cells("BOMB.PNG", cell.data(), {1, 1});
+        ImageFacts facts;
+        int16_t probed = read_image_file_facts("BOMB.PNG", facts);
+        ImageReadOptions box;
+        box.box_width = box.box_height = 1;
+        int16_t read;
+        read_picture("BOMB.PNG", read, box);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(probed, c.refused ? GROB_REFUSED : 0) << c.width << " x " << c.height;
         EXPECT_EQ(read, GROB_REFUSED) << "refused at its header, or for being cut short";
@@ -203,16 +200,20 @@ TEST(ReadPng, ProgressCountsEveryDecodedRowAndCanStopTheRead) {
         PngFixture png = fixture(20, 30, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint16_t>(600, 0));
         png.interlaced = interlaced;
         ASSERT_TRUE(write_png_fixture("P.PNG", png));
-        std::vector<uint8_t> cells(600, 0xEE);
         Counter all;
         ReadProgress progress = {&all, count};
-        EXPECT_EQ(read_png_cells("P.PNG", cells.data(), {20, 30}, &progress), 0);
+        ImageReadOptions options;
+        options.progress = &progress;
+        int16_t result;
+        read_picture("P.PNG", result, options);
+        EXPECT_EQ(result, 0);
         EXPECT_EQ(all.done, all.total);
         EXPECT_EQ(all.total, interlaced ? 57 : 30) << "the rows of the seven passes";
         Counter stopped;
         stopped.stop_at = 5;
         progress.context = &stopped;
-        EXPECT_EQ(read_png_cells("P.PNG", cells.data(), {20, 30}, &progress), IMAGE_CANCELLED);
+        EXPECT_TRUE(read_picture("P.PNG", result, options).empty());
+        EXPECT_EQ(result, IMAGE_CANCELLED);
         EXPECT_EQ(stopped.done, 5);
     }
 }

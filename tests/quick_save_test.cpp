@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "grobfile/convert.h"
+#include "formats/grob_format.h"
 #include "platform/script_host.h"
 #include "tests/test_support.h"
 
@@ -18,9 +18,10 @@ std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, 2)}; }
 
 // The bytes a save writes for a clear image of the size with the given pixels set.
 std::string grob_with(int width, int height, const std::vector<std::pair<int, int>>& set) {
-    std::vector<uint8_t> cells(static_cast<size_t>(width) * height, GRID_COLOUR);
-    for (auto [x, y] : set) cells[static_cast<size_t>(y) * width + x] = INK_COLOUR;
-    return grob_file_bytes({static_cast<int16_t>(width), static_cast<int16_t>(height)}, cells.data());
+    Image image;
+    EXPECT_TRUE(image.create(width, height));
+    for (auto [x, y] : set) image.set(x, y, true);
+    return grob_bytes(image);
 }
 
 int screens_showing(const std::string& text) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "platform/journal.h"
-#include "shell/command_line.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "canvas/canvas.h"
-#include "formats/grob_format.h"
+#include "grobfile/image_files.h"
 #include "platform/mouse_driver.h"
 #include "platform/process.h"
 #include "tests/test_support.h"
@@ -31,15 +31,13 @@ void run_until_the_signal(const Script& script) {
 
 // The set cells of a GROB file as "column,row" pairs, and its size; "unreadable" when it is not one.
 std::string cells_of(const char* name) {
-    ImageSize size = {0, 0};
-    if (probe_grob_size(name, &size) != 0) return "unreadable";
-    std::vector<uint8_t> cells(static_cast<size_t>(size.width) * size.height);
-    if (read_grob(name, cells.data(), size) != 0) return "unreadable";
-    std::string text = std::to_string(size.width) + "x" + std::to_string(size.height) + ":";
-    for (int r = 0; r < size.height; ++r)
-        for (int c = 0; c < size.width; ++c)
-            if (cells[static_cast<size_t>(r * size.width + c)] != GRID_COLOUR)
-                text += " " + std::to_string(c) + "," + std::to_string(r);
+    Image image;
+    ImageFacts facts;
+    if (read_image_file(name, image, facts) != 0) return "unreadable";
+    std::string text = std::to_string(facts.width) + "x" + std::to_string(facts.height) + ":";
+    for (int r = 0; r < image.height(); ++r)
+        for (int c = 0; c < image.width(); ++c)
+            if (image.get(c, r)) text += " " + std::to_string(c) + "," + std::to_string(r);
     return text;
 }
 }  // namespace

@@ -174,3 +174,22 @@ void write_file_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
+
+std::vector<std::string> picture_of(const Image& image) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.width(); ++x) row += image.get(x, y) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+Image image_of_picture(const std::vector<std::string>& picture) {
+    Image image;
+    if (picture.empty() || picture[0].empty()) return image;
+    EXPECT_TRUE(image.create(static_cast<int>(picture[0].size()), static_cast<int>(picture.size())));
+    for (size_t y = 0; y < picture.size(); ++y)
+        for (size_t x = 0; x < picture[y].size(); ++x) image.set(static_cast<int>(x), static_cast<int>(y), picture[y][x] == '#');
+    return image;
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "image/image.h"
 #include "platform/mouse_driver.h"
 #include "platform/script_host.h"
 
@@ -77,3 +78,7 @@ private:
 
 std::string read_file_bytes(const std::string& path);
 void write_file_bytes(const std::string& path, const std::string& bytes);
+
+// An image as rows of '#' (set) and '.', and the image that such rows draw.
+std::vector<std::string> picture_of(const Image& image);
+Image image_of_picture(const std::vector<std::string>& picture);

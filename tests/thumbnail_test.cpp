@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "grobfile/thumbnail.h"
+#include "cli/thumbnail.h"
 
 namespace {
 

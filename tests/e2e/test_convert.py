@@ -19,6 +19,13 @@ def no_display_env():
     return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
 
 
+def untraced_leaks(env):
+    """The environment for a run under strace: a sanitizer build's leak check cannot work under ptrace."""
+    env = dict(env)
+    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+    return env
+
+
 def grob_digits(width, height, grey):
     """The text format's digits for a picture given as rows of 8-bit grey (dark is set)."""
     digits = ""
@@ -115,14 +122,30 @@ class Converter(unittest.TestCase):
         self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
         with open(self.path("screen.gro"), "rb") as f:
             self.assertTrue(f.read().startswith(HEADER + b"128 64 "))
-        self.magick("-size", "4100x20", "xc:white", "wide.png")
+        self.magick("-size", "4100x20", "gradient:black-white", "wide.png")
         run = self.veldor("wide.png", "screen.gro")
         self.assertEqual(run.returncode, 1)
+        self.assertIn(b"4100 x 20, over an image's limits (4,096 a side, 4,194,304 pixels in all)", run.stderr)
         self.assertIn(b"--fit", run.stderr)
         self.assertEqual(run.stderr.count(b"\n"), 1)
         run = self.veldor("photo.png", "screen.gro", "--bogus")
         self.assertEqual(run.returncode, 2)
         self.assertIn(b"Usage: veldor --convert IN OUT", run.stderr)
+
+    def test_the_input_is_opened_once(self):
+        self.magick("-size", "131x64", "gradient:black-white", "in.png")
+        self.assertEqual(self.veldor("in.png", "in.gro").returncode, 0)
+        self.assertEqual(self.veldor("in.png", "in.bin.gro").returncode, 0)
+        for source, target in (("in.png", "out.gro"), ("in.gro", "out.png"), ("in.gro", "out.gro")):
+            with self.subTest(source=source, target=target):
+                trace = self.path("trace")
+                run = subprocess.run(["strace", "-f", "-o", trace, "-e", "trace=openat", BINARY, "--convert", source,
+                                      target], cwd=self.dir, env=untraced_leaks(no_display_env()), capture_output=True,
+                                     timeout=60)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                with open(trace) as f:
+                    opens = [line for line in f if '"%s"' % source in line]
+                self.assertEqual(len(opens), 1, "".join(opens))
 
 
 if __name__ == "__main__":

@@ -245,6 +245,30 @@ class SendFromTheCommandLine(SendTest):
         with open(os.path.join(folder, "calculator", "MOON2"), "rb") as f, open(converted, "rb") as g:
             self.assertEqual(f.read(), g.read())
 
+    def test_the_file_is_opened_once(self):
+        folder = self.folder()
+        grob = os.path.join(folder, "Pic.gro")
+        with open(grob, "wb") as f:
+            f.write(grob_text(20, 10, [[(x + y) % 3 == 0 for x in range(20)] for y in range(10)]))
+        png = os.path.join(folder, "Moon.png")
+        subprocess.run(["convert", "-size", "20x10", "xc:white", "-fill", "black", "-draw", "circle 10,5 13,5",
+                        png], check=True)
+        env = {k: val for k, val in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"  # no leak check under ptrace
+        for path in (grob, png):
+            with self.subTest(path=os.path.basename(path)):
+                pair = self.pair(folder)
+                pair.receive(os.path.join(folder, "calculator"))
+                trace = os.path.join(folder, "trace")
+                run = subprocess.run(["strace", "-f", "-o", trace, "-e", "trace=openat", os.path.abspath(BINARY),
+                                      "--send", path, "--line", pair.line], env=env, capture_output=True, text=True,
+                                     timeout=60)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                with open(trace) as f:
+                    opens = [line for line in f if '"%s"' % path in line]
+                self.assertEqual(len(opens), 1, "".join(opens))
+                pair.stop()
+
     def test_failures_exit_1_or_2_with_one_line(self):
         folder = self.folder()
         pair = self.pair(folder)

@@ -1,12 +1,15 @@
-// The command line: --help, --version, usage errors, and the image argument.
-#include "shell/command_line.h"
+// The command line: --help, --version, the converter and the send, usage errors, and the
+// image argument.
+#include "cli/command_line.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "grobfile/convert.h"
-#include "grobfile/thumbnail.h"
-#include "shell/recover_command.h"
+#include "cli/convert_command.h"
+#include "cli/receive_command.h"
+#include "cli/recover_command.h"
+#include "cli/send_command.h"
+#include "cli/thumbnail.h"
 
 namespace {
 
@@ -117,6 +120,8 @@ int usage_error(const char* message, const char* argument) {
 int run_command_line(int argc, char** argv, const char** image_name) {
     *image_name = nullptr;
     if (argc < 2) return START_EDITOR;
+    if (int code = receive_command_line(argc, argv); code >= 0) return code;
+    if (int code = send_command_line(argc, argv); code >= 0) return code;
     const char* first = argv[1];
     if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
         std::fputs(USAGE, stdout);

@@ -1,5 +1,5 @@
 // Sending a GROB file to the calculator from the command line, without a window.
-#include "shell/send_command.h"
+#include "cli/send_command.h"
 
 #include <unistd.h>
 
@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "grobfile/convert.h"
-#include "formats/grob_binary.h"
+#include "cli/convert_command.h"
+#include "formats/grey_image.h"
 #include "formats/grob_format.h"
-#include "formats/image_file.h"
+#include "grobfile/image_files.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/kermit_send.h"
 
 namespace {
 
-constexpr long LARGEST_FILE_BYTES = 1 << 20;  // far above any GROB of 65,535 pixels
+constexpr long LARGEST_FILE_BYTES = 8 << 20;  // far above the text of any GROB an Image holds
 constexpr int PROGRESS_WAIT_MS = 100;
 
 struct SendArguments {
@@ -72,26 +72,27 @@ bool read_rest(FILE* file, std::string& bytes) {
     return !std::ferror(file);
 }
 
-// The bytes to send: a text GROB as it is, so that a file from a calculator arrives
-// unchanged; a binary object or a PNG as the text GROB the converter makes of it.
-int16_t bytes_to_send(const char* path, std::string& bytes, ImageSize& size) {
-    int16_t result = probe_image_size(path, &size);
+// The bytes to send from a file open at its start: a text GROB as it is, so that a file from
+// a calculator arrives unchanged (read whole first, so that one with junk among its digits
+// is refused); a binary object or a PNG as the text GROB the converter makes of it.
+int16_t bytes_to_send(FILE* file, std::string& bytes, long& width, long& height) {
+    Image image;
+    ImageFacts facts;
+    int16_t result = read_image_facts(file, facts);
     if (result != 0) return result;
-    int16_t failure = 0;
-    FILE* file = open_image_file(path, failure);
-    if (file == nullptr) return failure;
-    bool text = !skip_binary_grob_header(file) && !is_png_image(path);
-    if (text) {
+    std::rewind(file);
+    if (facts.kind == ImageKind::TextGrob) {
+        width = facts.width;
+        height = facts.height;
+        result = read_image(file, image, facts);
+        if (result != 0) return result;
         std::rewind(file);
-        bool read = read_rest(file, bytes);
-        dos_close(file);
-        return read ? 0 : GROB_UNREADABLE;
+        return read_rest(file, bytes) ? 0 : GROB_UNREADABLE;
     }
-    dos_close(file);
-    std::vector<uint8_t> cells;
-    result = convert_image_file(path, ConvertOptions{}, cells, size);
-    if (result == 0) bytes = grob_file_bytes(size, cells.data());
-    return result;
+    result = convert_image(file, ConvertOptions{}, image, facts, width, height);
+    if (result != 0) return result;
+    bytes = grob_bytes(image, Rect{0, 0, static_cast<int>(width), static_cast<int>(height)});
+    return bytes.empty() ? IMAGE_NO_MEMORY : 0;
 }
 
 int send_file(const SendArguments& arguments) {
@@ -115,18 +116,27 @@ int send_file(const SendArguments& arguments) {
     const char* device = arguments.line != nullptr ? arguments.line : std::getenv("VELDOR_SERIAL");
     const char* speed = arguments.speed != nullptr ? arguments.speed : std::getenv("VELDOR_BAUD");
     if (!set_serial_line(line, device, speed, reason)) return failed(reason);
-    ImageSize size = {0, 0};
+    long width = 0, height = 0;
     std::string bytes;
-    int16_t read = bytes_to_send(arguments.file, bytes, size);
+    int16_t read;
+    if (FILE* file = open_image_file(arguments.file, read)) {
+        read = bytes_to_send(file, bytes, width, height);
+        dos_close(file);
+    }
     if (read != 0) {
         char why[SEND_REASON_SIZE + 256];
-        if (read == CONVERT_TOO_LARGE) {
-            std::snprintf(why, sizeof why, "%.200s: the image is %d x %d, over a GROB's limits; make it smaller with "
-                          "veldor --convert IN OUT --fit 131x64", arguments.file, size.width, size.height);
+        if (read == IMAGE_TOO_LARGE) {
+            char side[16], pixels[16];
+            format_count(Image::MAX_SIDE, side, sizeof side);
+            format_count(Image::MAX_PIXELS, pixels, sizeof pixels);
+            std::snprintf(why, sizeof why, "%.200s: the image is %ld x %ld, over an image's limits (%s a side, %s "
+                          "pixels in all); make it smaller with veldor --convert IN OUT --fit 131x64", arguments.file, width,
+                          height, side, pixels);
         } else {
             std::snprintf(why, sizeof why, "%.200s: %s", arguments.file,
                           read == GROB_NOT_OPENED ? "no such file"
-                          : read == GROB_UNREADABLE ? "cannot be read" : "cannot be read as an image");
+                          : read == GROB_UNREADABLE ? "cannot be read"
+                          : read == IMAGE_NO_MEMORY ? "not enough memory to read it" : "cannot be read as an image");
         }
         return failed(why);
     }
@@ -146,7 +156,7 @@ int send_file(const SendArguments& arguments) {
     int16_t sent = send_job_finish(*job);
     machine_check_stop();  // a terminating signal ended the transfer: now it ends the program
     if (sent == 0) {
-        std::printf("Sent %s (%d x %d) to %s.\n", name, size.width, size.height, line.device);
+        std::printf("Sent %s (%ld x %ld) to %s.\n", name, width, height, line.device);
     } else {
         code = failed(job->reason);
     }

@@ -1,5 +1,5 @@
 // The --recover command line: listing and writing out journals, with no display.
-#include "shell/recover_command.h"
+#include "cli/recover_command.h"
 
 #include <cerrno>
 #include <cstdio>

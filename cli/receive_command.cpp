@@ -1,6 +1,6 @@
 // Receiving from the calculator on the command line, without a window: the names of the
 // files kept go to standard output, one a line.
-#include "shell/receive_command.h"
+#include "cli/receive_command.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // The thumbnailer: an image file read whole, scaled by whole factors and written as a PNG.
-#include "grobfile/thumbnail.h"
+#include "cli/thumbnail.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,9 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/grob_format.h"
 #include "formats/png_file.h"
-#include "grobfile/image_cells.h"
+#include "grobfile/image_files.h"
 #include "platform/dos_files.h"
 
 namespace {
@@ -86,8 +85,10 @@ int thumbnail_main(int argc, char** argv) {
     if (out == nullptr) return usage_error("an input and an output file are needed");
 
     Image image;
-    ImageSize stated = {0, 0};
-    int16_t result = read_image_whole(in, image, stated);
+    ImageFacts facts;
+    ImageReadOptions whole;
+    whole.whole = true;
+    int16_t result = read_image_file(in, image, facts, whole);
     if (result != 0) {
         std::fprintf(stderr, "veldor: %s: %s\n", in,
                      result == GROB_NOT_OPENED ? "no such file" : "cannot be read as an image");
@@ -95,10 +96,8 @@ int thumbnail_main(int argc, char** argv) {
     }
     ThumbnailScale scale = thumbnail_scale(image.width(), image.height(), size);
     if (scale.divisor > 1) image = reduce_image(image, scale.divisor);
-    std::vector<uint8_t> cells, png;
-    cells_of_image(image, cells);
-    ImageSize shown = {static_cast<int16_t>(image.width()), static_cast<int16_t>(image.height())};
-    if (image.empty() || !encode_png(shown, cells.data(), static_cast<int>(scale.factor), png) ||
+    std::vector<uint8_t> png;
+    if (image.empty() || !encode_png(image, static_cast<int>(scale.factor), png) ||
         !write_file(out, png)) {
         std::fprintf(stderr, "veldor: %s: cannot be written\n", out);
         return 1;

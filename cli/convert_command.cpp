@@ -1,20 +1,20 @@
 // The converter between text GROBs, binary objects and PNG files, run from the command line.
-#include "grobfile/convert.h"
+#include "cli/convert_command.h"
 
 #include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "device/clock.h"
 #include "formats/grey_image.h"
 #include "formats/grob_format.h"
-#include "formats/image_file.h"
-#include "image/image.h"
 #include "formats/png_file.h"
-#include "device/clock.h"
+#include "grobfile/image_files.h"
 #include "grobfile/load_progress.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
@@ -39,11 +39,24 @@ int usage_error(const char* reason, const char* argument = nullptr) {
     return 2;
 }
 
+// A decimal number such as 50 or 37.5: digits with at most one point, nothing else (no
+// sign, exponent, hexadecimal, infinity or NaN).
 bool parse_number(const char* text, double& value) {
+    int digits = 0, points = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            ++digits;
+        } else if (*p == '.' && points == 0) {
+            ++points;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
     char* end = nullptr;
     errno = 0;
     value = std::strtod(text, &end);
-    return end != text && *end == '\0' && errno == 0;
+    return *end == '\0' && errno == 0 && std::isfinite(value);
 }
 
 bool parse_whole(const char* text, long& value, char stop = '\0', const char** rest = nullptr) {
@@ -152,66 +165,59 @@ bool is_convert_option(const char* argument) {
     return false;
 }
 
-int16_t convert_image_file(const char* name, const ConvertOptions& options, std::vector<uint8_t>& cells,
-                           ImageSize& size, const ReadProgress* progress) {
-    ImageSize stated;
-    int16_t result = probe_image_size(name, &stated);
-    if (result != 0) return result;
-    long width, height;
-    fit_size(stated.width, stated.height, options.fit_width, options.fit_height, width, height);
-    size = {static_cast<int16_t>(width), static_cast<int16_t>(height)};
-    if (!Image::fits(width, height)) return CONVERT_TOO_LARGE;
-    GreyImage grey;
-    result = read_grey_image(name, size, grey, progress);
-    if (result != 0) return result;
-    grey_to_cells(grey, options.threshold_percent, options.dither, options.invert, cells);
-    return 0;
-}
-
-std::string grob_file_bytes(ImageSize size, const uint8_t* cells) {
-    char* buffer = nullptr;
-    size_t length = 0;
-    FILE* memory = ::open_memstream(&buffer, &length);
-    if (memory == nullptr) return std::string();
-    write_grob(memory, size, cells);
-    std::fclose(memory);
-    std::string bytes(buffer, length);
-    std::free(buffer);
-    return bytes;
+void format_count(long count, char* text, int size) {
+    char digits[32];
+    int length = std::snprintf(digits, sizeof digits, "%ld", count);
+    std::string grouped;
+    for (int i = 0; i < length; ++i) {
+        if (i > 0 && (length - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    std::snprintf(text, size, "%s", grouped.c_str());
 }
 
 int convert_main(int argc, char** argv) {
     Arguments a;
     if (int code = parse_arguments(argc, argv, a); code != 0) return code;
-    std::vector<uint8_t> cells;
-    ImageSize size = {0, 0};
+    Image image;
+    ImageFacts facts;
+    long width = 0, height = 0;
     TerminalProgress shown;
     shown.to_terminal = ::isatty(STDERR_FILENO) == 1;
     ReadProgress progress = {&shown, terminal_step};
-    int16_t result = convert_image_file(a.in, a.options, cells, size, &progress);
+    int16_t result;
+    if (FILE* in = open_image_file(a.in, result)) {
+        result = convert_image(in, a.options, image, facts, width, height, &progress);
+        dos_close(in);
+    }
     if (shown.shown) std::fprintf(stderr, "\r                  \r");
-    if (result == CONVERT_TOO_LARGE) {
+    if (result == IMAGE_TOO_LARGE) {
+        char side[16], pixels[16];
+        format_count(Image::MAX_SIDE, side, sizeof side);
+        format_count(Image::MAX_PIXELS, pixels, sizeof pixels);
         std::fprintf(stderr,
-                     "veldor: %s: the result would be %ld x %ld, over an image's limits (4,096 a side, "
-                     "4,194,304 pixels in all); shrink it with --fit, for instance --fit 131x64\n",
-                     a.in, static_cast<long>(size.width), static_cast<long>(size.height));
+                     "veldor: %s: the result would be %ld x %ld, over an image's limits (%s a side, %s "
+                     "pixels in all); shrink it with --fit, for instance --fit 131x64\n",
+                     a.in, width, height, side, pixels);
         return 1;
     }
     if (result != 0) {
         const char* why = result == GROB_NOT_OPENED ? "no such file"
                           : result == GROB_UNREADABLE ? "cannot be read"
+                          : result == IMAGE_NO_MEMORY ? "not enough memory to read it"
                                                       : "cannot be read as an image";
         std::fprintf(stderr, "veldor: %s: %s\n", a.in, why);
         return 1;
     }
     std::string bytes;
+    Rect area = {0, 0, static_cast<int>(width), static_cast<int>(height)};
     if (is_png_name(a.out)) {
         std::vector<uint8_t> png;
-        if (encode_png(size, cells.data(), a.scale != 0 ? static_cast<int>(a.scale) : 1, png)) {
+        if (encode_png(image, area, a.scale != 0 ? static_cast<int>(a.scale) : 1, png)) {
             bytes.assign(png.begin(), png.end());
         }
     } else {
-        bytes = grob_file_bytes(size, cells.data());
+        bytes = grob_bytes(image, area);
     }
     if (bytes.empty() || !write_output(a.out, bytes)) {
         std::fprintf(stderr, "veldor: %s: cannot be written\n", a.out);

@@ -1,0 +1,15 @@
+// The converter: veldor --convert IN OUT [--threshold P] [--dither] [--fit WxH] [--invert] [--scale N].
+#pragma once
+
+constexpr const char* CONVERT_USAGE =
+    "Usage: veldor --convert IN OUT [--threshold P] [--dither] [--fit WxH] [--invert] [--scale N]";
+
+// True for an option that only the converter takes, such as "--fit".
+bool is_convert_option(const char* argument);
+
+// The command: argv[1] is "--convert". Returns the exit code: 0 done, 1 a file could not be
+// read or written, 2 bad arguments.
+int convert_main(int argc, char** argv);
+
+// A size with its thousands set apart, as the messages give the limits: "4,194,304".
+void format_count(long count, char* text, int size);

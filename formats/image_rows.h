@@ -1,0 +1,48 @@
+// What every image codec shares: the results of a read, the kinds of file, the size a
+// header states, and the rows of grey a decoder hands on, with progress and stop as calls.
+#pragma once
+#include <cstdint>
+
+// Results of a read besides 0: there is no such file, it is no image of a kind read here
+// (or broken, or over the limits), it exists and cannot be read (no permission, a read
+// error), the progress call stopped it, its memory could not be had, or it is larger than
+// the reader was asked to take (an Image's limits, for the document and the converter).
+constexpr int16_t GROB_NOT_OPENED = -1;
+constexpr int16_t GROB_REFUSED = -2;
+constexpr int16_t GROB_UNREADABLE = -3;
+constexpr int16_t IMAGE_CANCELLED = -4;
+constexpr int16_t IMAGE_NO_MEMORY = -5;
+constexpr int16_t IMAGE_TOO_LARGE = -6;
+
+// What a file's first bytes say it is. Anything that is neither a PNG nor a binary object
+// is taken for a text GROB, whose header then decides.
+enum class ImageKind { TextGrob, BinaryGrob, Png };
+
+// The kind and the size a header states (a PNG's may be larger than any Image).
+struct ImageFacts {
+    ImageKind kind = ImageKind::TextGrob;
+    long width = 0;
+    long height = 0;
+};
+
+// Grey values run from 0 (black) to GREY_WHITE; a pixel darker than half is a set one.
+constexpr uint32_t GREY_WHITE = 65535;
+inline bool grey_is_set(uint16_t grey) { return grey * 2u < GREY_WHITE; }
+
+// Told after each decoded row of a PNG how far a read has come (rows done of total);
+// returning false stops the read with IMAGE_CANCELLED. A GROB is read at once, untold.
+struct ReadProgress {
+    void* context;
+    bool (*step)(void* context, long done, long total);
+};
+
+// Where the rows of an image go: begin gets the facts before any row and answers 0 to go
+// on, or the result the read ends with (GROB_REFUSED, IMAGE_NO_MEMORY, a result of its
+// own); then row gets each row top first, width values of grey (alpha composited over
+// white, a GROB's pixels as 0 or GREY_WHITE).
+struct GreyRowReceiver {
+    void* context;
+    int16_t (*begin)(void* context, const ImageFacts& facts);
+    void (*row)(void* context, long y, const uint16_t* grey);
+    const ReadProgress* progress = nullptr;  // none when null
+};
