@@ -125,6 +125,7 @@ TEST(TextTool, TheTextIsLaidDownInTheCurrentFontAndTabStepsToTheNext) {
         {"the first font", {}, 0},
         {"Tab: the second", press({TAB}), 1},
         {"Tab twice: the third", press({TAB}) + press({TAB}), 2},
+        {"Tab five times: round to the first", press({TAB, TAB, TAB, TAB, TAB}), 0},
     };
     for (const Case& c : cases) {
         Session s;
