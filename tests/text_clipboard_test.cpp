@@ -265,6 +265,7 @@ TEST(Clipboard, CtrlVOfAGrobFloatsItAndAClickDropsItInOneUndoStep) {
     } cases[] = {
         {"as F2 writes it", grob_of(PICTURE)},
         {"without the %%HP: line", grob_of(PICTURE).substr(HEADER.size() - 5)},
+        {"wrapped, with other white space", "\n  GROB 5 4\r\nF0 10\n\t70\r\n11\n\n"},
     };
     for (const Case& c : cases) {
         script_set_clipboard(c.text);

@@ -67,7 +67,7 @@ class Clipboard(TextScreenTest):
 
         # A GROB from another program, without the %%HP: line and wrapped over lines, floats
         # where the pointer is; X mirrors it and a click drops it.
-        self.clipboard_in(v, b"GROB 5 4 F0107011")
+        self.clipboard_in(v, b"GROB 5 4 F0\r\n10 70 11\n")
         v.key("F12")
         v.move(100, 60)
         v.key("ctrl+v")
