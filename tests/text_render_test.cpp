@@ -113,6 +113,25 @@ TEST(TextRender, ATrueTypeFontIsDrawnMonochromeAtItsPixelSize) {
     EXPECT_GT(big.height(), image.height() * 3 / 2);
 }
 
+TEST(TextRender, ABdfFontIsReadToo) {
+    // A font of one glyph, "A" as a 3 x 4 cross-bar shape, in BDF as bitmap fonts are written.
+    const std::string bdf =
+        "STARTFONT 2.1\nFONT -test-tiny-medium-r-normal--4-40-75-75-c-40-iso10646-1\nSIZE 4 75 75\n"
+        "FONTBOUNDINGBOX 4 4 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 4\nFONT_DESCENT 0\nENDPROPERTIES\n"
+        "CHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 1000 0\nDWIDTH 4 0\nBBX 3 4 0 0\nBITMAP\n"
+        "40\nA0\nE0\nA0\nENDCHAR\nENDFONT\n";
+    TextFace face;
+    ASSERT_TRUE(face.open(std::vector<uint8_t>(bdf.begin(), bdf.end()), 0));
+    Image image;
+    ASSERT_TRUE(face.render("AzA", image));  // no "z": left out
+    std::string rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) rows += image.get(x, y) ? '#' : '.';
+        rows += '\n';
+    }
+    EXPECT_EQ(rows, ".#...#..\n#.#.#.#.\n###.###.\n#.#.#.#.\n");
+}
+
 TEST(TextRender, CharactersTheFontLacksAndBrokenUtf8AreLeftOut) {
     TextFace face;
     ASSERT_TRUE(face.open(file_bytes(FONT_5X7), 0));
