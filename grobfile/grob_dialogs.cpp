@@ -2,6 +2,8 @@
 #include "grobfile/grob_dialogs.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -71,10 +73,47 @@ bool complete_name(const char* typed, char name[FILE_NAME_SIZE]) {
 
 // The message of a failed command, then a key to go on.
 // The window names the file the canvas now stands for, spelt as it is on disk.
+// The file the title names: the one the image was opened from or last saved to.
+std::string shown_file;
+
 void show_file_name(const char* name) {
     char true_name[4096];  // a command-line name may be as long as a path
     dos_true_name(name, true_name, sizeof true_name);
+    shown_file = true_name;
     machine_set_document_name(true_name);
+}
+
+// True when the name stands for an existing file (in any letter case) that is not the one the
+// image was opened from or last saved to. One the save would refuse anyway (not an ordinary
+// file, or one the user may not write) gets the save's error instead of the question.
+bool replaces_another_file(const char* name) {
+    char true_name[FILE_NAME_SIZE];
+    dos_true_name(name, true_name, sizeof true_name);
+    struct stat target;
+    if (::stat(true_name, &target) != 0 || !S_ISREG(target.st_mode)) return false;
+    if (::access(true_name, W_OK) != 0 || (target.st_mode & 0222) == 0) return false;
+    const char* own = shown_file.c_str();
+    struct stat document;
+    return own[0] == '\0' || ::stat(own, &document) != 0 || document.st_dev != target.st_dev ||
+           document.st_ino != target.st_ino;
+}
+
+// Asks before a save replaces another file: true for Y; N and Esc go back to the name.
+bool replace_confirmed(const char* name) {
+    char true_name[FILE_NAME_SIZE];
+    dos_true_name(name, true_name, sizeof true_name);
+    make_showable(true_name);
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n %s exists. Replace it (Y/N)? ", true_name);
+    for (;;) {
+        uint8_t key = read_key();
+        if (key == 0) {
+            read_key();
+            continue;
+        }
+        if (key == 'Y' || key == 'y') return true;
+        if (key == 'N' || key == 'n' || key == KEY_ESC) return false;
+    }
 }
 
 // The reason of a failed save as the system words it ("No space left on device").
@@ -223,8 +262,12 @@ int16_t save_region() {
     list_grob_files();
     char name[FILE_NAME_SIZE];
     bool left = false;
-    bool named = ask_file_name(name, &left);
-    if (left) return 0;  // Esc or an empty name: nothing is written
+    bool named = false;
+    for (;;) {
+        named = ask_file_name(name, &left);
+        if (left) return 0;  // Esc or an empty name: nothing is written
+        if (!named || !replaces_another_file(name) || replace_confirmed(name)) break;
+    }
     // The file is made in memory first, so that one that cannot be made is never half written.
     bool png = named && is_png_name(name);
     std::vector<uint8_t> png_bytes;
@@ -374,7 +417,16 @@ int16_t open_command_line_image(const char* argument) {
 
 const char* document_file_name() { return document_file.c_str(); }
 
-void forget_document_file() { keep_file("", 0, 0); }
+void forget_document_file() {
+    keep_file("", 0, 0);
+    shown_file.clear();
+}
+
+void take_document_file(const char* name, int width, int height) {
+    keep_file(name, width, height);
+    shown_file = name;
+    machine_set_document_name(name);
+}
 
 bool write_image_file(const char* name, const Image& image) {
     // The file is made in memory first, so that one that cannot be made is never half written.
@@ -406,10 +458,17 @@ int16_t save_document_as() {
     list_grob_files();
     char name[FILE_NAME_SIZE];
     bool left = false;
-    bool named = ask_file_name(name, &left);
-    if (left) return -1;  // Esc or an empty name: nothing is written
+    bool named = false;
+    for (;;) {
+        named = ask_file_name(name, &left);
+        if (left) return -1;  // Esc or an empty name: nothing is written
+        if (!named || !replaces_another_file(name) || replace_confirmed(name)) break;
+    }
+    errno = 0;
     if (!named || !write_image_file(name, the_document.image())) {
-        wait_after_error("\r\n ERROR - File NOT saved! ");
+        int failure = !named ? ENAMETOOLONG : errno;
+        std::string message = "\r\n ERROR - File NOT saved! \r\n " + failure_cause(failure) + " ";
+        wait_after_error(message.c_str());
         return -1;
     }
     note_document_saved(name, the_document.bounds());

@@ -47,6 +47,10 @@ const char* document_file_name();
 // The document stands for no file any more (a new image).
 void forget_document_file();
 
+// The document stands for the file of that name, of that size, as after a load of it (a
+// restored journal's file): the title names it and Ctrl+S writes there.
+void take_document_file(const char* name, int width, int height);
+
 // Writes an image to a file, as a PNG when the name ends in ".PNG", else as a GROB. True when
 // the whole file was written; an existing file is replaced only then.
 bool write_image_file(const char* name, const Image& image);

@@ -30,9 +30,16 @@ public:
     Rect take_changed();
 
     // The pixels for undo, which writes them back itself and knows what it changed.
-    Image& pixels_for_undo() { return image_; }
+    Image& pixels_for_undo() {
+        ++changes_;
+        return image_;
+    }
+
+    // A count that moves on with every change (the journal writes when it has moved).
+    uint64_t changes() const { return changes_; }
 
 private:
     Image image_;
     Rect changed_;
+    uint64_t changes_ = 0;
 };

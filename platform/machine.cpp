@@ -49,6 +49,8 @@ void machine_display_lost() {
     std::exit(1);
 }
 
+unsigned machine_now_ms() { return host_now_ms(); }
+
 namespace {
 // What the window's title is made of: the file's name (empty for none), the details the
 // program adds after it, and whether the image has unsaved changes.

@@ -28,5 +28,8 @@ void machine_set_document_name(const char* name);
 // without a name), and whether a "*" before the name marks unsaved changes.
 void machine_set_title_details(const char* details, bool changed);
 
+// The machine's clock in milliseconds, the time that wake_due_at deadlines are set in.
+unsigned machine_now_ms();
+
 // Puts the whole machine back into its power-on state (tests).
 void machine_reset();

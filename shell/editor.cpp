@@ -1,4 +1,5 @@
 // Start-up, the event loop with its key map, the text-screen bracket and shutdown.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "shell/help.h"
 #include "shell/image_size.h"
 #include "shell/key_map.h"
+#include "shell/journal_keeper.h"
 #include "shell/pen.h"
 #include "shell/recovery.h"
 #include "shell/shell.h"
@@ -74,11 +76,18 @@ void shutdown() {
 
 enum class QuitAnswer { Quit, SaveAndQuit, Stay };
 
+// Set when the program quits because the window was closed again while the quit question
+// was up: the user has not said to drop the changes, so the journal stays.
+bool quit_without_answer = false;
+
 // Reads the answer to the quit question: Y or y quits, as does closing the window while the
 // question is up; S or s saves first; any other key stays. An extended key is read whole.
 QuitAnswer read_quit_answer() {
     uint8_t code = read_key();
-    if (window_close_take()) return QuitAnswer::Quit;
+    if (window_close_take()) {
+        quit_without_answer = true;
+        return QuitAnswer::Quit;
+    }
     if (code == 0) {
         read_key();
         return QuitAnswer::Stay;
@@ -252,6 +261,7 @@ void run_event_loop(EventLoopState& state) {
             }
             scroll_by_wheel();
             update_readout();
+            keeper_pass();
         } while (!key_waiting() && the_mouse.buttons() == 0 && !file_drop_pending());
         if (window_close_take()) {
             undo_end_step();
@@ -292,6 +302,7 @@ void dispatch_key(EventLoopState& state) {
     int left_columns = 0, left_rows = 0;
     the_mouse.take_scroll_request(left_columns, left_rows);
     if (!arrow) undo_end_step();
+    keeper_after_command();
     command_under_way = false;
 }
 
@@ -318,6 +329,8 @@ int16_t run_text_screen_command(int16_t (*command)(), TextScreenCommand kind) {
 void editor_reset() {
     command_under_way = false;
     forget_document_file();
+    quit_without_answer = false;
+    keeper_reset();
     canvas_reset();
     readout_reset();
     title_reset();
@@ -340,7 +353,18 @@ int veldor_main(int argc, char** argv) {
     }
     read_settings();
     if (the_document.image().empty()) canvas_reset();  // the clear image the editor starts with
-    if (image_name != nullptr && open_command_line_image(image_name) != 0) return 1;
+    Image restored;
+    bool window_closed = false;
+    bool restoring = keeper_offer_journals(&restored, &window_closed);
+    if (window_closed && !restoring) {
+        shutdown();
+        return 0;
+    }
+    if (restoring && image_name != nullptr) {
+        std::fprintf(stderr, "Veldor: %s is not opened: the restored image is open instead\n", image_name);
+    } else if (image_name != nullptr && open_command_line_image(image_name) != 0) {
+        return 1;
+    }
     screen_open();
     the_view.paint_all();
     draw_status_bar();
@@ -350,9 +374,20 @@ int veldor_main(int argc, char** argv) {
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);
     undo_start();
+    if (restoring) {
+        // The restored image is a change of the clear start: the quit question asks about it.
+        undo_begin_step();
+        place_in_document(restored);
+        undo_end_step();
+        the_mouse.hide();
+        the_view.paint_all();
+        the_mouse.show();
+    }
+    keeper_start();
     machine_set_abrupt_end_routine(end_without_word);
     run_event_loop(state);
     machine_set_abrupt_end_routine(nullptr);
+    keeper_end(quit_without_answer);
     shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "formats/grob_format.h"
 #include "platform/dos_files.h"
 #include "platform/journal.h"
+#include "shell/journal_keeper.h"
 #include "shell/undo.h"
 
 namespace {
@@ -42,7 +43,9 @@ std::string write_into(const std::string& folder, const std::string& bytes) {
 void write_recovery_file(bool canvas_is_current) {
     if (canvas_is_current) undo_end_step();  // the stroke so far belongs to the image
     if (!image_changed()) return;
-    std::string bytes = grob_bytes(undo_current_image());
+    const Image& image = undo_current_image();
+    keeper_write_now(image);  // the next start offers it too, whatever becomes of the file
+    std::string bytes = grob_bytes(image);
     std::string name = bytes.empty() ? "" : write_into("", bytes);
     // A folder that is read-only, full or gone: the state folder takes the image instead.
     if (name.empty() && !bytes.empty()) {

@@ -73,14 +73,43 @@ TEST(SaveRegion, WritesTheDraggedRegionAndLeavesTheCanvasAsItWas) {
     EXPECT_EQ(cell_picture(10, 10, 4, 2), (std::vector<std::string>{"#...", "...#"}));
 }
 
-TEST(SaveRegion, AClickGivesAnEmptyImageAndASaveReplacesAnExistingFile) {
+TEST(SaveRegion, ASaveOverAnotherFileInAnyLetterCaseAsksFirstAndNOrEscGoBackToTheName) {
+    struct Case {
+        const char* what;
+        ScriptKey answer;
+        std::deque<std::string> lines;
+        std::string old_after;
+    };
+    const std::vector<Case> cases = {
+        {"Y replaces it", plain_key('y'), {"old"}, HEADER + "0 0 "},
+        {"N asks for the name again", plain_key('N'), {"old", ""}, "old contents"},
+        {"Esc asks for the name again", plain_key(27), {"old", ""}, "old contents"},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        write_file_bytes("OLD.GRO", "old contents");
+        Script script = session({}, F2, region(30, 30, 30, 30) + std::vector<ScriptStep>{keys({c.answer}, 2)}, c.lines);
+        EXPECT_EQ(run_program(script), 0) << c.what;
+        EXPECT_TRUE(screen_showed(" OLD.GRO exists. Replace it (Y/N)? ")) << c.what;
+        EXPECT_EQ(read_file_bytes("OLD.GRO"), c.old_after) << c.what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << c.what;
+    }
+}
+
+TEST(SaveRegion, TheFileTheImageCameFromOrWasSavedToIsSavedAgainWithoutAQuestion) {
     fresh_machine();
     ScratchDir dir;
-    write_file_bytes("OLD.GRO", "old contents");
-    Script script = session({}, F2, region(30, 30, 30, 30), {"old"});
+    write_file_bytes("FROG.GRO", HEADER + "1 1 1");
+    // Saved once after the load, then again over the file just saved.
+    Script script = session(std::vector<ScriptStep>{keys({F3}, 2)} + paint_at({{20, 20}}) +
+                                std::vector<ScriptStep>{keys({F2}, 2)} + region(0, 0, 30, 30) +
+                                std::vector<ScriptStep>{keys({F2}, 2)} + region(0, 0, 40, 40),
+                            {"frog", "frog", "FROG.GRO"});
     EXPECT_EQ(run_program(script), 0);
-    EXPECT_EQ(read_file_bytes("OLD.GRO"), HEADER + "0 0 ");
-    EXPECT_FALSE(std::filesystem::exists("old.GRO") && !std::filesystem::equivalent("old.GRO", "OLD.GRO"));
+    EXPECT_FALSE(screen_showed(" FROG.GRO exists. Replace it (Y/N)? "));
+    std::string saved = read_file_bytes("FROG.GRO");
+    EXPECT_EQ(saved.substr(0, HEADER.size() + 6), HEADER + "20 20 ") << "the second save is there";
 }
 
 TEST(SaveRegion, ASaveOverALinkReplacesTheFileItPointsTo) {
@@ -89,7 +118,9 @@ TEST(SaveRegion, ASaveOverALinkReplacesTheFileItPointsTo) {
     ::mkdir("real", 0755);
     write_file_bytes("real/PIC.GRO", "old");
     ASSERT_EQ(::symlink("real/PIC.GRO", "LINK.GRO"), 0);
-    EXPECT_EQ(run_program(session({}, F2, region(30, 30, 30, 30), {"LINK.GRO"})), 0);
+    EXPECT_EQ(run_program(session({}, F2, region(30, 30, 30, 30) + std::vector<ScriptStep>{keys({plain_key('y')}, 2)},
+                                  {"LINK.GRO"})),
+              0);
     EXPECT_EQ(read_file_bytes("real/PIC.GRO"), HEADER + "0 0 ");
     EXPECT_TRUE(std::filesystem::is_symlink("LINK.GRO"));
 }
@@ -138,6 +169,7 @@ TEST(SaveRegion, AFullDiskShowsTheErrorAndKeepsTheOldFile) {
     }
     std::fclose(filler);
     Script script = session({}, F2, region(0, 0, 319, 199), {"disk/KEEP.GRO"});
+    script.steps.insert(script.steps.end() - 2, keys({plain_key('y')}));  // replace it
     script.steps.insert(script.steps.end() - 2, keys({plain_key('x')}));
     EXPECT_EQ(run_program(script), 0);
     EXPECT_TRUE(screen_showed(" ERROR - File NOT saved! "));
@@ -209,6 +241,7 @@ TEST(SaveRegion, APngOfNoPixelsIsNotSavedAndTheOldFileStays) {
     ScratchDir dir;
     write_file_bytes("KEEP.PNG", "old");
     Script script = session({}, F2, region(30, 30, 30, 30), {"keep.png"});
+    script.steps.insert(script.steps.end() - 2, keys({plain_key('y')}));  // replace it
     script.steps.insert(script.steps.end() - 2, keys({plain_key('x')}));
     EXPECT_EQ(run_program(script), 0);
     EXPECT_TRUE(screen_showed(" ERROR - File NOT saved! "));

@@ -14,6 +14,7 @@
 #include "device/mouse.h"
 #include "device/screen.h"
 #include "platform/machine.h"
+#include "shell/journal_keeper.h"
 #include "shell/shell.h"
 
 void fresh_machine(bool mouse_present) {
@@ -150,17 +151,47 @@ int pixels_differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
     return n;
 }
 
+namespace {
+// Every test program's runs keep their journals out of the user's state folder.
+struct PrivateStateHome {
+    std::string path;
+    PrivateStateHome() {
+        char pattern[] = "/tmp/veldor-test-state-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) return;
+        path = pattern;
+        ::setenv("XDG_STATE_HOME", pattern, 1);
+        keeper_use_worker(false);  // written when due, in the test's own thread; no fork among threads
+    }
+    ~PrivateStateHome() {
+        std::error_code ignored;
+        if (!path.empty() && ::getpid() == owner) std::filesystem::remove_all(path, ignored);
+    }
+    pid_t owner = ::getpid();
+};
+PrivateStateHome private_state_home;
+}  // namespace
+
 ScratchDir::ScratchDir() {
     char pattern[] = "/tmp/veldor-test-XXXXXX";
     path_ = ::mkdtemp(pattern);
     old_cwd_ = std::filesystem::current_path().string();
     std::filesystem::current_path(path_);
+    const char* state_home = std::getenv("XDG_STATE_HOME");
+    had_state_home_ = state_home != nullptr;
+    if (had_state_home_) old_state_home_ = state_home;
+    ::setenv("XDG_STATE_HOME", (path_ + "-state").c_str(), 1);
 }
 
 ScratchDir::~ScratchDir() {
     std::filesystem::current_path(old_cwd_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(path_ + "-state", ignored);
+    if (had_state_home_) {
+        ::setenv("XDG_STATE_HOME", old_state_home_.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_STATE_HOME");
+    }
 }
 
 std::string read_file_bytes(const std::string& path) {

@@ -63,7 +63,8 @@ std::vector<std::string> document_picture(int column0, int row0, int columns, in
 std::vector<uint8_t> framebuffer_copy();
 int pixels_differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 
-// A fresh empty directory that the test works in until the object goes.
+// A fresh empty directory that the test works in until the object goes. The program's
+// state folder (its journals) is a private one beside it for as long (XDG_STATE_HOME).
 class ScratchDir {
 public:
     ScratchDir();
@@ -74,6 +75,8 @@ public:
 private:
     std::string path_;
     std::string old_cwd_;
+    std::string old_state_home_;
+    bool had_state_home_ = false;
 };
 
 std::string read_file_bytes(const std::string& path);

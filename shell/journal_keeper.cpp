@@ -1,0 +1,389 @@
+// The journal's timing, its worker thread, the start question and the ends.
+#include "shell/journal_keeper.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "canvas/view.h"
+#include "device/console.h"
+#include "formats/grob_format.h"
+#include "grobfile/grob_dialogs.h"
+#include "grobfile/image_cells.h"
+#include "platform/dos_files.h"
+#include "platform/journal.h"
+#include "platform/machine.h"
+#include "platform/window_close.h"
+#include "platform/wake.h"
+#include "shell/undo.h"
+
+namespace {
+
+constexpr uint8_t QUESTION_ATTRIBUTE = 7;
+
+struct Timing {
+    uint64_t seen_changes = 0;
+    bool waiting = false;       // changes not yet handed to the writer
+    unsigned first_ms = 0;      // the first of them
+    unsigned last_ms = 0;       // the last of them
+    long long last_wall = 0;    // the last change, in seconds since the epoch
+};
+
+Timing& timing() {
+    static Timing t;
+    return t;
+}
+
+// What the worker writes: a copy of the image and its side information.
+struct Job {
+    Image image;
+    JournalInfo info;
+};
+
+struct Worker {
+    bool wanted = true;           // false: the editor's thread writes (tests that must know when)
+    pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
+    bool started = false;
+    bool has_job = false;
+    bool busy = false;
+    Job job;
+    bool failed = false;          // the last write failed
+    int failure = 0;
+    bool failure_said = false;
+};
+
+Worker& worker() {
+    static Worker w;
+    return w;
+}
+
+// The GROB text of an image, as F2 would save it.
+std::string grob_text(const Image& image) {
+    std::vector<uint8_t> cells;
+    cells_of_image(image, cells);
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = ::open_memstream(&buffer, &size);
+    if (stream == nullptr) return "";
+    write_grob(stream, ImageSize{static_cast<int16_t>(image.width()), static_cast<int16_t>(image.height())},
+               cells.data());
+    std::fclose(stream);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+// Writes one job; the result is noted for the editor's thread to report.
+void write_job(Worker& w, const Job& job) {
+    std::string text = grob_text(job.image);
+    bool ok = !text.empty() && journal_write(text, job.info);
+    int failure = text.empty() ? ENOMEM : errno;
+    w.failed = !ok;
+    if (!ok) w.failure = failure;
+}
+
+void* run_worker(void*) {
+    Worker& w = worker();
+    pthread_mutex_lock(&w.lock);
+    for (;;) {
+        while (!w.has_job) pthread_cond_wait(&w.changed, &w.lock);
+        Job job = std::move(w.job);
+        w.has_job = false;
+        w.busy = true;
+        pthread_mutex_unlock(&w.lock);
+        Worker result;
+        write_job(result, job);
+        pthread_mutex_lock(&w.lock);
+        w.failed = result.failed;
+        w.failure = result.failure;
+        w.busy = false;
+        pthread_cond_broadcast(&w.changed);
+    }
+    return nullptr;
+}
+
+// Waits, holding the lock, until the worker has nothing under way; with drop the job not
+// begun yet is dropped.
+void idle_worker_locked(Worker& w, bool drop) {
+    if (drop) w.has_job = false;
+    while (w.busy || w.has_job) pthread_cond_wait(&w.changed, &w.lock);
+}
+
+// The file the document was opened from or saved to, with its folder, or "".
+std::string document_path() {
+    const char* name = document_file_name();
+    if (name == nullptr || name[0] == '\0') return "";
+    if (name[0] == '/') return name;
+    char folder[4096];
+    if (::getcwd(folder, sizeof folder) == nullptr) return name;
+    return std::string(folder) + "/" + name;
+}
+
+JournalInfo info_of(const Image& image) {
+    JournalInfo info;
+    info.file_name = document_path();
+    char folder[4096];
+    if (::getcwd(folder, sizeof folder) != nullptr) info.folder = folder;
+    info.width = image.width();
+    info.height = image.height();
+    info.changed_at = timing().last_wall != 0 ? timing().last_wall : static_cast<long long>(std::time(nullptr));
+    return info;
+}
+
+// True when the document holds changes that are not saved (a stroke under way included).
+bool unsaved_changes() { return image_changed() || !(the_document.image() == undo_current_image()); }
+
+// The one line on standard error for a journal that cannot be written, once a run.
+void say_failure_once(Worker& w) {
+    if (!w.failed || w.failure_said) return;
+    w.failure_said = true;
+    std::string folder = journal_folder(false);
+    std::fprintf(stderr, "Veldor: the image cannot be kept in %s (%s); the editor goes on without it\n",
+                 folder.empty() ? "the state folder" : folder.c_str(), std::strerror(w.failure));
+}
+
+// A forked child has no worker thread: it writes in its own thread from then on.
+void before_fork() { pthread_mutex_lock(&worker().lock); }
+void after_fork_in_parent() { pthread_mutex_unlock(&worker().lock); }
+void after_fork_in_child() {
+    Worker& w = worker();
+    pthread_mutex_init(&w.lock, nullptr);
+    pthread_cond_init(&w.changed, nullptr);
+    w.started = false;
+    w.busy = false;
+    w.has_job = false;
+}
+
+// Hands the document to the worker (or writes it here when no thread can be had).
+void hand_over() {
+    Worker& w = worker();
+    Job job;
+    if (!job.image.assign(the_document.image())) return;
+    job.info = info_of(job.image);
+    pthread_mutex_lock(&w.lock);
+    if (!w.started && w.wanted) {
+        static bool fork_handlers = pthread_atfork(before_fork, after_fork_in_parent, after_fork_in_child) == 0;
+        (void)fork_handlers;
+        pthread_t thread;
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+        w.started = pthread_create(&thread, &attributes, run_worker, nullptr) == 0;
+        pthread_attr_destroy(&attributes);
+    }
+    if (w.started && w.wanted) {
+        w.job = std::move(job);
+        w.has_job = true;
+        pthread_cond_broadcast(&w.changed);
+    } else {
+        write_job(w, job);
+    }
+    pthread_mutex_unlock(&w.lock);
+}
+
+void drop_journal() {
+    Worker& w = worker();
+    pthread_mutex_lock(&w.lock);
+    idle_worker_locked(w, true);
+    journal_remove();
+    pthread_mutex_unlock(&w.lock);
+}
+
+std::string local_time(long long seconds) {
+    time_t t = static_cast<time_t>(seconds);
+    struct tm local = {};
+    char text[32] = "?";
+    if (::localtime_r(&t, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+std::string shown_name(const std::string& path) {
+    if (path.empty()) return "(no name)";
+    size_t slash = path.rfind('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    make_showable(base.data());
+    return base;
+}
+
+enum class Answer { Restore, Keep, Later };
+
+// Y, N or Esc; any other key is not an answer. A closed window answers Esc.
+Answer read_answer(bool* closed) {
+    for (;;) {
+        uint8_t code = read_key();
+        if (window_close_take()) {
+            *closed = true;
+            return Answer::Later;
+        }
+        if (code == 0) {
+            read_key();
+            continue;
+        }
+        if (code == 'Y' || code == 'y') return Answer::Restore;
+        if (code == 'N' || code == 'n') return Answer::Keep;
+        if (code == 27) return Answer::Later;
+    }
+}
+
+}  // namespace
+
+unsigned journal_due_ms(unsigned first_ms, unsigned last_ms) {
+    unsigned quiet = last_ms + JOURNAL_QUIET_MS;
+    unsigned longest = first_ms + JOURNAL_LONGEST_MS;
+    return static_cast<int>(quiet - longest) < 0 ? quiet : longest;
+}
+
+void keeper_start() {
+    timing() = Timing{};
+    timing().seen_changes = the_document.changes();
+}
+
+void keeper_pass() {
+    Timing& t = timing();
+    uint64_t changes = the_document.changes();
+    unsigned now = machine_now_ms();
+    if (changes != t.seen_changes) {
+        t.seen_changes = changes;
+        if (!t.waiting) t.first_ms = now;
+        t.waiting = true;
+        t.last_ms = now;
+        t.last_wall = static_cast<long long>(std::time(nullptr));
+    }
+    Worker& w = worker();
+    pthread_mutex_lock(&w.lock);
+    say_failure_once(w);
+    pthread_mutex_unlock(&w.lock);
+    if (!t.waiting) return;
+    unsigned due = journal_due_ms(t.first_ms, t.last_ms);
+    if (static_cast<int>(now - due) < 0) {
+        wake_due_at(due);
+        return;
+    }
+    t.waiting = false;
+    if (unsaved_changes()) {
+        hand_over();
+    } else {
+        drop_journal();
+    }
+}
+
+void keeper_after_command() {
+    Worker& w = worker();
+    pthread_mutex_lock(&w.lock);
+    bool kept = journal_active() || w.has_job || w.busy;
+    pthread_mutex_unlock(&w.lock);
+    if ((kept || timing().waiting) && !unsaved_changes()) {
+        timing().waiting = false;
+        drop_journal();
+    }
+}
+
+bool keeper_offer_journals(Image* restored, bool* closed) {
+    *closed = false;
+    std::vector<JournalEntry> entries = journal_find_abandoned();
+    bool taken = false;
+    bool asked = false;
+    for (const JournalEntry& entry : entries) {
+        if (taken || *closed) {
+            journal_release(entry);
+            continue;
+        }
+        Image image;
+        ImageSize size = {0, 0};
+        if (read_image_whole(entry.grob_path.c_str(), image, size) != 0 || image.empty()) {
+            std::string kept = journal_folder(false) + "/kept";
+            journal_keep(entry);
+            std::fprintf(stderr, "Veldor: the journal %s cannot be read; it is moved to %s\n",
+                         shown_name(entry.grob_path).c_str(), kept.c_str());
+            continue;
+        }
+        if (!asked) {
+            text_mode();
+            set_text_attribute(QUESTION_ATTRIBUTE);
+            asked = true;
+        }
+        console_print("\r\n An image was not saved when Veldor last stopped: %s, %d x %d, changed %s. ",
+                      shown_name(entry.info.file_name).c_str(), image.width(), image.height(),
+                      local_time(entry.info.changed_at).c_str());
+        console_print("\r\n Restore it (Y/N)? ");
+        Answer answer = read_answer(closed);
+        console_print("\r\n");
+        if (answer == Answer::Restore) {
+            *restored = std::move(image);
+            journal_take(entry);
+            if (!entry.info.file_name.empty()) {
+                take_document_file(entry.info.file_name.c_str(), restored->width(), restored->height());
+            }
+            taken = true;
+        } else if (answer == Answer::Keep) {
+            journal_keep(entry);
+        } else {
+            journal_release(entry);
+        }
+    }
+    return taken;
+}
+
+void keeper_end(bool keep) {
+    Worker& w = worker();
+    pthread_mutex_lock(&w.lock);
+    idle_worker_locked(w, false);
+    if (keep && unsaved_changes()) {
+        Job job;
+        if (job.image.assign(the_document.image())) {
+            job.info = info_of(job.image);
+            write_job(w, job);
+        }
+        journal_let_go();
+    } else {
+        journal_remove();
+    }
+    pthread_mutex_unlock(&w.lock);
+}
+
+void keeper_write_now(const Image& image) {
+    Worker& w = worker();
+    pthread_mutex_lock(&w.lock);
+    idle_worker_locked(w, true);
+    Job job;
+    if (job.image.assign(image)) {
+        job.info = info_of(job.image);
+        write_job(w, job);
+    }
+    pthread_mutex_unlock(&w.lock);
+}
+
+void keeper_use_worker(bool use) {
+    Worker& w = worker();
+    pthread_mutex_lock(&w.lock);
+    idle_worker_locked(w, false);
+    w.wanted = use;
+    pthread_mutex_unlock(&w.lock);
+}
+
+void keeper_wait() {
+    Worker& w = worker();
+    pthread_mutex_lock(&w.lock);
+    idle_worker_locked(w, false);
+    pthread_mutex_unlock(&w.lock);
+}
+
+void keeper_reset() {
+    Worker& w = worker();
+    pthread_mutex_lock(&w.lock);
+    idle_worker_locked(w, true);
+    journal_reset();
+    w.failed = false;
+    w.failure_said = false;
+    pthread_mutex_unlock(&w.lock);
+    timing() = Timing{};
+}
