@@ -29,6 +29,8 @@ namespace {
 
 constexpr uint8_t QUESTION_ATTRIBUTE = 7;
 
+bool watching = true;
+
 struct Timing {
     uint64_t seen_changes = 0;
     bool waiting = false;       // changes not yet handed to the writer
@@ -248,6 +250,7 @@ void keeper_start() {
 }
 
 void keeper_pass() {
+    if (!watching) return;
     Timing& t = timing();
     uint64_t changes = the_document.changes();
     unsigned now = machine_now_ms();
@@ -361,6 +364,8 @@ void keeper_write_now(const Image& image) {
     }
     pthread_mutex_unlock(&w.lock);
 }
+
+void keeper_watch(bool watch) { watching = watch; }
 
 void keeper_use_worker(bool use) {
     Worker& w = worker();

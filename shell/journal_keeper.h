@@ -43,6 +43,10 @@ void keeper_write_now(const Image& image);
 // that must know when it is written); true is the default.
 void keeper_use_worker(bool use);
 
+// With watch false, changes are not looked at and no journal is written (tests that measure
+// the host's sleeps, which the journal's deadline would lengthen); true is the default.
+void keeper_watch(bool watch);
+
 // Waits until the worker has written what it was given (tests).
 void keeper_wait();
 

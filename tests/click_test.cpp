@@ -19,6 +19,7 @@
 #include "tools/blocks.h"
 #include "tools/fill.h"
 #include "tools/line_box.h"
+#include "shell/journal_keeper.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -171,11 +172,13 @@ TEST(StillClick, EachLoopActsWithNoLaterEventAndTheHostSleepsNoLongerThanTheHold
         enter.at_key_wait = true;
         script.steps.push_back(enter);
         std::string ended = "the loop returned";
+        keeper_watch(false);  // the journal's own deadline, a second after the stroke, is no sleep of the hold's
         try {
             c.run(script);
         } catch (const ScriptExhausted& e) {
             ended = e.what();
         }
+        keeper_watch(true);
         EXPECT_TRUE(c.acted()) << ended;
         EXPECT_GT(script_longest_sleep_ms(), 0) << "the rest of the hold is slept, not polled away";
         EXPECT_LE(script_longest_sleep_ms(), static_cast<int>(MOUSE_HOLD_MS));
