@@ -5,9 +5,15 @@
 #include <vector>
 
 namespace {
+struct Standing {
+    int key;
+    unsigned due_ms;
+};
+
 struct WakeState {
     std::vector<pollfd> fds;
     std::vector<unsigned> deadlines;
+    std::vector<Standing> standing;
 };
 WakeState& wake() {
     static WakeState state;
@@ -35,6 +41,20 @@ void wake_unwatch_fd(int fd) {
 
 void wake_due_at(unsigned due_ms) { wake().deadlines.push_back(due_ms); }
 
+void wake_standing_due_at(int key, unsigned due_ms) {
+    for (Standing& s : wake().standing) {
+        if (s.key == key) {
+            s.due_ms = due_ms;
+            return;
+        }
+    }
+    wake().standing.push_back(Standing{key, due_ms});
+}
+
+void wake_standing_clear(int key) {
+    std::erase_if(wake().standing, [key](const Standing& s) { return s.key == key; });
+}
+
 int wake_pollfds(pollfd* fds, int max) {
     int n = 0;
     for (const pollfd& p : wake().fds) {
@@ -49,6 +69,10 @@ int wake_timeout_ms(unsigned now_ms) {
     int timeout = -1;
     for (unsigned due : wake().deadlines) {
         int left = passed(due, now_ms) ? 0 : static_cast<int>(due - now_ms);
+        if (timeout < 0 || left < timeout) timeout = left;
+    }
+    for (const Standing& s : wake().standing) {
+        int left = passed(s.due_ms, now_ms) ? 0 : static_cast<int>(s.due_ms - now_ms);
         if (timeout < 0 || left < timeout) timeout = left;
     }
     return timeout;

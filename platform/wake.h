@@ -15,6 +15,13 @@ void wake_unwatch_fd(int fd);
 // serves once: a job that keeps needing one sets it again on each pass.
 void wake_due_at(unsigned due_ms);
 
+// A deadline that stays until it is cleared, for work the program takes up in its own loop:
+// a host may pump several times between two looks of that loop, and a deadline that served
+// one sleep would let the next sleep without end. Once passed, it keeps the host awake
+// until cleared. key tells one owner's deadline from another's; setting it again moves it.
+void wake_standing_due_at(int key, unsigned due_ms);
+void wake_standing_clear(int key);
+
 // For hosts: copies the watched descriptors into fds (at most max) and returns how many.
 int wake_pollfds(pollfd* fds, int max);
 

@@ -28,6 +28,7 @@
 namespace {
 
 constexpr uint8_t QUESTION_ATTRIBUTE = 7;
+constexpr int WAKE_KEY = 0x4A4E;  // the journal's standing deadline
 
 bool watching = true;
 
@@ -247,6 +248,7 @@ unsigned journal_due_ms(unsigned first_ms, unsigned last_ms) {
 void keeper_start() {
     timing() = Timing{};
     timing().seen_changes = the_document.changes();
+    wake_standing_clear(WAKE_KEY);
 }
 
 void keeper_pass() {
@@ -268,10 +270,11 @@ void keeper_pass() {
     if (!t.waiting) return;
     unsigned due = journal_due_ms(t.first_ms, t.last_ms);
     if (static_cast<int>(now - due) < 0) {
-        wake_due_at(due);
+        wake_standing_due_at(WAKE_KEY, due);
         return;
     }
     t.waiting = false;
+    wake_standing_clear(WAKE_KEY);
     if (unsaved_changes()) {
         hand_over();
     } else {
@@ -286,6 +289,7 @@ void keeper_after_command() {
     pthread_mutex_unlock(&w.lock);
     if ((kept || timing().waiting) && !unsaved_changes()) {
         timing().waiting = false;
+        wake_standing_clear(WAKE_KEY);
         drop_journal();
     }
 }
@@ -391,4 +395,5 @@ void keeper_reset() {
     w.failure_said = false;
     pthread_mutex_unlock(&w.lock);
     timing() = Timing{};
+    wake_standing_clear(WAKE_KEY);
 }

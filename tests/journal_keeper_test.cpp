@@ -12,6 +12,7 @@
 #include "grobfile/image_cells.h"
 #include "platform/journal.h"
 #include "platform/process.h"
+#include "platform/wake.h"
 #include "shell/journal_keeper.h"
 #include "tests/test_support.h"
 
@@ -213,4 +214,19 @@ TEST(JournalKeeper, AStateFolderThatTakesNothingIsSaidOnceAndTheEditorGoesOn) {
     EXPECT_EQ(err, "Veldor: the image cannot be kept in " + dir.file("not-a-folder") +
                        "/veldor (Not a directory); the editor goes on without it\n");
     EXPECT_EQ(read_file_bytes("drawn.GRO").substr(0, HEADER.size() + 6), HEADER + "158 92");
+}
+
+TEST(StandingDeadline, StaysThroughSleepsUntilClearedAndKeepsThePassedOneAwake) {
+    wake_reset();
+    wake_standing_due_at(7, 1000);
+    EXPECT_EQ(wake_timeout_ms(400), 600);
+    wake_drop_passed(1200);  // a sleep that served it
+    EXPECT_EQ(wake_timeout_ms(1200), 0) << "a passed standing deadline keeps the host awake";
+    wake_standing_due_at(7, 3000);
+    EXPECT_EQ(wake_timeout_ms(1200), 1800) << "set again, it moves";
+    wake_due_at(1500);
+    EXPECT_EQ(wake_timeout_ms(1200), 300);
+    wake_drop_passed(1600);
+    wake_standing_clear(7);
+    EXPECT_EQ(wake_timeout_ms(1600), -1);
 }
