@@ -11,6 +11,7 @@
 #include "canvas/canvas.h"
 #include "formats/grob_format.h"
 #include "grobfile/image_cells.h"
+#include "image/image.h"
 #include "platform/journal.h"
 
 namespace {
@@ -81,5 +82,21 @@ void BM_JournalFilesOnly(benchmark::State& state) {
     journal_remove();
 }
 BENCHMARK(BM_JournalFilesOnly)->Args({159, 93})->Args({2048, 2048})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the editor's own thread spends on a journal write: the copy of the document that it
+// hands to the worker (the text and the files are the worker's).
+void BM_JournalHandOverCopy(benchmark::State& state) {
+    Image document;
+    if (!document.create(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) {
+        state.SkipWithError("no memory for the document");
+        return;
+    }
+    for (int y = 0; y < document.height(); y += 3) document.set(y % document.width(), y, true);
+    for (auto _ : state) {
+        Image copy;
+        benchmark::DoNotOptimize(copy.assign(document));
+    }
+}
+BENCHMARK(BM_JournalHandOverCopy)->Args({159, 93})->Args({2048, 2048})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
