@@ -98,22 +98,17 @@ bool replaces_another_file(const char* name) {
            document.st_ino != target.st_ino;
 }
 
-// Asks before a save replaces another file: true for Y; N and Esc go back to the name.
+// Asks before a save replaces another file: true for Y; N, Esc or any other key go back to
+// the name, as the quit question stays for any key but Y.
 bool replace_confirmed(const char* name) {
     char true_name[FILE_NAME_SIZE];
     dos_true_name(name, true_name, sizeof true_name);
     make_showable(true_name);
     set_text_attribute(TEXT_ATTRIBUTE);
     console_print("\r\n %s exists. Replace it (Y/N)? ", true_name);
-    for (;;) {
-        uint8_t key = read_key();
-        if (key == 0) {
-            read_key();
-            continue;
-        }
-        if (key == 'Y' || key == 'y') return true;
-        if (key == 'N' || key == 'n' || key == KEY_ESC) return false;
-    }
+    uint8_t key = read_key();
+    if (key == 0) read_key();  // an extended key is read whole, and is no Y
+    return key == 'Y' || key == 'y';
 }
 
 // The reason of a failed save as the system words it ("No space left on device").
