@@ -78,7 +78,10 @@ class JournalTest(unittest.TestCase):
             if words in screen:
                 return screen
             time.sleep(0.1)
-        self.fail("no %r on the text screen:\n%s" % (words, self.text(v)))
+        screen = self.text(v)
+        v.proc.kill()
+        _, err = v.proc.communicate()
+        self.fail("no %r on the text screen:\n%s\nstandard error: %r\nstate: %r" % (words, screen, err, journals(self.state)))
 
     def wait_for_canvas(self, v):
         v.move(150, 150)
@@ -179,8 +182,10 @@ class JournalTest(unittest.TestCase):
         for v in (second, first):                     # keys go to the window named
             v.xdotool("key", "--window", v.window, "alt+x")
             self.wait_for_text(v, "Quit anyway (Y/N)?")
-            # The window may be gone before the key's release reaches it.
+            # The window may be gone before the key's release reaches it: the release is then
+            # sent on its own, or the held key would repeat into the next test's editor.
             subprocess.run(["xdotool", "key", "--window", v.window, "y"], env=v.env, capture_output=True)
+            subprocess.run(["xdotool", "keyup", "y"], env=v.env, capture_output=True)
             self.assertEqual(v.finish()[0], 0)
         self.assertEqual(journals(self.state), [])
 
