@@ -209,7 +209,7 @@ class StillClicks(VeldorTest):
         self.keep(v, "still_place")
         self.assertEqual(shot.cells(33, 29, 3, 3, 2), ["...", ".#.", "..."])
 
-        time.sleep(0.5)
+        time.sleep(1.5)  # the journal of the change is written a second after it, then nothing is due
         before = wake_ups(v.proc.pid)
         time.sleep(1.0)
         self.assertEqual(wake_ups(v.proc.pid) - before, 0, "the idle editor is woken")
