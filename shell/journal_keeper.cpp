@@ -17,7 +17,7 @@
 #include "device/console.h"
 #include "formats/grob_format.h"
 #include "grobfile/grob_dialogs.h"
-#include "grobfile/image_cells.h"
+#include "grobfile/image_files.h"
 #include "platform/dos_files.h"
 #include "platform/journal.h"
 #include "platform/machine.h"
@@ -69,21 +69,8 @@ Worker& worker() {
     return w;
 }
 
-// The GROB text of an image, as F2 would save it.
-std::string grob_text(const Image& image) {
-    std::vector<uint8_t> cells;
-    cells_of_image(image, cells);
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* stream = ::open_memstream(&buffer, &size);
-    if (stream == nullptr) return "";
-    write_grob(stream, ImageSize{static_cast<int16_t>(image.width()), static_cast<int16_t>(image.height())},
-               cells.data());
-    std::fclose(stream);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
+// The GROB text of an image, as F2 would save it ("" when out of memory).
+std::string grob_text(const Image& image) { return grob_bytes(image); }
 
 // Writes one job; the result is noted for the editor's thread to report.
 void write_job(Worker& w, const Job& job) {
@@ -305,8 +292,8 @@ bool keeper_offer_journals(Image* restored, bool* closed) {
             continue;
         }
         Image image;
-        ImageSize size = {0, 0};
-        if (read_image_whole(entry.grob_path.c_str(), image, size) != 0 || image.empty()) {
+        ImageFacts facts;
+        if (read_image_file(entry.grob_path.c_str(), image, facts) != 0 || image.empty()) {
             std::string kept = journal_folder(false) + "/kept";
             journal_keep(entry);
             std::fprintf(stderr, "Veldor: the journal %s cannot be read; it is moved to %s\n",

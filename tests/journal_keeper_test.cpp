@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "grobfile/image_cells.h"
+#include "grobfile/image_files.h"
 #include "platform/journal.h"
 #include "platform/process.h"
 #include "platform/wake.h"
@@ -51,8 +51,8 @@ std::string abandoned_journal() {
     std::string result = found.empty() ? "none" : "unreadable";
     if (found.size() > 1) result = std::to_string(found.size()) + " journals";
     Image image;
-    ImageSize size = {0, 0};
-    if (found.size() == 1 && read_image_whole(found[0].grob_path.c_str(), image, size) == 0) result = pixels_of(image);
+    ImageFacts facts;
+    if (found.size() == 1 && read_image_file(found[0].grob_path.c_str(), image, facts) == 0) result = pixels_of(image);
     for (const JournalEntry& entry : found) journal_release(entry);
     return result;
 }
