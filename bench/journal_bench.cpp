@@ -6,11 +6,8 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
-#include "canvas/canvas.h"
 #include "formats/grob_format.h"
-#include "grobfile/image_cells.h"
 #include "image/image.h"
 #include "platform/journal.h"
 
@@ -26,19 +23,14 @@ void use_scratch_state_folder() {
     }
 }
 
-// The GROB text of a width x height image with a diagonal pattern (a quarter of it set).
-std::string grob_text(int width, int height, const std::vector<uint8_t>& cells) {
+// A width x height document with a diagonal pattern (a quarter of it set).
+Image pattern_image(int width, int height) {
     Image image;
-    image_of_cells(cells.data(), ImageSize{static_cast<int16_t>(width), static_cast<int16_t>(height)}, image);
-    return grob_bytes(image);
-}
-
-std::vector<uint8_t> pattern_cells(int width, int height) {
-    std::vector<uint8_t> cells(static_cast<size_t>(width) * height, GRID_COLOUR);
+    if (!image.create(width, height)) return image;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if ((x + y) % 4 == 0) cells[static_cast<size_t>(y) * width + x] = INK_COLOUR;
-    return cells;
+            if ((x + y) % 4 == 0) image.set(x, y, true);
+    return image;
 }
 
 JournalInfo info_of(int width, int height) {
@@ -51,16 +43,16 @@ JournalInfo info_of(int width, int height) {
     return info;
 }
 
-// The whole write as the editor makes it: text from the cells, then the journal.
+// The whole write as the editor's worker makes it: the GROB text of the document, then the files.
 void BM_JournalWrite(benchmark::State& state) {
     use_scratch_state_folder();
     int width = static_cast<int>(state.range(0));
     int height = static_cast<int>(state.range(1));
-    std::vector<uint8_t> cells = pattern_cells(width, height);
+    Image document = pattern_image(width, height);
     JournalInfo info = info_of(width, height);
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string text = grob_text(width, height, cells);
+        std::string text = grob_bytes(document);
         bytes = text.size();
         if (!journal_write(text, info)) state.SkipWithError("the journal could not be written");
     }
@@ -74,7 +66,7 @@ void BM_JournalFilesOnly(benchmark::State& state) {
     use_scratch_state_folder();
     int width = static_cast<int>(state.range(0));
     int height = static_cast<int>(state.range(1));
-    std::string text = grob_text(width, height, pattern_cells(width, height));
+    std::string text = grob_bytes(pattern_image(width, height));
     JournalInfo info = info_of(width, height);
     for (auto _ : state) {
         if (!journal_write(text, info)) state.SkipWithError("the journal could not be written");
