@@ -165,17 +165,6 @@ bool is_convert_option(const char* argument) {
     return false;
 }
 
-void format_count(long count, char* text, int size) {
-    char digits[32];
-    int length = std::snprintf(digits, sizeof digits, "%ld", count);
-    std::string grouped;
-    for (int i = 0; i < length; ++i) {
-        if (i > 0 && (length - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    std::snprintf(text, size, "%s", grouped.c_str());
-}
-
 int convert_main(int argc, char** argv) {
     Arguments a;
     if (int code = parse_arguments(argc, argv, a); code != 0) return code;
@@ -192,13 +181,10 @@ int convert_main(int argc, char** argv) {
     }
     if (shown.shown) std::fprintf(stderr, "\r                  \r");
     if (result == IMAGE_TOO_LARGE) {
-        char side[16], pixels[16];
-        format_count(Image::MAX_SIDE, side, sizeof side);
-        format_count(Image::MAX_PIXELS, pixels, sizeof pixels);
         std::fprintf(stderr,
-                     "veldor: %s: the result would be %ld x %ld, over an image's limits (%s a side, %s "
-                     "pixels in all); shrink it with --fit, for instance --fit 131x64\n",
-                     a.in, width, height, side, pixels);
+                     "veldor: %s: the result would be %ld x %ld, over an image's limits (%s); shrink it "
+                     "with --fit, for instance --fit 131x64\n",
+                     a.in, width, height, IMAGE_LIMITS_TEXT);
         return 1;
     }
     if (result != 0) {

@@ -11,5 +11,3 @@ bool is_convert_option(const char* argument);
 // read or written, 2 bad arguments.
 int convert_main(int argc, char** argv);
 
-// A size with its thousands set apart, as the messages give the limits: "4,194,304".
-void format_count(long count, char* text, int size);

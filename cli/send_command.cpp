@@ -84,6 +84,7 @@ int16_t bytes_to_send(FILE* file, std::string& bytes, long& width, long& height)
     if (facts.kind == ImageKind::TextGrob) {
         width = facts.width;
         height = facts.height;
+        if (!Image::fits(width, height) && width > 0 && height > 0) return IMAGE_TOO_LARGE;
         result = read_image(file, image, facts);
         if (result != 0) return result;
         std::rewind(file);
@@ -126,12 +127,9 @@ int send_file(const SendArguments& arguments) {
     if (read != 0) {
         char why[SEND_REASON_SIZE + 256];
         if (read == IMAGE_TOO_LARGE) {
-            char side[16], pixels[16];
-            format_count(Image::MAX_SIDE, side, sizeof side);
-            format_count(Image::MAX_PIXELS, pixels, sizeof pixels);
-            std::snprintf(why, sizeof why, "%.200s: the image is %ld x %ld, over an image's limits (%s a side, %s "
-                          "pixels in all); make it smaller with veldor --convert IN OUT --fit 131x64", arguments.file, width,
-                          height, side, pixels);
+            std::snprintf(why, sizeof why, "%.200s: the image is %ld x %ld, over an image's limits (%s); make it "
+                          "smaller with veldor --convert IN OUT --fit 131x64", arguments.file, width, height,
+                          IMAGE_LIMITS_TEXT);
         } else {
             std::snprintf(why, sizeof why, "%.200s: %s", arguments.file,
                           read == GROB_NOT_OPENED ? "no such file"

@@ -11,10 +11,11 @@
 constexpr char GROB_PREAMBLE[] = "%%HP: T(1)A(R)F(.);\r\nGROB ";
 constexpr int GROB_PREAMBLE_BYTES = 26;
 
-// The largest width or height a header may state, and the largest image in pixels (a
-// GROB holds what an Image holds; a wider one is read as its top-left part).
+// The largest width or height a header may state, and the largest image in pixels it may
+// state, as for a PNG: one over an Image's limits is read row by row as its top-left part,
+// or refused as too large where the whole is needed, and the converter can shrink it.
 constexpr long GROB_MAX_SIDE = 32767;
-constexpr long GROB_MAX_PIXELS = Image::MAX_PIXELS;
+constexpr long GROB_MAX_PIXELS = 64000000;
 
 // The longest header a file may have: the "%%HP:" line, the keyword, the numbers and every
 // separator before the first data digit. Past it the file is not a GROB file.

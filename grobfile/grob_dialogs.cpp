@@ -360,9 +360,9 @@ int16_t load_named_image(const char* name) {
         if (read == IMAGE_TOO_LARGE) {
             set_text_attribute(TEXT_ATTRIBUTE);
             console_print("\r\n ERROR - File NOT loaded! ");
-            console_print("\r\n The image is %ld x %ld: Veldor edits images of up to %d pixels a side ", facts.width,
-                          facts.height, Image::MAX_SIDE);
-            wait_after_error("\r\n and 4,194,304 pixels in all. ");
+            console_print("\r\n The image is %ld x %ld; Veldor edits images of up to ", facts.width, facts.height);
+            console_print("\r\n %s. ", IMAGE_LIMITS_TEXT);
+            wait_after_error("\r\n veldor --convert --fit makes a smaller copy. ");
         }
         return -1;
     }
@@ -395,9 +395,9 @@ int16_t open_command_line_image(const char* argument) {
     make_showable(shown.data());
     print_banner();
     if (read == IMAGE_TOO_LARGE) {
-        std_print("\n Error: %s is %ld x %ld, larger than an image Veldor edits (%d pixels a side, 4194304 in "
-                  "all); veldor --convert --fit makes a smaller copy \n",
-                  shown.c_str(), facts.width, facts.height, Image::MAX_SIDE);
+        std_print("\n Error: %s is %ld x %ld, larger than an image Veldor edits (%s); veldor --convert --fit "
+                  "makes a smaller copy \n",
+                  shown.c_str(), facts.width, facts.height, IMAGE_LIMITS_TEXT);
     } else if (read == GROB_REFUSED && (facts.kind == ImageKind::Png || is_png_name(name.c_str()))) {
         std_print("\n Error: %s cannot be read as an image \n", shown.c_str());
     } else if (read == GROB_REFUSED) {

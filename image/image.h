@@ -30,6 +30,9 @@ enum class PasteMode {
     Ink,      // set pixels of the source are set; clear ones leave the pixel as it was
 };
 
+// The limits above as the user reads them.
+constexpr char IMAGE_LIMITS_TEXT[] = "4,096 pixels a side and 4,194,304 pixels in all";
+
 class Image {
 public:
     // The largest image: 4,096 pixels a side and 4,194,304 pixels in all.

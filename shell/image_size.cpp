@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "canvas/view.h"
 #include "device/console.h"
@@ -64,7 +65,7 @@ int16_t image_size_command() {
     if (!parse_image_size(answer, width, height)) {
         refuse("Type the width and the height, such as 131x64.");
     } else if (!Image::fits(width, height)) {
-        refuse("An image is 1 to 4096 pixels a side and 4,194,304 pixels in all.");
+        refuse((std::string("An image is at least 1 x 1, at most ") + IMAGE_LIMITS_TEXT + ".").c_str());
     } else if (!the_document.resize(width, height)) {
         refuse("Not enough memory for an image of that size.");
     }

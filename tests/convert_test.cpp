@@ -174,6 +174,11 @@ TEST(ConvertMain, WritesWhatASaveWritesOrAOneBitPngScaled) {
     write_grey_png("BIG.PNG", 4000, 30, 0);
     EXPECT_EQ(convert({"BIG.PNG", "FIT.GRO", "--fit", "131x64"}).code, 0);
     EXPECT_EQ(read_file_bytes("FIT.GRO").substr(26, 6), "131 1 ");
+
+    // A GROB over an Image's limits shrinks as a large PNG does.
+    write_file_bytes("HUGE.GRO", std::string(GROB_PREAMBLE) + "3000 3000 " + std::string(750, 'F'));
+    EXPECT_EQ(convert({"HUGE.GRO", "FIT.GRO", "--fit", "131x64"}).code, 0);
+    EXPECT_EQ(read_file_bytes("FIT.GRO").substr(26, 6), "64 64 ");
 }
 
 TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
@@ -214,7 +219,7 @@ TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
         {{"BAD.PNG", "OUT.GRO"}, 1, "veldor: BAD.PNG: cannot be read as an image\n"},
         {{"IN.GRO", "no/such/folder/OUT.GRO"}, 1, "veldor: no/such/folder/OUT.GRO: cannot be written\n"},
         {{"BROKEN.PNG", "OUT.GRO"}, 1, "veldor: BROKEN.PNG: cannot be read as an image\n"},
-        {{"WIDE.PNG", "OUT.GRO"}, 1, "4097 x 10, over an image's limits (4,096 a side, 4,194,304 pixels in all)"},
+        {{"WIDE.PNG", "OUT.GRO"}, 1, "4097 x 10, over an image's limits (4,096 pixels a side and 4,194,304 pixels in all)"},
         {{"MANY.PNG", "OUT.GRO"}, 1, "2100 x 2100, over an image's limits"},
         {{"MANY.PNG", "OUT.GRO", "--fit", "2100x2050"}, 1, "2050 x 2050, over an image's limits"},
     };

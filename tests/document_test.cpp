@@ -193,6 +193,7 @@ TEST(LargeImage, A2048By2048FileOpensWholeAndA4097WideOneIsRefusedByItsLimits) {
     ScratchDir dir;
     write_file_bytes("HUGE.GRO", patterned_grob(2048, 2048));
     write_file_bytes("WIDE.GRO", HEADER + "4097 1 ");
+    write_file_bytes("MANY.GRO", HEADER + "3000 3000 ");
     ASSERT_EQ(run_program(session(save_all(), {"copy"}), {"HUGE.GRO"}), 0);
     EXPECT_EQ(size_of(the_document.image()), "2048 x 2048");
     EXPECT_EQ(read_file_bytes("copy.GRO"), read_file_bytes("HUGE.GRO"));
@@ -201,12 +202,16 @@ TEST(LargeImage, A2048By2048FileOpensWholeAndA4097WideOneIsRefusedByItsLimits) {
     std::string out;
     EXPECT_EQ(run_program(Script{}, {"WIDE.GRO"}, &out), 1);
     EXPECT_NE(out.find("WIDE.GRO is 4097 x 1"), std::string::npos) << out;
-    EXPECT_NE(out.find("4096 pixels a side, 4194304 in all"), std::string::npos) << out;
+    EXPECT_NE(out.find("(4,096 pixels a side and 4,194,304 pixels in all)"), std::string::npos) << out;
     EXPECT_NE(out.find("veldor --convert --fit"), std::string::npos) << out;
+    fresh_machine();
+    EXPECT_EQ(run_program(Script{}, {"MANY.GRO"}, &out), 1);
+    EXPECT_NE(out.find("MANY.GRO is 3000 x 3000, larger than an image Veldor edits"), std::string::npos) << out;
 
     fresh_machine();
     ASSERT_EQ(run_program(session(click(20, 20) + press(F3) + press(plain_key('q')), {"wide"})), 0);
-    EXPECT_TRUE(screen_showed(" The image is 4097 x 1: Veldor edits images of up to 4096 pixels a side "));
+    EXPECT_TRUE(screen_showed(" The image is 4097 x 1; Veldor edits images of up to "));
+    EXPECT_TRUE(screen_showed(" 4,096 pixels a side and 4,194,304 pixels in all. "));
     EXPECT_EQ(size_of(undo_current_image()), "159 x 93") << "the image before stays";
     EXPECT_TRUE(undo_current_image().get(10, 10));
 }

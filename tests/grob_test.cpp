@@ -120,7 +120,6 @@ TEST(ReadGrob, RefusesFilesThatAreNoGrob) {
         HEADER + "5 y 00",
         HEADER + "32768 1 00",
         HEADER + "1 40000 00",
-        HEADER + "2049 2048 00",  // 4,196,352 pixels, over an Image's
         "%%HQ: T(1)\r\nGROB 1 1 1",
         "grob 1 1 10",
         std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10),
@@ -135,6 +134,14 @@ TEST(ReadGrob, RefusesFilesThatAreNoGrob) {
         EXPECT_EQ(r.result, GROB_REFUSED) << "[" << file << "]";
         EXPECT_TRUE(r.picture.empty()) << "[" << file << "]";
     }
+    // A well-formed header over an Image's limits states a size: where the whole is needed it is
+    // refused as too large, before any pixel is read.
+    ImageReadOptions whole;
+    whole.whole = true;
+    Read over = read_back(HEADER + "3000 3000 FF", whole);
+    EXPECT_EQ(over.result, IMAGE_TOO_LARGE);
+    EXPECT_EQ(over.facts.width, 3000);
+    EXPECT_EQ(over.facts.height, 3000);
     Read many = read_back(HEADER + "256 256 ");
     EXPECT_EQ(many.result, 0) << "65,536 pixels: a GROB holds what an Image holds";
     EXPECT_EQ(many.picture.size(), 256u);
