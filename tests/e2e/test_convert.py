@@ -125,7 +125,7 @@ class Converter(unittest.TestCase):
         self.magick("-size", "4100x20", "gradient:black-white", "wide.png")
         run = self.veldor("wide.png", "screen.gro")
         self.assertEqual(run.returncode, 1)
-        self.assertIn(b"4100 x 20, over an image's limits (4,096 a side, 4,194,304 pixels in all)", run.stderr)
+        self.assertIn(b"4100 x 20, over an image's limits (4,096 pixels a side and 4,194,304 pixels in all)", run.stderr)
         self.assertIn(b"--fit", run.stderr)
         self.assertEqual(run.stderr.count(b"\n"), 1)
         run = self.veldor("photo.png", "screen.gro", "--bogus")
