@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "canvas/image_cells.h"
 #include "canvas/view.h"
 #include "device/screen.h"
 #include "formats/grob_format.h"
-#include "grobfile/grob_dialogs.h"
-#include "grobfile/image_cells.h"
 #include "grobfile/image_files.h"
 #include "platform/machine.h"
 #include "platform/script_host.h"
+#include "shell/grob_dialogs.h"
 #include "shell/undo.h"
 #include "tools/fill.h"
 

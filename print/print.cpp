@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "canvas/image_cells.h"
 #include "device/clock.h"
 #include "device/console.h"
 #include "device/mouse.h"
-#include "grobfile/image_cells.h"
 #include "platform/printer_port.h"
 #include "platform/regs.h"
 #include "settings/settings.h"

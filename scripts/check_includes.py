@@ -18,7 +18,7 @@ RANKS = {
     "print": 8,
     "tools": 7,
     "canvas": 6,
-    "grobfile": 5,   # the editor's file dialogs and commands over formats/
+    "grobfile": 5,   # files by name over formats/: image files, received objects, load progress
     "formats": 4,
     "image": 3,
     "device": 2,

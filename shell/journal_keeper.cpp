@@ -16,13 +16,13 @@
 #include "canvas/view.h"
 #include "device/console.h"
 #include "formats/grob_format.h"
-#include "grobfile/grob_dialogs.h"
 #include "grobfile/image_files.h"
 #include "platform/dos_files.h"
 #include "platform/journal.h"
 #include "platform/machine.h"
 #include "platform/window_close.h"
 #include "platform/wake.h"
+#include "shell/grob_dialogs.h"
 #include "shell/undo.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "canvas/view.h"
 #include "device/mouse.h"
 #include "device/screen.h"
-#include "grobfile/grob_dialogs.h"
 #include "platform/machine.h"
+#include "shell/grob_dialogs.h"
 #include "shell/undo.h"
 
 void pen_pass(EventLoopState& state) {

@@ -11,16 +11,16 @@
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/regs.h"
-#include "grobfile/grob_dialogs.h"
-#include "grobfile/send_dialog.h"
 #include "platform/vga.h"
 #include "print/print.h"
+#include "shell/grob_dialogs.h"
+#include "shell/journal_keeper.h"
+#include "shell/send_dialog.h"
 #include "shell/shell.h"
+#include "tests/test_support.h"
 #include "tools/blocks.h"
 #include "tools/fill.h"
 #include "tools/line_box.h"
-#include "shell/journal_keeper.h"
-#include "tests/test_support.h"
 
 namespace {
 // Mouse polls since the program last called the keyboard, and the most seen in one pass.

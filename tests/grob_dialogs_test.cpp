@@ -15,8 +15,8 @@
 #include "canvas/view.h"
 #include "device/console.h"
 #include "device/mouse.h"
-#include "grobfile/grob_dialogs.h"
 #include "platform/vga.h"
+#include "shell/grob_dialogs.h"
 #include "tests/png_fixtures.h"
 #include "tests/test_support.h"
 

@@ -1,5 +1,5 @@
 // Images to cells and back.
-#include "grobfile/image_cells.h"
+#include "canvas/image_cells.h"
 
 
 void cells_of_image(const Image& image, std::vector<uint8_t>& cells) {

@@ -1,5 +1,5 @@
 // The receive dialog on the text screen: the name prompt, the progress, what was kept.
-#include "grobfile/receive_dialog.h"
+#include "shell/receive_dialog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,10 +8,10 @@
 #include "device/clock.h"
 #include "device/console.h"
 #include "device/mouse.h"
-#include "grobfile/grob_dialogs.h"
 #include "grobfile/received_objects.h"
-#include "grobfile/send_dialog.h"
 #include "platform/kermit_line.h"
+#include "shell/grob_dialogs.h"
+#include "shell/send_dialog.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The text-screen dialogs of save and load, the listing, and the command-line open.
-#include "grobfile/grob_dialogs.h"
+#include "shell/grob_dialogs.h"
 
 #include <strings.h>
 #include <sys/stat.h>

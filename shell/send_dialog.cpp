@@ -1,5 +1,5 @@
 // The send dialog on the text screen: the name prompt, the progress and the outcome.
-#include "grobfile/send_dialog.h"
+#include "shell/send_dialog.h"
 
 #include <string>
 #include <vector>
