@@ -69,6 +69,13 @@ help_names="$(names <<<"$help")"
 manual_names="$(names <<<"$manual")"
 [[ "$help_names" == "$manual_names" ]] ||
   fail "--help and the manual name different options, variables or keys:"$'\n'"$(diff <(echo "$help_names") <(echo "$manual_names"))"
+# The README's table of keys names the same command keys as --help (a row outside the table
+# does not count).
+keys() { grep -oE -- '(\b(Alt|Ctrl)\+[A-Za-z]+|\bF[0-9]{1,2}\b)' | sort -u; }
+readme_keys="$(sed -n '/^## Keys and mouse/,/^## /p' "$prefix/share/doc/veldor/README.md" | grep '^|' | keys)"
+help_keys="$(keys <<<"$help")"
+[[ -n "$readme_keys" && "$readme_keys" == "$help_keys" ]] ||
+  fail "the README's keys table and --help name different keys:"$'\n'"$(diff <(echo "$readme_keys") <(echo "$help_keys"))"
 for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
   err="$(run "$option" 2>&1 >/dev/null </dev/null)"
   [[ "$err" != *"unknown option"* ]] || fail "--help names $option, which the program refuses as unknown"
