@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Veldor needs to build, run and test, when any is missing.
-# Usage: scripts/install-deps.sh [run|test|fuzz|bench]
-#   run: build and run; test: ./test.sh; fuzz: scripts/fuzz.sh; bench: the measuring scripts in bench/
+# Usage: scripts/install-deps.sh [run|package|test|fuzz|bench]
+#   run: build and run (./run.sh); package: the Debian package (./install.sh); test: ./test.sh;
+#   fuzz: scripts/fuzz.sh; bench: the measuring scripts in bench/
 set -euo pipefail
 what="${1:-run}"
 packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev libfreetype-dev xfonts-base console-setup-linux ckermit)
+if [[ "$what" == package ]]; then
+  packages+=(dpkg-dev file)
+fi
 if [[ "$what" == test || "$what" == fuzz || "$what" == bench ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils python3 util-linux
     desktop-file-utils shared-mime-info libglib2.0-bin xdg-utils libfile-mimeinfo-perl groff-base man-db lintian dpkg-dev file gkermit socat xclip fonts-dejavu-core strace)
