@@ -175,6 +175,19 @@ class Veldor:
             time.sleep(0.05)
         raise AssertionError("timed out waiting for " + what)
 
+    def wait_for_settled(self, predicate, timeout=5.0, what="the expected screen"):
+        """As wait_for, then until two screenshots in a row agree: a command that draws over
+        several frames is shown whole."""
+        shot = self.wait_for(predicate, timeout, what)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            again = self.screenshot()
+            if again.data == shot.data:
+                return shot
+            shot = again
+        raise AssertionError("the screen kept changing after " + what)
+
     # Input, in the 320 x 200 picture's pixels.
     def move(self, x, y):
         self.xdotool("mousemove", "--window", self.window, x * SCALE + 1, y * SCALE + 1)

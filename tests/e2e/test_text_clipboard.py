@@ -135,7 +135,7 @@ class TextTool(TextScreenTest):
         v.key("r")                              # turned a quarter clockwise
         v.click(80, 40)
         v.move(300, 170)
-        shot = v.wait_for(lambda s: len(set_cells(s)) > len(small), what="the second text")
+        shot = v.wait_for_settled(lambda s: len(set_cells(s)) > len(small), what="the second text")
         self.keep(v, "text-6x10-turned")
         turned = set_cells(shot) - small
         x, y, width, height = bounds(turned)
