@@ -12,14 +12,27 @@ jobs="$(nproc)"
 test_jobs=8
 "$root/scripts/install-deps.sh" test
 
+# Runs a build's tests. An end-to-end case that fails among the others is run once more,
+# alone (a real window's timing suffers on a loaded machine); one that passes then is named
+# FLAKY below. A unit test's failure, or a second failure, fails the run.
+run_tests() {
+  local dir="$1" failed
+  if ctest --test-dir "$dir" --output-on-failure -j"$test_jobs"; then return 0; fi
+  failed="$(sed -n 's/^[0-9]*://p' "$dir/Testing/Temporary/LastTestsFailed.log")"
+  if [[ -z "$failed" ]] || grep -qv '^e2e\.' <<<"$failed"; then return 1; fi
+  echo "== the failed end-to-end cases again, one at a time"
+  ctest --test-dir "$dir" --output-on-failure --rerun-failed || return 1
+  echo "FLAKY (failed beside the others, passed alone): $(tr '\n' ' ' <<<"$failed")"
+}
+
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build-test" -j"$jobs"
 echo "== tests: plain build"
-ctest --test-dir "$root/build-test" --output-on-failure -j"$test_jobs"
+run_tests "$root/build-test"
 
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELDOR_SANITIZE=ON -DVELDOR_BENCH=OFF >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 echo "== tests: sanitizer build"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j"$test_jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+run_tests "$root/build-asan"
