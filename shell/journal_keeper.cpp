@@ -305,9 +305,10 @@ bool keeper_offer_journals(Image* restored, bool* closed) {
             set_text_attribute(QUESTION_ATTRIBUTE);
             asked = true;
         }
-        console_print("\r\n An image was not saved when Veldor last stopped: %s, %d x %d, changed %s. ",
-                      shown_name(entry.info.file_name).c_str(), image.width(), image.height(),
-                      local_time(entry.info.changed_at).c_str());
+        // The sentence in two lines, so that the text screen's 80 columns never cut a word.
+        console_print("\r\n An image was not saved when Veldor last stopped: ");
+        console_print("\r\n %s, %d x %d, changed %s. ", shown_name(entry.info.file_name).c_str(), image.width(),
+                      image.height(), local_time(entry.info.changed_at).c_str());
         console_print("\r\n Restore it (Y/N)? ");
         Answer answer = read_answer(closed);
         console_print("\r\n");

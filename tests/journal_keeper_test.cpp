@@ -123,7 +123,8 @@ TEST(JournalKeeper, YRestoresTheImageMarkedChangedAndACleanExitThenLeavesNothing
     fresh_machine();
     script.steps = script.steps + keys({alt_x()}, 3) + keys({plain_key('y')});
     EXPECT_EQ(run_program(script, {"OTHER.GRO"}, &out), 0);
-    EXPECT_TRUE(screen_showed(" An image was not saved when Veldor last stopped: (no name), 159 x 93, changed "));
+    EXPECT_TRUE(screen_showed(" An image was not saved when Veldor last stopped: "));
+    EXPECT_TRUE(screen_showed(" (no name), 159 x 93, changed "));
     EXPECT_TRUE(screen_showed(" Restore it (Y/N)? "));
     EXPECT_TRUE(screen_showed(" Quit anyway (Y/N)? ")) << "the restored image counts as changed";
     EXPECT_EQ(document_picture(9, 9, 13, 13)[1], ".#...........");
