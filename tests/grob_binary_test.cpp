@@ -44,7 +44,7 @@ std::vector<std::string> read_picture(const std::string& bytes, int16_t& result,
 
 TEST(BinaryGrob, TheEightByOneExampleHasItsLeftmostPixelSet) {
     ScratchDir dir;
-    const std::string example = std::string("HPHP48-E") + std::string("\x1E\x2B\x10\x01\x00\x01\x00\x80\x00\x00\x01", 11);
+    const std::string example("HPHP48-E\x1E\x2B\x10\x01\x00\x01\x00\x80\x00\x00\x01", 19);
     ASSERT_EQ(example.size(), 19u);
     EXPECT_EQ(binary_object("HPHP48-E", {"#......."}), example);
     int16_t result;

@@ -100,7 +100,9 @@ Image drawn(const char* text, size_t font) {
     std::vector<TextFace> fonts = open_text_fonts();
     Image image;
     EXPECT_GT(fonts.size(), font);
-    if (fonts.size() > font) EXPECT_TRUE(fonts[font].render(text, image));
+    if (fonts.size() > font) {
+        EXPECT_TRUE(fonts[font].render(text, image));
+    }
     return image;
 }
 
@@ -162,7 +164,9 @@ TEST(TextTool, EscAnEmptyLineOrNoReadableFontLeaveTheImageAsItWas) {
         unsetenv("VELDOR_TEXT_FONTS");
         EXPECT_EQ(pixels(0, 0, 5, 4), PICTURE) << c.what;
         EXPECT_EQ(set_pixels(), 10) << c.what;
-        if (c.shown) EXPECT_TRUE(screen_showed(c.shown)) << c.what;
+        if (c.shown) {
+            EXPECT_TRUE(screen_showed(c.shown)) << c.what;
+        }
     }
 }
 
