@@ -9,9 +9,11 @@
 #include "canvas/view.h"
 #include "device/clock.h"
 #include "device/mouse.h"
+#include "device/screen.h"
 
-void show_document() {
-    the_mouse.hide();
+namespace {
+// All of show_document's drawing, the pointer hidden once by the caller.
+void draw_document() {
     the_view.keep_inside();
     the_view.paint_all();
     draw_status_bar();
@@ -21,6 +23,18 @@ void show_document() {
     the_mouse.show();
     readout_refresh = 1;
     title_refresh();
+}
+}  // namespace
+
+void show_document() {
+    the_mouse.hide();
+    draw_document();
+}
+
+void show_document_on_new_screen() {
+    the_mouse.hide();
+    screen_open();
+    draw_document();
 }
 
 namespace {

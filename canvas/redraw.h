@@ -5,6 +5,10 @@
 // pointer and the readout.
 void show_document();
 
+// The same on a graphics screen set up anew (after the text screen): the mode set, then all
+// that show_document draws.
+void show_document_on_new_screen();
+
 // Moves the view's origin by columns and rows cells, as far as the document allows, and
 // paints the canvas again when it moved. True when it moved.
 bool scroll_view(int columns, int rows);

@@ -306,19 +306,7 @@ void dispatch_key(EventLoopState& state) {
     command_under_way = false;
 }
 
-void reset_screen() {
-    the_mouse.hide();
-    screen_open();
-    the_view.keep_inside();
-    the_view.paint_all();
-    draw_status_bar();
-    readout_refresh = 1;
-    title_refresh();
-    the_mouse.set_x_range(0, 634);
-    the_mouse.set_y_range(0, 199);
-    the_mouse.set_pointer(ArrowPointer, 0, 0);
-    the_mouse.show();
-}
+void reset_screen() { show_document_on_new_screen(); }
 
 int16_t run_text_screen_command(int16_t (*command)(), TextScreenCommand kind) {
     int16_t result = command();
