@@ -28,6 +28,15 @@ uint8_t read_key() {
     return r.al();
 }
 
+bool esc_pressed() {
+    while (key_waiting()) {
+        uint8_t code = read_key();
+        if (code == KEY_ESC) return true;
+        if (code == 0) read_key();
+    }
+    return false;
+}
+
 // A closed window keeps a key waiting until the program takes the close: none to drop then.
 static bool key_to_drop() { return !window_close_pending() && key_waiting(); }
 
@@ -35,6 +44,17 @@ void wait_for_a_key() {
     while (key_to_drop()) read_key();
     read_key();
     while (key_to_drop()) read_key();
+}
+
+void press_any_key_to_return() {
+    console_print("\r\n Press any key to return. ");
+    wait_for_a_key();
+}
+
+void show_failure_and_wait(const char* headline, const char* cause, int cause_columns) {
+    console_print("\r\n %s ", headline);
+    if (cause != nullptr) console_print("\r\n %.*s ", cause_columns, cause);
+    press_any_key_to_return();
 }
 
 void text_mode() {

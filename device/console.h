@@ -1,5 +1,6 @@
 // The text console and the keyboard, as the editor uses them.
 #pragma once
+#include <climits>
 #include <cstdint>
 
 constexpr uint8_t KEY_ENTER = 13;
@@ -11,9 +12,26 @@ bool key_waiting();
 // Waits for one keystroke: its character code, or 0 and then the scan code on the next call.
 uint8_t read_key();
 
+// True when Esc is among the keys waiting, which a running job looks at now and then: the
+// keys before it are dropped (an extended key whole), those after it are left waiting. (A
+// closed window makes every key read an Esc.)
+bool esc_pressed();
+
 // Waits for one key after a message: keys already waiting are dropped first, and what is
 // left of the key afterwards (the second code of an extended key) too.
 void wait_for_a_key();
+
+// The end of a message on the text screen: " Press any key to return." on a line of its own,
+// then a key, taken as wait_for_a_key takes it.
+void press_any_key_to_return();
+
+// The most of a failure's cause shown on its line (a job's reason may be longer).
+constexpr int FAILURE_CAUSE_COLUMNS = 76;
+
+// A failure on the text screen, in the current attribute, each part on a line of its own:
+// the headline ("ERROR - File NOT sent!"), the cause when there is one (at most
+// cause_columns characters of it), then " Press any key to return." and a key.
+void show_failure_and_wait(const char* headline, const char* cause, int cause_columns = INT_MAX);
 
 // The 80 x 25 colour text mode, cleared, cursor at the top-left corner.
 void text_mode();

@@ -16,15 +16,6 @@ void show(const LoadProgress& p, const char* text) {
     }
 }
 
-// Reads every waiting key: true when Esc was among them (the others mean nothing here).
-bool escape_pressed() {
-    bool escape = false;
-    while (key_waiting()) {
-        if (read_key() == KEY_ESC) escape = true;
-    }
-    return escape;
-}
-
 bool step_now(void* context, long done, long total) {
     return load_progress_step(*static_cast<LoadProgress*>(context), done, total, clock_ticks());
 }
@@ -39,7 +30,7 @@ bool load_progress_step(LoadProgress& p, long done, long total, uint32_t now_tic
     }
     if (++p.steps_since_look >= PROGRESS_LOOK_STEPS) {
         p.steps_since_look = 0;
-        if (escape_pressed()) return false;
+        if (esc_pressed()) return false;
     }
     if (now_ticks - p.start_ticks < PROGRESS_DELAY_TICKS) return true;
     if (p.shown && now_ticks - p.shown_ticks < PROGRESS_UPDATE_TICKS) return true;
@@ -55,7 +46,7 @@ bool load_progress_step(LoadProgress& p, long done, long total, uint32_t now_tic
         show(p, line);
     }
     p.shown_percent = percent;
-    return !escape_pressed();
+    return !esc_pressed();
 }
 
 ReadProgress load_progress_reporter(LoadProgress& progress) { return ReadProgress{&progress, step_now}; }

@@ -30,7 +30,7 @@ constexpr uint32_t PROGRESS_UPDATE_TICKS = 4;
 // One step of a read at BIOS time now_ticks: from half a second on, "   Loading... ESC
 // stops it." once ("   Loading..." on standard output, where no key can reach) and then
 // "\r   NN% read " at most every quarter second, each time looking for Esc, as every
-// PROGRESS_LOOK_STEPS steps too (other keys are dropped). False when Esc was pressed.
+// PROGRESS_LOOK_STEPS steps too (the keys before it are dropped). False when Esc was pressed.
 bool load_progress_step(LoadProgress& progress, long done, long total, uint32_t now_ticks);
 
 // A ReadProgress that steps progress at the BIOS clock's time.

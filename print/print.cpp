@@ -53,9 +53,7 @@ bool watch_job() {
         job.shown_ticks = now;
         show_progress();
     }
-    while (!job.stopped && key_waiting()) {
-        if (read_key() == KEY_ESC) job.stopped = job.cancelled = true;
-    }
+    if (!job.stopped && esc_pressed()) job.stopped = job.cancelled = true;
     return !job.stopped;
 }
 
@@ -82,11 +80,8 @@ uint8_t read_whole_key() {
 }
 
 void show_job_failed(int16_t port) {
-    console_print("\r\n ERROR - Job NOT printed! ");
     const char* cause = printer_failure_cause(port);
-    if (cause[0] != '\0') console_print("\r\n %.76s ", cause);
-    console_print("\r\n Press any key to return. ");
-    wait_for_a_key();
+    show_failure_and_wait("ERROR - Job NOT printed!", cause[0] != '\0' ? cause : nullptr, FAILURE_CAUSE_COLUMNS);
 }
 }  // namespace
 

@@ -116,11 +116,9 @@ std::string failure_cause(int error) {
     return std::strerror(error != 0 ? error : EIO);
 }
 
-void wait_after_error(const char* message) {
+void wait_after_error(const char* headline, const char* cause = nullptr) {
     set_text_attribute(TEXT_ATTRIBUTE);
-    console_print("%s", message);
-    console_print("\r\n Press any key to return. ");
-    wait_for_a_key();
+    show_failure_and_wait(headline, cause);
 }
 
 // The listing's columns: four of 19 characters to a line. An entry wider than a column
@@ -286,8 +284,7 @@ int16_t save_region() {
         undo_note_saved(picked.area);
         if (picked.area == the_document.bounds()) keep_file(name, picked.area.width, picked.area.height);
     } else {
-        std::string message = "\r\n ERROR - File NOT saved! \r\n " + failure_cause(failure) + " ";
-        wait_after_error(message.c_str());
+        wait_after_error("ERROR - File NOT saved!", failure_cause(failure).c_str());
     }
     return 0;
 }
@@ -355,14 +352,14 @@ int16_t load_named_image(const char* name) {
     if (read == 0 && !place_in_document(loaded)) read = GROB_UNREADABLE;
     if (read != 0) {
         // A read stopped with Esc brings the previous image back without a message.
-        if (read == GROB_NOT_OPENED) wait_after_error("\r\n ERROR - File NOT found! ");
-        if (read == GROB_REFUSED || read == GROB_UNREADABLE) wait_after_error("\r\n ERROR - File NOT loaded! ");
+        if (read == GROB_NOT_OPENED) wait_after_error("ERROR - File NOT found!");
+        if (read == GROB_REFUSED || read == GROB_UNREADABLE) wait_after_error("ERROR - File NOT loaded!");
         if (read == IMAGE_TOO_LARGE) {
             set_text_attribute(TEXT_ATTRIBUTE);
             console_print("\r\n ERROR - File NOT loaded! ");
             console_print("\r\n The image is %ld x %ld; Veldor edits images of up to ", facts.width, facts.height);
             console_print("\r\n %s. ", IMAGE_LIMITS_TEXT);
-            wait_after_error("\r\n veldor --convert --fit makes a smaller copy. ");
+            wait_after_error("veldor --convert --fit makes a smaller copy.");
         }
         return -1;
     }
@@ -462,8 +459,7 @@ int16_t save_document_as() {
     errno = 0;
     if (!named || !write_image_file(name, the_document.image())) {
         int failure = !named ? ENAMETOOLONG : errno;
-        std::string message = "\r\n ERROR - File NOT saved! \r\n " + failure_cause(failure) + " ";
-        wait_after_error(message.c_str());
+        wait_after_error("ERROR - File NOT saved!", failure_cause(failure).c_str());
         return -1;
     }
     note_document_saved(name, the_document.bounds());
@@ -487,6 +483,6 @@ int16_t show_save_failure() {
     make_showable(shown.data());
     set_text_attribute(TEXT_ATTRIBUTE);
     console_print("\r\n %s", shown.c_str());
-    wait_after_error("\r\n ERROR - File NOT saved! ");
+    wait_after_error("ERROR - File NOT saved!");
     return 0;
 }

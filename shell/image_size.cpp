@@ -31,10 +31,7 @@ void skip_blanks(const char*& p) {
 
 void refuse(const char* why) {
     set_text_attribute(TEXT_ATTRIBUTE);
-    console_print("\r\n ERROR - Size NOT changed! ");
-    console_print("\r\n %s ", why);
-    console_print("\r\n Press any key to return. ");
-    wait_for_a_key();
+    show_failure_and_wait("ERROR - Size NOT changed!", why);
 }
 }  // namespace
 

@@ -23,10 +23,7 @@ constexpr int MOST_OBJECTS = KERMIT_DISPLAY_FILES;
 
 void show_failure(const char* reason) {
     set_text_attribute(TEXT_ATTRIBUTE);
-    console_print("\r\n ERROR - Nothing received! ");
-    console_print("\r\n %.76s ", reason);
-    console_print("\r\n Press any key to return. ");
-    wait_for_a_key();
+    show_failure_and_wait("ERROR - Nothing received!", reason, FAILURE_CAUSE_COLUMNS);
 }
 
 // "P1 is a string, not a GROB; kept as P1", or for a GROB "P1, a GROB, kept as P1.GRO".
@@ -124,10 +121,10 @@ int16_t receive_objects() {
         if (keep_failure != nullptr) console_print("\r\n %.76s ", keep_failure);
         if (first_grob != nullptr) {
             console_print("\r\n Press any key to open %.40s. ", first_grob->kept_name);
+            wait_for_a_key();
         } else {
-            console_print("\r\n Press any key to return. ");
+            press_any_key_to_return();
         }
-        wait_for_a_key();
     }
     delete job;
     if (first_grob == nullptr) return -1;

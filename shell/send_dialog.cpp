@@ -22,10 +22,7 @@ constexpr uint32_t PROGRESS_TICKS = 4;  // the progress line is redrawn at least
 
 void show_failure(const char* reason) {
     set_text_attribute(TEXT_ATTRIBUTE);
-    console_print("\r\n ERROR - File NOT sent! ");
-    console_print("\r\n %.76s ", reason);
-    console_print("\r\n Press any key to return. ");
-    wait_for_a_key();
+    show_failure_and_wait("ERROR - File NOT sent!", reason, FAILURE_CAUSE_COLUMNS);
 }
 
 }  // namespace
@@ -45,15 +42,6 @@ bool ask_calculator_name(const char* prompt, bool empty_waits, char name[CALCULA
         }
         if (calculator_name(typed, name)) return true;
     }
-}
-
-bool esc_pressed() {
-    while (key_waiting()) {
-        uint8_t code = read_key();
-        if (code == KEY_ESC) return true;
-        if (code == 0) read_key();
-    }
-    return false;
 }
 
 int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t width, int16_t height) {
@@ -89,8 +77,7 @@ int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t
     if (result == 0) {
         console_print("\r   %5ld of %5ld bytes sent ", count, count);
         console_print("\r\n Sent %s (%d x %d) to %s. ", name, width, height, line.device);
-        console_print("\r\n Press any key to return. ");
-        wait_for_a_key();
+        press_any_key_to_return();
     } else if (!job->cancelled) {
         show_failure(job->reason);
     }

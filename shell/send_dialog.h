@@ -18,7 +18,3 @@ int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t
 // false; with empty_waits an empty line is taken and sets *empty.
 bool ask_calculator_name(const char* prompt, bool empty_waits, char name[CALCULATOR_NAME_SIZE],
                          bool* empty = nullptr);
-
-// True when Esc is among the keys waiting; the keys before it are dropped. (A closed
-// window makes every key read an Esc.)
-bool esc_pressed();
