@@ -10,17 +10,9 @@
 #include "cli/recover_command.h"
 #include "cli/send_command.h"
 #include "cli/thumbnail.h"
+#include "cli/usage.h"
 
 namespace {
-
-constexpr const char* USAGE = "Usage: veldor [IMAGE]\n"
-                              "       veldor --convert IN OUT [--threshold P] [--dither] [--fit WxH] [--invert]\n"
-                              "                            [--scale N]\n"
-                              "       veldor --thumbnail IN OUT [--size N]\n"
-                              "       veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME]\n"
-                              "       veldor --receive [--get NAME] [--line DEVICE] [--speed BAUD]\n"
-                              "       veldor --recover [FILE.GRO]\n"
-                              "       veldor --help | --version\n";
 
 constexpr const char* HELP =
     "Veldor draws HP 48 graphics objects (GROB images) cell by cell, in a window.\n"
@@ -111,7 +103,8 @@ constexpr const char* HELP =
     "none did, 2 for bad arguments. The manual: man veldor\n";
 
 int usage_error(const char* message, const char* argument) {
-    std::fprintf(stderr, "veldor: %s '%s'\n%sTry 'veldor --help' for more.\n", message, argument, USAGE);
+    std::fprintf(stderr, "veldor: %s '%s'\n%sTry 'veldor --help' for more.\n", message, argument,
+                 usage_text(UsageOf::Everything).c_str());
     return 2;
 }
 
@@ -124,7 +117,7 @@ int run_command_line(int argc, char** argv, const char** image_name) {
     if (int code = send_command_line(argc, argv); code >= 0) return code;
     const char* first = argv[1];
     if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
-        std::fputs(USAGE, stdout);
+        std::fputs(usage_text(UsageOf::Everything).c_str(), stdout);
         std::fputs(HELP, stdout);
         std::fflush(stdout);
         return 0;

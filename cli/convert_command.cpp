@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/usage.h"
 #include "device/clock.h"
 #include "formats/grey_image.h"
 #include "formats/grob_format.h"
@@ -32,9 +33,9 @@ struct Arguments {
 
 int usage_error(const char* reason, const char* argument = nullptr) {
     if (argument != nullptr) {
-        std::fprintf(stderr, "veldor: %s '%s'\n%s\n", reason, argument, CONVERT_USAGE);
+        std::fprintf(stderr, "veldor: %s '%s'\n%s", reason, argument, usage_text(UsageOf::Convert).c_str());
     } else {
-        std::fprintf(stderr, "veldor: %s\n%s\n", reason, CONVERT_USAGE);
+        std::fprintf(stderr, "veldor: %s\n%s", reason, usage_text(UsageOf::Convert).c_str());
     }
     return 2;
 }

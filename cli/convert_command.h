@@ -1,9 +1,6 @@
 // The converter: veldor --convert IN OUT [--threshold P] [--dither] [--fit WxH] [--invert] [--scale N].
 #pragma once
 
-constexpr const char* CONVERT_USAGE =
-    "Usage: veldor --convert IN OUT [--threshold P] [--dither] [--fit WxH] [--invert] [--scale N]";
-
 // True for an option that only the converter takes, such as "--fit".
 bool is_convert_option(const char* argument);
 

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "cli/usage.h"
 #include "grobfile/received_objects.h"
 #include "platform/dos_files.h"
 #include "platform/kermit_receive.h"
@@ -35,7 +36,7 @@ void report(const char* first, const char* second) {
 
 int bad_arguments(const char* why, const char* what) {
     report(why, what);
-    std::fprintf(stderr, "usage: veldor --receive [--get NAME] [--line DEVICE] [--speed BAUD]\n");
+    std::fputs(usage_text(UsageOf::Receive).c_str(), stderr);
     return 2;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/usage.h"
 #include "platform/dos_files.h"
 #include "platform/journal.h"
 
@@ -91,7 +92,7 @@ int write_newest(const char* typed) {
 
 int recover_main(int argc, char** argv) {
     if (argc > 3 || (argc == 3 && (argv[2][0] == '\0' || (argv[2][0] == '-' && argv[2][1] != '\0')))) {
-        std::fprintf(stderr, "Usage: veldor --recover [FILE.GRO]\nTry 'veldor --help' for more.\n");
+        std::fprintf(stderr, "%sTry 'veldor --help' for more.\n", usage_text(UsageOf::Recover).c_str());
         return 2;
     }
     return argc == 3 ? write_newest(argv[2]) : list_journals();

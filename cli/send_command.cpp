@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/convert_command.h"
+#include "cli/usage.h"
 #include "formats/grey_image.h"
 #include "formats/grob_format.h"
 #include "grobfile/image_files.h"
@@ -39,7 +40,7 @@ void report(const char* first, const char* second) {
 
 int bad_arguments(const char* why, const char* what) {
     report(why, what);
-    std::fprintf(stderr, "usage: veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME]\n");
+    std::fputs(usage_text(UsageOf::Send).c_str(), stderr);
     return 2;
 }
 

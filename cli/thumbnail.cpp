@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/usage.h"
 #include "formats/png_file.h"
 #include "grobfile/image_files.h"
 #include "platform/dos_files.h"
@@ -14,7 +15,7 @@
 namespace {
 
 int usage_error(const char* reason) {
-    std::fprintf(stderr, "veldor: %s\n%s\n", reason, THUMBNAIL_USAGE);
+    std::fprintf(stderr, "veldor: %s\n%s", reason, usage_text(UsageOf::Thumbnail).c_str());
     return 2;
 }
 
@@ -72,7 +73,7 @@ int thumbnail_main(int argc, char** argv) {
             }
             ++i;
         } else if (std::strncmp(argv[i], "--", 2) == 0) {
-            std::fprintf(stderr, "veldor: unknown option '%s'\n%s\n", argv[i], THUMBNAIL_USAGE);
+            std::fprintf(stderr, "veldor: unknown option '%s'\n%s", argv[i], usage_text(UsageOf::Thumbnail).c_str());
             return 2;
         } else if (in == nullptr) {
             in = argv[i];

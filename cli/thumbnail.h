@@ -3,8 +3,6 @@
 #pragma once
 #include "image/image.h"
 
-constexpr const char* THUMBNAIL_USAGE = "Usage: veldor --thumbnail IN OUT [--size N]";
-
 // The size a file manager asks for when none is given (its "normal" thumbnails).
 constexpr long THUMBNAIL_DEFAULT_SIZE = 128;
 constexpr long THUMBNAIL_MAX_SIZE = 4096;

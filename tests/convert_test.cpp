@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "cli/convert_command.h"
+#include "cli/usage.h"
 #include "formats/grey_image.h"
 #include "formats/grob_format.h"
 #include "formats/png_file.h"
@@ -233,7 +234,7 @@ TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
         if (c.code == 1) {
             EXPECT_EQ(lines, 1) << r.err;
         } else {
-            EXPECT_NE(r.err.find("\n" + std::string(CONVERT_USAGE) + "\n"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("\n" + usage_text(UsageOf::Convert)), std::string::npos) << r.err;
         }
     }
     EXPECT_EQ(read_file_bytes("OUT.GRO"), "") << "nothing was written";

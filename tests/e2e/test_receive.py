@@ -193,7 +193,7 @@ class ReceiveFromTheCommandLine(ReceiveTest):
             if stderr is not None:
                 self.assertEqual(run.stderr, stderr)
             else:
-                self.assertIn("usage: veldor --receive", run.stderr)
+                self.assertIn("Usage: veldor --receive", run.stderr)
         with open(os.path.join(folder, "PIC.GRO"), "wb") as f:
             f.write(HEADER + b"3 1 50")
         sent = self.send_command("--send", os.path.join(folder, "PIC.GRO"), "--line", "/dev/null")
