@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -271,9 +272,10 @@ bool child_running(ChildProcess& child) { return !reap(child, false); }
 void child_end(ChildProcess& child) {
     if (child.running) {
         ::kill(-child.pid, SIGTERM);
-        for (int waited_ms = 0; waited_ms < CHILD_GRACE_MS && !reap(child, false); waited_ms += 5) {
-            ::usleep(5 * 1000);
-        }
+        // The grace is measured on the clock: on a busy machine each short sleep lasts longer
+        // than asked, and counting the sleeps would stretch the grace many times over.
+        const auto grace_ends = std::chrono::steady_clock::now() + std::chrono::milliseconds(CHILD_GRACE_MS);
+        while (!reap(child, false) && std::chrono::steady_clock::now() < grace_ends) ::usleep(5 * 1000);
         // What is left of the group after the grace goes too, the leader ended or not.
         ::kill(-child.pid, SIGKILL);
         reap(child, true);
