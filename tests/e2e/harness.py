@@ -1,4 +1,5 @@
 """Drives the real veldor binary in a private Xvfb server with xdotool and reads screenshots."""
+import ctypes
 import gzip
 import os
 import shutil
@@ -42,6 +43,46 @@ def load_text_glyphs(path="/usr/share/consolefonts/Lat15-VGA16.psf.gz"):
         elif 0x20 < code < 0x7F and code != 0xFFFE:
             by_bits.setdefault(glyphs[glyph], chr(code))
     return by_bits
+
+
+def bind_characters(display, text):
+    """Gives each character of text that the server's keyboard map lacks a spare key code of
+    its own, for good. xdotool would otherwise bind one just for the key press and take it
+    back at once: a program that reads the press after that (as a busy one does) finds the
+    key code bound to nothing and loses the character."""
+    wanted = {ord(c) if ord(c) < 0x100 else 0x01000000 | ord(c) for c in text if not " " <= c <= "~"}
+    if not wanted:
+        return
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+    x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError("cannot open display " + display)
+    try:
+        low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        x11.XDisplayKeycodes(dpy, ctypes.byref(low), ctypes.byref(high))
+        count = high.value - low.value + 1
+        table = x11.XGetKeyboardMapping(dpy, low.value, count, ctypes.byref(per))
+        rows = [[table[k * per.value + i] for i in range(per.value)] for k in range(count)]
+        x11.XFree(table)
+        wanted -= {sym for row in rows for sym in row}
+        spare = [low.value + k for k, row in enumerate(rows) if not any(row)]
+        for keysym in sorted(wanted):
+            if not spare:
+                raise RuntimeError("no spare key code for keysym 0x%x" % keysym)
+            x11.XChangeKeyboardMapping(dpy, spare.pop(), 1, (ctypes.c_ulong * 1)(keysym), 1)
+        x11.XSync(dpy, 0)
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 class Xserver:
@@ -219,6 +260,7 @@ class Veldor:
             time.sleep(0.04)
 
     def type(self, text):
+        bind_characters(self.display, text)
         self.xdotool("type", "--delay", "20", text)
         time.sleep(0.05)
 
