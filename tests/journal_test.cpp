@@ -2,6 +2,7 @@
 // writes that a kill never leaves half done, kept/ and reading back.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -199,32 +200,47 @@ TEST_F(JournalTest, KeptJournalsMoveAsideAndTheOldestGoPastTwenty) {
 
 TEST_F(JournalTest, AKillAtAnyMomentOfAWriteLeavesTheJournalBeforeOrAfterIt) {
     std::mt19937 random(7);
-    int rounds_with_a_journal = 0;
     for (int round = 0; round < 50; ++round) {
         journal_reset();
         std::filesystem::remove_all(folder());
+        // Every fifth round the kill comes up to 20 ms after the start, often during the first
+        // write; the others it comes up to 20 ms after the first write is in place (the writer
+        // says so through the pipe), during a later one, however long the first took on a
+        // busy machine.
+        const bool after_the_first = round % 5 != 0;
+        int first_done[2];
+        ASSERT_EQ(::pipe(first_done), 0);
         pid_t writer = ::fork();
         if (writer == 0) {
+            ::close(first_done[0]);
             // Generations of 256 KB, each of one repeated letter.
             for (int generation = 0;; ++generation) {
                 journal_write(std::string(256 * 1024, static_cast<char>('a' + generation % 26)),
                               info_for("", 1, 1, generation));
+                if (generation == 0) {
+                    [[maybe_unused]] ssize_t said = ::write(first_done[1], "1", 1);
+                    ::close(first_done[1]);
+                }
             }
+        }
+        ::close(first_done[1]);
+        if (after_the_first) {
+            pollfd first = {first_done[0], POLLIN, 0};
+            EXPECT_EQ(::poll(&first, 1, 30000), 1) << "round " << round << ": the first write took 30 s";
         }
         ::usleep(std::uniform_int_distribution<int>(0, 20000)(random));
         ::kill(writer, SIGKILL);
         wait_for(writer);
+        ::close(first_done[0]);
         std::vector<JournalEntry> found = journal_find_abandoned();
-        if (found.empty()) continue;  // killed before its first write was in place
-        ++rounds_with_a_journal;
-        ASSERT_EQ(found.size(), 1u);
+        if (!after_the_first && found.empty()) continue;  // killed before its first write was in place
+        ASSERT_EQ(found.size(), 1u) << "round " << round;
         std::string bytes;
         ASSERT_TRUE(journal_read(found[0], &bytes));
         ASSERT_EQ(bytes.size(), 256u * 1024) << "round " << round;
         EXPECT_EQ(bytes.find_first_not_of(bytes[0]), std::string::npos) << "round " << round;
         journal_release(found[0]);
     }
-    EXPECT_GT(rounds_with_a_journal, 25) << "most kills come after the first write";
 }
 
 TEST_F(JournalTest, LeftoversOfCutShortWritesGoWhenOldAndUnheld) {
