@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -238,4 +239,39 @@ void kermit_remove_lock(const char* device, int kermit_pid) {
         std::fclose(file);
     }
     if (std::strtol(text, nullptr, 10) == kermit_pid) ::unlink(lock);
+}
+
+bool kermit_transfer_checks(const char* name, const char* device, char reason[SEND_REASON_SIZE]) {
+    char check[CALCULATOR_NAME_SIZE];
+    if ((name != nullptr && (!calculator_name(name, check) || std::strcmp(check, name) != 0)) ||
+        !kermit_plain_path(device)) {
+        std::snprintf(reason, SEND_REASON_SIZE, "%s", "Bad name or line");
+        return false;
+    }
+    return serial_line_usable(device, reason);
+}
+
+bool kermit_start(ChildProcess& kermit, const char* commands, char reason[SEND_REASON_SIZE]) {
+    const char* argv[] = {"kermit", "-Y", "-H", "-C", commands, nullptr};
+    ChildStart started = child_start(kermit, argv);
+    if (started == ChildStart::Started) return true;
+    std::snprintf(reason, SEND_REASON_SIZE, "%s",
+                  started == ChildStart::NotFound ? "kermit not found: install the ckermit package"
+                                                  : "kermit could not be started");
+    return false;
+}
+
+void kermit_read(ChildProcess& kermit, KermitDisplay& display, int wait_ms) {
+    char output[512];
+    int got = child_read(kermit, output, sizeof output, wait_ms);
+    while (got > 0) {
+        kermit_display_take(display, output, got);
+        got = child_read(kermit, output, sizeof output, 0);
+    }
+}
+
+void kermit_end(ChildProcess& kermit, const char* device) {
+    pid_t pid = kermit.pid;
+    child_end(kermit);
+    if (kermit.exit_status == 128 + SIGKILL) kermit_remove_lock(device, pid);
 }

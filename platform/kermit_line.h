@@ -1,6 +1,7 @@
 // What the send and the receive share: the calculator's names, the serial line and its
 // checks, the settings C-Kermit is given for it, and the reading of Kermit's display.
 #pragma once
+#include "platform/child_process.h"
 
 constexpr int CALCULATOR_NAME_SIZE = 9;  // eight characters and the terminating zero
 constexpr int SEND_REASON_SIZE = 128;
@@ -75,3 +76,17 @@ void kermit_display_end(KermitDisplay& display);
 // The reason of a transfer Kermit ended with a non-zero status, in one line.
 void kermit_failure_reason(const KermitDisplay& display, int status, const char* device,
                            char reason[SEND_REASON_SIZE]);
+
+// The checks before a transfer: a name (nullptr: none) that the calculator takes as it is
+// written, a line that Kermit's command parser takes literally ("Bad name or line"
+// otherwise), and a line that can be used. False with the reason.
+bool kermit_transfer_checks(const char* name, const char* device, char reason[SEND_REASON_SIZE]);
+
+// Starts C-Kermit with the command list. False with the reason when it cannot be started.
+bool kermit_start(ChildProcess& kermit, const char* commands, char reason[SEND_REASON_SIZE]);
+
+// Waits up to wait_ms for what Kermit writes, then takes all that is there into the display.
+void kermit_read(ChildProcess& kermit, KermitDisplay& display, int wait_ms);
+
+// Ends the Kermit run, and removes the lock on the line that a Kermit ended by KILL left.
+void kermit_end(ChildProcess& kermit, const char* device);

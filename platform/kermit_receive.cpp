@@ -10,7 +10,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -91,13 +90,7 @@ bool receive_job_start(ReceiveJob& job, const char* name, const SerialLine& line
     job.timeouts = timeouts;
     job.get = name != nullptr && name[0] != '\0';
     copy_text(job.line_device, SERIAL_DEVICE_SIZE, line.device);
-    char check[CALCULATOR_NAME_SIZE];
-    if ((job.get && (!calculator_name(name, check) || std::strcmp(check, name) != 0)) ||
-        !kermit_plain_path(line.device)) {
-        copy_text(job.reason, SEND_REASON_SIZE, "Bad name or line");
-        return false;
-    }
-    if (!serial_line_usable(line.device, job.reason)) return false;
+    if (!kermit_transfer_checks(job.get ? name : nullptr, line.device, job.reason)) return false;
     copy_text(job.folder, sizeof job.folder, ".veldor-receive-XXXXXX");
     if (::mkdtemp(job.folder) == nullptr) {
         std::snprintf(job.reason, SEND_REASON_SIZE, "Cannot write in this folder: %s", std::strerror(errno));
@@ -106,12 +99,7 @@ bool receive_job_start(ReceiveJob& job, const char* name, const SerialLine& line
     }
     char commands[1024];
     kermit_commands(commands, sizeof commands, line, job.folder, job.get ? name : "");
-    const char* argv[] = {"kermit", "-Y", "-H", "-C", commands, nullptr};
-    ChildStart started = child_start(job.kermit, argv);
-    if (started != ChildStart::Started) {
-        copy_text(job.reason, SEND_REASON_SIZE,
-                  started == ChildStart::NotFound ? "kermit not found: install the ckermit package"
-                                                  : "kermit could not be started");
+    if (!kermit_start(job.kermit, commands, job.reason)) {
         receive_job_discard(job);
         return false;
     }
@@ -120,12 +108,7 @@ bool receive_job_start(ReceiveJob& job, const char* name, const SerialLine& line
 }
 
 bool receive_job_step(ReceiveJob& job, int wait_ms) {
-    char output[512];
-    int got = child_read(job.kermit, output, sizeof output, wait_ms);
-    while (got > 0) {
-        kermit_display_take(job.display, output, got);
-        got = child_read(job.kermit, output, sizeof output, 0);
-    }
+    kermit_read(job.kermit, job.display, wait_ms);
     int64_t now = now_ms();
     if (job.display.changes != job.changes_seen) {
         job.changes_seen = job.display.changes;
@@ -163,17 +146,10 @@ long receive_job_bytes(const ReceiveJob& job) {
 
 int receive_job_finish(ReceiveJob& job) {
     bool was_running = job.kermit.running;
-    if (!was_running) {
-        char output[512];  // what Kermit wrote last
-        for (int got; (got = child_read(job.kermit, output, sizeof output, 0)) > 0;) {
-            kermit_display_take(job.display, output, got);
-        }
-    }
+    if (!was_running) kermit_read(job.kermit, job.display, 0);  // what Kermit wrote last
     kermit_display_end(job.display);
     int status = job.kermit.exit_status;
-    pid_t pid = job.kermit.pid;
-    child_end(job.kermit);
-    if (job.kermit.exit_status == 128 + SIGKILL) kermit_remove_lock(job.line_device, pid);
+    kermit_end(job.kermit, job.line_device);
     if (was_running && !job.timed_out) {
         job.cancelled = true;
         copy_text(job.reason, SEND_REASON_SIZE, "Cancelled");

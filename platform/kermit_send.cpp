@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +23,8 @@ constexpr int RETRY_LIMIT = 4;
 
 void copy_text(char* out, int size, const char* text) { std::snprintf(out, static_cast<size_t>(size), "%s", text); }
 
-void take_output(SendJob& job, const char* bytes, int count) {
-    kermit_display_take(job.display, bytes, count);
+void take_output(SendJob& job, int wait_ms) {
+    kermit_read(job.kermit, job.display, wait_ms);
     job.bytes_sent = job.display.file_bytes < job.file_bytes ? job.display.file_bytes : job.file_bytes;
 }
 
@@ -69,12 +68,7 @@ bool send_job_start(SendJob& job, const char* bytes, long count, const char* nam
     job = SendJob{};
     job.file_bytes = count;
     copy_text(job.line_device, SERIAL_DEVICE_SIZE, line.device);
-    char check[CALCULATOR_NAME_SIZE];
-    if (!calculator_name(name, check) || std::strcmp(check, name) != 0 || !kermit_plain_path(line.device)) {
-        copy_text(job.reason, SEND_REASON_SIZE, "Bad name or line");
-        return false;
-    }
-    if (!serial_line_usable(line.device, job.reason)) return false;
+    if (!kermit_transfer_checks(name, line.device, job.reason)) return false;
     if (!make_folder(job) || !write_data(job.data_path, bytes, count)) {
         std::snprintf(job.reason, SEND_REASON_SIZE, "Cannot write the file to send: %s", std::strerror(errno));
         remove_files(job);
@@ -82,12 +76,7 @@ bool send_job_start(SendJob& job, const char* bytes, long count, const char* nam
     }
     char commands[1024];
     kermit_commands(commands, sizeof commands, line, name, job.data_path);
-    const char* argv[] = {"kermit", "-Y", "-H", "-C", commands, nullptr};
-    ChildStart started = child_start(job.kermit, argv);
-    if (started != ChildStart::Started) {
-        copy_text(job.reason, SEND_REASON_SIZE,
-                  started == ChildStart::NotFound ? "kermit not found: install the ckermit package"
-                                                  : "kermit could not be started");
+    if (!kermit_start(job.kermit, commands, job.reason)) {
         remove_files(job);
         return false;
     }
@@ -95,27 +84,17 @@ bool send_job_start(SendJob& job, const char* bytes, long count, const char* nam
 }
 
 bool send_job_step(SendJob& job, int wait_ms) {
-    char output[512];
-    int got = child_read(job.kermit, output, sizeof output, wait_ms);
-    while (got > 0) {
-        take_output(job, output, got);
-        got = child_read(job.kermit, output, sizeof output, 0);
-    }
+    take_output(job, wait_ms);
     return job.kermit.running && process_stop_signal() == 0;
 }
 
 int16_t send_job_finish(SendJob& job) {
     bool was_running = job.kermit.running;
-    if (!was_running) {
-        char output[512];  // what Kermit wrote last
-        for (int got; (got = child_read(job.kermit, output, sizeof output, 0)) > 0;) take_output(job, output, got);
-    }
+    if (!was_running) take_output(job, 0);  // what Kermit wrote last
     kermit_display_end(job.display);
     int status = job.kermit.exit_status;
     remove_files(job);
-    pid_t pid = job.kermit.pid;
-    child_end(job.kermit);
-    if (job.kermit.exit_status == 128 + SIGKILL) kermit_remove_lock(job.line_device, pid);
+    kermit_end(job.kermit, job.line_device);
     if (was_running) {
         job.cancelled = true;
         copy_text(job.reason, SEND_REASON_SIZE, "Cancelled");
