@@ -433,3 +433,11 @@ void journal_reset() {
     for (auto& [id, fd] : held()) ::close(fd);
     held().clear();
 }
+
+std::string journal_local_time(long long seconds) {
+    time_t t = static_cast<time_t>(seconds);
+    struct tm local = {};
+    char text[32] = "?";
+    if (::localtime_r(&t, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}

@@ -16,6 +16,9 @@ struct JournalInfo {
     long long changed_at = 0;  // the last change, in seconds since the epoch
 };
 
+// A time such as changed_at as the local date and time, "2026-01-31 14:05" ("?" when it has none).
+std::string journal_local_time(long long seconds);
+
 // A journal found in the state folder (or in its kept/ folder).
 struct JournalEntry {
     std::string id;         // the name its files share

@@ -188,14 +188,6 @@ void drop_journal() {
     pthread_mutex_unlock(&w.lock);
 }
 
-std::string local_time(long long seconds) {
-    time_t t = static_cast<time_t>(seconds);
-    struct tm local = {};
-    char text[32] = "?";
-    if (::localtime_r(&t, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
-}
-
 std::string shown_name(const std::string& path) {
     if (path.empty()) return "(no name)";
     size_t slash = path.rfind('/');
@@ -308,7 +300,7 @@ bool keeper_offer_journals(Image* restored, bool* closed) {
         // The sentence in two lines, so that the text screen's 80 columns never cut a word.
         console_print("\r\n An image was not saved when Veldor last stopped: ");
         console_print("\r\n %s, %d x %d, changed %s. ", shown_name(entry.info.file_name).c_str(), image.width(),
-                      image.height(), local_time(entry.info.changed_at).c_str());
+                      image.height(), journal_local_time(entry.info.changed_at).c_str());
         console_print("\r\n Restore it (Y/N)? ");
         Answer answer = read_answer(closed);
         console_print("\r\n");
