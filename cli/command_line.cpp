@@ -103,9 +103,7 @@ constexpr const char* HELP =
     "none did, 2 for bad arguments. The manual: man veldor\n";
 
 int usage_error(const char* message, const char* argument) {
-    std::fprintf(stderr, "veldor: %s '%s'\n%sTry 'veldor --help' for more.\n", message, argument,
-                 usage_text(UsageOf::Everything).c_str());
-    return 2;
+    return ::usage_error(UsageOf::Everything, std::string(message) + " '" + argument + "'", true);
 }
 
 }  // namespace

@@ -32,12 +32,7 @@ struct Arguments {
 };
 
 int usage_error(const char* reason, const char* argument = nullptr) {
-    if (argument != nullptr) {
-        std::fprintf(stderr, "veldor: %s '%s'\n%s", reason, argument, usage_text(UsageOf::Convert).c_str());
-    } else {
-        std::fprintf(stderr, "veldor: %s\n%s", reason, usage_text(UsageOf::Convert).c_str());
-    }
-    return 2;
+    return ::usage_error(UsageOf::Convert, argument != nullptr ? std::string(reason) + " '" + argument + "'" : reason);
 }
 
 // A decimal number such as 50 or 37.5: digits with at most one point, nothing else (no

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "cli/serial_options.h"
 #include "cli/usage.h"
 #include "grobfile/received_objects.h"
 #include "platform/dos_files.h"
@@ -27,46 +28,23 @@ struct ReceiveArguments {
     const char* speed = nullptr;
 };
 
-// One line on standard error, control characters shown as "?".
-void report(const char* first, const char* second) {
-    std::string line = std::string("veldor: ") + first + second;
-    make_showable(line.data());
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-int bad_arguments(const char* why, const char* what) {
-    report(why, what);
-    std::fputs(usage_text(UsageOf::Receive).c_str(), stderr);
-    return 2;
-}
-
 int receive_files(const ReceiveArguments& arguments) {
     char name[CALCULATOR_NAME_SIZE] = "";
     if (arguments.get != nullptr && !calculator_name(arguments.get, name)) {
-        return bad_arguments("a name on the calculator is a letter, then letters and digits, 8 at most: ",
+        return bad_arguments(UsageOf::Receive, "a name on the calculator is a letter, then letters and digits, 8 at most: ",
                              arguments.get);
     }
-    char reason[SEND_REASON_SIZE];
     SerialLine line;
-    if (arguments.line != nullptr && !set_serial_line(line, arguments.line, nullptr, reason)) {
-        return bad_arguments(reason, "");
-    }
-    if (arguments.speed != nullptr && !set_serial_line(line, nullptr, arguments.speed, reason)) {
-        return bad_arguments(reason, "");
-    }
-    const char* device = arguments.line != nullptr ? arguments.line : std::getenv("VELDOR_SERIAL");
-    const char* speed = arguments.speed != nullptr ? arguments.speed : std::getenv("VELDOR_BAUD");
-    if (!set_serial_line(line, device, speed, reason)) {
-        report(reason, "");
-        return 1;
+    if (int code = serial_line_of_options(UsageOf::Receive, arguments.line, arguments.speed, line); code != 0) {
+        return code;
     }
     ReceiveJob* job = new (std::nothrow) ReceiveJob;
     if (job == nullptr) {
-        report("not enough memory for the transfer", "");
+        report("not enough memory for the transfer");
         return 1;
     }
     if (!receive_job_start(*job, name, line)) {
-        report(job->reason, "");
+        report(job->reason);
         delete job;
         return 1;
     }
@@ -88,9 +66,9 @@ int receive_files(const ReceiveArguments& arguments) {
     int code = count > 0 ? 0 : 1;
     // One line on why nothing (or not everything) came.
     if (job->reason[0] != '\0') {
-        report(job->reason, "");
+        report(job->reason);
     } else if (after_receive[0] != '\0') {
-        report(after_receive, "");
+        report(after_receive);
     }
     delete job;
     return code;
@@ -106,7 +84,7 @@ int receive_command_line(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
         if (std::strcmp(option, "--receive") == 0) {
-            if (receive_given) return bad_arguments("given twice: ", option);
+            if (receive_given) return bad_arguments(UsageOf::Receive, "given twice: ", option);
             receive_given = true;
             continue;
         }
@@ -114,9 +92,9 @@ int receive_command_line(int argc, char** argv) {
                             : std::strcmp(option, "--line") == 0  ? &arguments.line
                             : std::strcmp(option, "--speed") == 0 ? &arguments.speed
                                                                   : nullptr;
-        if (slot == nullptr) return bad_arguments("unknown argument: ", option);
-        if (i + 1 >= argc) return bad_arguments("a value is missing after ", option);
-        if (*slot != nullptr) return bad_arguments("given twice: ", option);
+        if (slot == nullptr) return bad_arguments(UsageOf::Receive, "unknown argument: ", option);
+        if (i + 1 >= argc) return bad_arguments(UsageOf::Receive, "a value is missing after ", option);
+        if (*slot != nullptr) return bad_arguments(UsageOf::Receive, "given twice: ", option);
         *slot = argv[++i];
     }
     return receive_files(arguments);

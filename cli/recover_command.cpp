@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -13,19 +12,6 @@
 #include "platform/journal.h"
 
 namespace {
-
-std::string local_time(long long seconds) {
-    time_t t = static_cast<time_t>(seconds);
-    struct tm local = {};
-    char text[32] = "?";
-    if (::localtime_r(&t, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
-}
-
-std::string showable(std::string text) {
-    make_showable(text.data());
-    return text;
-}
 
 // The journals no running editor holds, then the kept ones, each list newest first.
 std::vector<JournalEntry> every_journal() {
@@ -40,7 +26,7 @@ int list_journals() {
         const JournalInfo& info = entry.info;
         std::printf("%s  %s  %d x %d  %s%s\n", showable(entry.grob_path).c_str(),
                     info.file_name.empty() ? "(no name)" : showable(info.file_name).c_str(), info.width, info.height,
-                    local_time(info.changed_at).c_str(), entry.kept ? "  (kept)" : "");
+                    journal_local_time(info.changed_at).c_str(), entry.kept ? "  (kept)" : "");
     }
     for (const JournalEntry& entry : entries) {
         if (!entry.kept) journal_release(entry);
@@ -72,7 +58,7 @@ int write_newest(const char* typed) {
         if (taken == 0) {
             std::printf("%s: %s, %d x %d, changed %s\n", showable(name).c_str(),
                         newest->info.file_name.empty() ? "(no name)" : showable(newest->info.file_name).c_str(),
-                        newest->info.width, newest->info.height, local_time(newest->info.changed_at).c_str());
+                        newest->info.width, newest->info.height, journal_local_time(newest->info.changed_at).c_str());
             std::fflush(stdout);
             journal_discard(*newest);
             code = 0;
@@ -92,8 +78,7 @@ int write_newest(const char* typed) {
 
 int recover_main(int argc, char** argv) {
     if (argc > 3 || (argc == 3 && (argv[2][0] == '\0' || (argv[2][0] == '-' && argv[2][1] != '\0')))) {
-        std::fprintf(stderr, "%sTry 'veldor --help' for more.\n", usage_text(UsageOf::Recover).c_str());
-        return 2;
+        return usage_error(UsageOf::Recover, "", true);
     }
     return argc == 3 ? write_newest(argv[2]) : list_journals();
 }

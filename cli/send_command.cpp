@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/convert_command.h"
+#include "cli/serial_options.h"
 #include "cli/usage.h"
 #include "formats/grey_image.h"
 #include "formats/grob_format.h"
@@ -30,22 +31,8 @@ struct SendArguments {
     const char* as = nullptr;
 };
 
-// One line on standard error: control characters in what a user named (a file name with a
-// line feed) become "?", so that the line stays one line.
-void report(const char* first, const char* second) {
-    std::string line = std::string("veldor: ") + first + second;
-    make_showable(line.data());
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-int bad_arguments(const char* why, const char* what) {
-    report(why, what);
-    std::fputs(usage_text(UsageOf::Send).c_str(), stderr);
-    return 2;
-}
-
 int failed(const char* reason) {
-    report(reason, "");
+    report(reason);
     return 1;
 }
 
@@ -103,21 +90,12 @@ int send_file(const SendArguments& arguments) {
     default_name(arguments.file, fallback, sizeof fallback);
     const char* wanted = arguments.as != nullptr ? arguments.as : fallback;
     if (!calculator_name(wanted, name)) {
-        return bad_arguments("a name on the calculator is a letter, then letters and digits, 8 at most: ", wanted);
+        return bad_arguments(UsageOf::Send, "a name on the calculator is a letter, then letters and digits, 8 at most: ", wanted);
     }
-    char reason[SEND_REASON_SIZE];
     SerialLine line;
-    // A refused --line or --speed is a bad argument; a refused setting in the environment
-    // fails the send.
-    if (arguments.line != nullptr && !set_serial_line(line, arguments.line, nullptr, reason)) {
-        return bad_arguments(reason, "");
+    if (int code = serial_line_of_options(UsageOf::Send, arguments.line, arguments.speed, line); code != 0) {
+        return code;
     }
-    if (arguments.speed != nullptr && !set_serial_line(line, nullptr, arguments.speed, reason)) {
-        return bad_arguments(reason, "");
-    }
-    const char* device = arguments.line != nullptr ? arguments.line : std::getenv("VELDOR_SERIAL");
-    const char* speed = arguments.speed != nullptr ? arguments.speed : std::getenv("VELDOR_BAUD");
-    if (!set_serial_line(line, device, speed, reason)) return failed(reason);
     long width = 0, height = 0;
     std::string bytes;
     int16_t read;
@@ -175,11 +153,11 @@ int send_command_line(int argc, char** argv) {
                             : std::strcmp(option, "--speed") == 0 ? &arguments.speed
                             : std::strcmp(option, "--as") == 0    ? &arguments.as
                                                                   : nullptr;
-        if (slot == nullptr) return bad_arguments("unknown argument: ", option);
-        if (i + 1 >= argc) return bad_arguments("a value is missing after ", option);
-        if (*slot != nullptr) return bad_arguments("given twice: ", option);
+        if (slot == nullptr) return bad_arguments(UsageOf::Send, "unknown argument: ", option);
+        if (i + 1 >= argc) return bad_arguments(UsageOf::Send, "a value is missing after ", option);
+        if (*slot != nullptr) return bad_arguments(UsageOf::Send, "given twice: ", option);
         *slot = argv[++i];
     }
-    if (arguments.file == nullptr) return bad_arguments("nothing to send: ", "--send FILE is missing");
+    if (arguments.file == nullptr) return bad_arguments(UsageOf::Send, "nothing to send: ", "--send FILE is missing");
     return send_file(arguments);
 }

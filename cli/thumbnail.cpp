@@ -14,11 +14,6 @@
 
 namespace {
 
-int usage_error(const char* reason) {
-    std::fprintf(stderr, "veldor: %s\n%s", reason, usage_text(UsageOf::Thumbnail).c_str());
-    return 2;
-}
-
 bool parse_size(const char* text, long& size) {
     if (text == nullptr || *text < '0' || *text > '9') return false;
     char* end = nullptr;
@@ -69,21 +64,20 @@ int thumbnail_main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0) {
             if (!parse_size(i + 1 < argc ? argv[i + 1] : nullptr, size)) {
-                return usage_error("--size needs a whole number from 1 to 4096");
+                return usage_error(UsageOf::Thumbnail, "--size needs a whole number from 1 to 4096");
             }
             ++i;
         } else if (std::strncmp(argv[i], "--", 2) == 0) {
-            std::fprintf(stderr, "veldor: unknown option '%s'\n%s", argv[i], usage_text(UsageOf::Thumbnail).c_str());
-            return 2;
+            return usage_error(UsageOf::Thumbnail, std::string("unknown option '") + argv[i] + "'");
         } else if (in == nullptr) {
             in = argv[i];
         } else if (out == nullptr) {
             out = argv[i];
         } else {
-            return usage_error("one input and one output only");
+            return usage_error(UsageOf::Thumbnail, "one input and one output only");
         }
     }
-    if (out == nullptr) return usage_error("an input and an output file are needed");
+    if (out == nullptr) return usage_error(UsageOf::Thumbnail, "an input and an output file are needed");
 
     Image image;
     ImageFacts facts;

@@ -1,6 +1,10 @@
 // How each command-line mode is called: the one text that --help and every usage error print.
 #include "cli/usage.h"
 
+#include <cstdio>
+
+#include "platform/dos_files.h"
+
 namespace {
 struct ModeUsage {
     UsageOf mode;
@@ -28,4 +32,24 @@ std::string usage_text(UsageOf which) {
         text += '\n';
     }
     return text;
+}
+
+std::string showable(std::string text) {
+    make_showable(text.data());
+    return text;
+}
+
+void report(const char* first, const char* second) {
+    std::fprintf(stderr, "veldor: %s\n", showable(std::string(first) + second).c_str());
+}
+
+int usage_error(UsageOf which, const std::string& line, bool point_to_help) {
+    if (!line.empty()) std::fprintf(stderr, "veldor: %s\n", line.c_str());
+    std::fputs(usage_text(which).c_str(), stderr);
+    if (point_to_help) std::fputs("Try 'veldor --help' for more.\n", stderr);
+    return 2;
+}
+
+int bad_arguments(UsageOf which, const char* why, const char* what) {
+    return usage_error(which, showable(std::string(why) + what));
 }
