@@ -32,13 +32,6 @@ std::string output_until_end(ChildProcess& child) {
     return all;
 }
 
-// True while the process exists and is not a zombie waiting to be reaped.
-bool process_alive(pid_t pid) {
-    std::string stat = read_file_bytes("/proc/" + std::to_string(pid) + "/stat");
-    size_t end = stat.rfind(')');
-    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
-}
-
 // True when the process is gone within a second: a signalled process dies when it is next
 // scheduled, which on a busy machine is not at once.
 bool process_gone_soon(pid_t pid) {

@@ -23,64 +23,28 @@ const std::string STRING = "%%HP: T(1)A(R)F(.);\r\n\"HELLO\"";
 const std::string PROGRAM = "%%HP: T(1)A(R)F(.);\r\n\\<< 1 2 + \\>>";
 const ScriptKey ALT_R = extended_key(0x13);
 
-class EnvSetting {
-public:
-    EnvSetting(const char* name, const std::string& value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvSetting() {
-        if (had_) {
-            ::setenv(name_, old_.c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
-
 // A stand-in kermit on PATH and a pseudo-terminal as the line (ttyFAKE). The body runs in
 // the folder the commands name; `arrive SENT LOCAL PAYLOAD` shows a file beginning under
 // the names Kermit's display gives, copies payload/PAYLOAD there and shows it done.
 class FakeKermit {
 public:
     explicit FakeKermit(const std::string& body)
-        : folder_(dir_.file("bin")), path_("PATH", folder_ + ":/usr/bin:/bin"), line_("VELDOR_SERIAL", "ttyFAKE") {
-        std::filesystem::create_directory(folder_);
-        std::filesystem::create_directory(dir_.file("payload"));
-        terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ::grantpt(terminal_);
-        ::unlockpt(terminal_);
-        std::filesystem::create_symlink(::ptsname(terminal_), dir_.file("ttyFAKE"));
-        std::string script =
-            "#!/bin/sh\n"
-            "commands=\"$4\"\n"
-            "printf '%s\\n' \"$commands\" > kermit-commands.txt\n"
-            "echo $$ > kermit.pid\n"
-            "folder=$(printf '%s' \"$commands\" | sed -n 's/.*, cd \\([^,]*\\), .*/\\1/p')\n"
-            "cd \"$folder\" || exit 9\n"
-            "arrive() { printf '%s => %s\\r\\n' \"$1\" \"$2\"; cp \"../payload/$3\" \"$2\";"
-            " printf '\\r  %d  100%%   100  7  [OK]\\r\\n' $(wc -c < \"$2\"); }\n" +
-            body + "\n";
-        write_file_bytes(folder_ + "/kermit", script);
-        ::chmod((folder_ + "/kermit").c_str(), 0755);
+        : kermit_("#!/bin/sh\n"
+                  "commands=\"$4\"\n"
+                  "printf '%s\\n' \"$commands\" > kermit-commands.txt\n"
+                  "echo $$ > kermit.pid\n"
+                  "folder=$(printf '%s' \"$commands\" | sed -n 's/.*, cd \\([^,]*\\), .*/\\1/p')\n"
+                  "cd \"$folder\" || exit 9\n"
+                  "arrive() { printf '%s => %s\\r\\n' \"$1\" \"$2\"; cp \"../payload/$3\" \"$2\";"
+                  " printf '\\r  %d  100%%   100  7  [OK]\\r\\n' $(wc -c < \"$2\"); }\n" +
+                  body + "\n") {
+        std::filesystem::create_directory(kermit_.dir().file("payload"));
     }
-    ~FakeKermit() { ::close(terminal_); }
     void payload(const std::string& name, const std::string& bytes) { write_file_bytes("payload/" + name, bytes); }
     std::string commands() const { return read_file_bytes("kermit-commands.txt"); }
 
 private:
-    ScratchDir dir_;
-    int terminal_ = -1;
-    std::string folder_;
-    EnvSetting path_;
-    EnvSetting line_;
+    KermitStandIn kermit_;
 };
 
 // The files of the current folder that a receive may have left, besides the fixture's own.
@@ -94,12 +58,6 @@ std::vector<std::string> left_files() {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-bool process_alive(pid_t pid) {
-    std::string stat = read_file_bytes("/proc/" + std::to_string(pid) + "/stat");
-    size_t end = stat.rfind(')');
-    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
 }
 
 // Two cells painted, Alt+R, the typed lines, the transfer's polls, then keys for a last

@@ -19,63 +19,26 @@
 namespace {
 const ScriptKey ALT_S = extended_key(0x1F);
 
-// Sets an environment variable for the test's lifetime.
-class EnvSetting {
-public:
-    EnvSetting(const char* name, const std::string& value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvSetting() {
-        if (had_) {
-            ::setenv(name_, old_.c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
-
 // A folder holding a stand-in "kermit" with the body given, first on PATH. The stand-in
 // finds the file it is told to send in its command list and keeps a copy as sent-NAME.
 class FakeKermit {
 public:
     explicit FakeKermit(const std::string& body)
-        : folder_(dir_.file("bin")), path_("PATH", folder_ + ":/usr/bin:/bin"), line_("VELDOR_SERIAL", "ttyFAKE"),
-          temporary_("TMPDIR", dir_.file("tmp")) {
-        std::filesystem::create_directory(folder_);
-        std::filesystem::create_directory(dir_.file("tmp"));
-        // The line: a pseudo-terminal, as a serial line is a terminal device.
-        terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ::grantpt(terminal_);
-        ::unlockpt(terminal_);
-        std::filesystem::create_symlink(::ptsname(terminal_), dir_.file("ttyFAKE"));
-        std::string script = "#!/bin/sh\n"
-                             "commands=\"$4\"\n"
-                             "name=$(printf '%s' \"$commands\" | sed -n 's/.*send \\/as-name:\\([A-Z0-9]*\\) .*/\\1/p')\n"
-                             "file=$(printf '%s' \"$commands\" | sed -n 's/.*send \\/as-name:[A-Z0-9]* \\([^,]*\\),.*/\\1/p')\n"
-                             "cp \"$file\" \"sent-$name\"\n" +
-                             body + "\n";
-        write_file_bytes(folder_ + "/kermit", script);
-        ::chmod((folder_ + "/kermit").c_str(), 0755);
+        : kermit_("#!/bin/sh\n"
+                  "commands=\"$4\"\n"
+                  "name=$(printf '%s' \"$commands\" | sed -n 's/.*send \\/as-name:\\([A-Z0-9]*\\) .*/\\1/p')\n"
+                  "file=$(printf '%s' \"$commands\" | sed -n 's/.*send \\/as-name:[A-Z0-9]* \\([^,]*\\),.*/\\1/p')\n"
+                  "cp \"$file\" \"sent-$name\"\n" +
+                  body + "\n"),
+          temporary_("TMPDIR", kermit_.dir().file("tmp")) {
+        std::filesystem::create_directory(kermit_.dir().file("tmp"));
     }
-    ~FakeKermit() { ::close(terminal_); }
-    const ScratchDir& dir() const { return dir_; }
+    const ScratchDir& dir() const { return kermit_.dir(); }
     // True when no file of a transfer is left behind in the temporary folder.
-    bool nothing_left() const { return std::filesystem::is_empty(dir_.file("tmp")); }
+    bool nothing_left() const { return std::filesystem::is_empty(kermit_.dir().file("tmp")); }
 
 private:
-    ScratchDir dir_;
-    int terminal_ = -1;
-    std::string folder_;
-    EnvSetting path_;
-    EnvSetting line_;
+    KermitStandIn kermit_;
     EnvSetting temporary_;
 };
 
@@ -83,13 +46,6 @@ bool sent_anything() {
     for (const auto& entry : std::filesystem::directory_iterator("."))
         if (entry.path().filename().string().rfind("sent-", 0) == 0) return true;
     return false;
-}
-
-// True while the process exists and is not a zombie waiting to be reaped.
-bool process_alive(pid_t pid) {
-    std::string stat = read_file_bytes("/proc/" + std::to_string(pid) + "/stat");
-    size_t end = stat.rfind(')');
-    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
 }
 
 std::vector<ScriptStep> region(int x1, int y1, int x2, int y2) {

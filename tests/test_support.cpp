@@ -2,6 +2,8 @@
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -223,4 +225,38 @@ Image image_of_picture(const std::vector<std::string>& picture) {
     for (size_t y = 0; y < picture.size(); ++y)
         for (size_t x = 0; x < picture[y].size(); ++x) image.set(static_cast<int>(x), static_cast<int>(y), picture[y][x] == '#');
     return image;
+}
+
+EnvSetting::EnvSetting(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+}
+
+EnvSetting::~EnvSetting() {
+    if (had_) {
+        ::setenv(name_, old_.c_str(), 1);
+    } else {
+        ::unsetenv(name_);
+    }
+}
+
+KermitStandIn::KermitStandIn(const std::string& script)
+    : folder_(dir_.file("bin")), path_("PATH", folder_ + ":/usr/bin:/bin"), line_("VELDOR_SERIAL", "ttyFAKE") {
+    std::filesystem::create_directory(folder_);
+    terminal_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(terminal_);
+    ::unlockpt(terminal_);
+    std::filesystem::create_symlink(::ptsname(terminal_), dir_.file("ttyFAKE"));
+    write_file_bytes(folder_ + "/kermit", script);
+    ::chmod((folder_ + "/kermit").c_str(), 0755);
+}
+
+KermitStandIn::~KermitStandIn() { ::close(terminal_); }
+
+bool process_alive(pid_t pid) {
+    std::string stat = read_file_bytes("/proc/" + std::to_string(pid) + "/stat");
+    size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
 }

@@ -1,5 +1,7 @@
 // Shared helpers of the tests: a fresh machine, scripted input, pictures of cells.
 #pragma once
+#include <sys/types.h>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -85,3 +87,35 @@ void write_file_bytes(const std::string& path, const std::string& bytes);
 // An image as rows of '#' (set) and '.', and the image that such rows draw.
 std::vector<std::string> picture_of(const Image& image);
 Image image_of_picture(const std::vector<std::string>& picture);
+
+// Sets an environment variable for the object's lifetime, then puts back what it was.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const std::string& value);
+    ~EnvSetting();
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// A stand-in for kermit: a fresh folder that the test works in, the script given as bin/kermit
+// first on PATH, and a pseudo-terminal as the line (ttyFAKE, named by VELDOR_SERIAL), as a
+// serial line is a terminal device.
+class KermitStandIn {
+public:
+    explicit KermitStandIn(const std::string& script);
+    ~KermitStandIn();
+    const ScratchDir& dir() const { return dir_; }
+
+private:
+    ScratchDir dir_;
+    int terminal_ = -1;
+    std::string folder_;
+    EnvSetting path_;
+    EnvSetting line_;
+};
+
+// True while the process exists and is not a zombie waiting to be reaped.
+bool process_alive(pid_t pid);
