@@ -5,32 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/test_support.h"
 
-// An image from rows of '#' (set) and '.' (clear).
-Image image_of(std::initializer_list<const char*> rows) {
-    Image image;
-    const int height = static_cast<int>(rows.size());
-    const int width = static_cast<int>(std::strlen(*rows.begin()));
-    EXPECT_TRUE(image.create(width, height));
-    int y = 0;
-    for (const char* r : rows) {
-        for (int x = 0; x < width; ++x) image.set(x, y, r[x] == '#');
-        ++y;
-    }
-    return image;
-}
-
-std::string picture(const Image& image) {
-    std::string text;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) text += image.get(x, y) ? '#' : '.';
-        text += '\n';
-    }
-    return text;
-}
-
-}  // namespace
 
 TEST(Image, SizesOutsideTheLimitsAreRefusedAndLeaveTheImageAsItWas) {
     Image image;
@@ -46,20 +22,20 @@ TEST(Image, SizesOutsideTheLimitsAreRefusedAndLeaveTheImageAsItWas) {
         EXPECT_EQ(Image::fits(c.width, c.height), c.fits) << c.width << " x " << c.height;
         if (!c.fits) {
             EXPECT_FALSE(image.resize(static_cast<int>(c.width), static_cast<int>(c.height)));
-            EXPECT_EQ(picture(image), "...\n.#.\n");
+            EXPECT_EQ(picture_text(image), "...\n.#.\n");
         }
     }
 }
 
 TEST(Image, ResizeKeepsTheTopLeftAndClearsWhatIsNew) {
-    Image image = image_of({"#.#", ".##"});
+    Image image = image_of_picture({"#.#", ".##"});
     ASSERT_TRUE(image.resize(4, 3));
-    EXPECT_EQ(picture(image), "#.#.\n.##.\n....\n");
+    EXPECT_EQ(picture_text(image), "#.#.\n.##.\n....\n");
     ASSERT_TRUE(image.resize(2, 1));
-    EXPECT_EQ(picture(image), "#.\n");
+    EXPECT_EQ(picture_text(image), "#.\n");
     // The bits past the new width are gone, so growing again shows them clear.
     ASSERT_TRUE(image.resize(3, 1));
-    EXPECT_EQ(picture(image), "#..\n");
+    EXPECT_EQ(picture_text(image), "#..\n");
 }
 
 TEST(Image, PixelsOutsideReadClearAndIgnoreWrites) {
@@ -80,12 +56,12 @@ TEST(Image, FillAndIsClearWorkOnRectanglesCutAtTheEdges) {
     Image image;
     ASSERT_TRUE(image.create(20, 3));
     image.fill(Rect{3, 1, 14, 5}, true);
-    EXPECT_EQ(picture(image), "....................\n...##############...\n...##############...\n");
+    EXPECT_EQ(picture_text(image), "....................\n...##############...\n...##############...\n");
     EXPECT_TRUE(image.is_clear(Rect{0, 0, 20, 1}));
     EXPECT_TRUE(image.is_clear(Rect{17, 0, 10, 10}));
     EXPECT_FALSE(image.is_clear(Rect{16, 2, 1, 1}));
     image.fill(Rect{-5, -5, 9, 7}, false);
-    EXPECT_EQ(picture(image), "....................\n....#############...\n...##############...\n");
+    EXPECT_EQ(picture_text(image), "....................\n....#############...\n...##############...\n");
 }
 
 TEST(Image, CopyAndPasteCarryRectanglesAtAnyBitOffset) {
@@ -122,19 +98,19 @@ TEST(Image, CopyAndPasteCarryRectanglesAtAnyBitOffset) {
 }
 
 TEST(Image, CopyOfARectanglePartlyOutsideIsCut) {
-    const Image image = image_of({"#..", ".#.", "..#"});
+    const Image image = image_of_picture({"#..", ".#.", "..#"});
     const Image part = image.copy(Rect{1, 1, 5, 5});
-    EXPECT_EQ(picture(part), "#.\n.#\n");
+    EXPECT_EQ(picture_text(part), "#.\n.#\n");
     EXPECT_TRUE(image.copy(Rect{3, 0, 2, 2}).empty());
 }
 
 TEST(Image, EqualityComparesSizeAndPixels) {
-    Image a = image_of({"#.", ".."});
+    Image a = image_of_picture({"#.", ".."});
     Image b;
     ASSERT_TRUE(b.assign(a));
     EXPECT_TRUE(a == b);
     b.set(1, 1, true);
     EXPECT_FALSE(a == b);
-    Image c = image_of({"#...", "...."});
+    Image c = image_of_picture({"#...", "...."});
     EXPECT_FALSE(a == c);
 }

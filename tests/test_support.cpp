@@ -218,6 +218,12 @@ std::vector<std::string> picture_of(const Image& image) {
     return rows;
 }
 
+std::string picture_text(const Image& image) {
+    std::string text;
+    for (const std::string& row : picture_of(image)) text += row + '\n';
+    return text;
+}
+
 Image image_of_picture(const std::vector<std::string>& picture) {
     Image image;
     if (picture.empty() || picture[0].empty()) return image;

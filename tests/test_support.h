@@ -86,6 +86,8 @@ void write_file_bytes(const std::string& path, const std::string& bytes);
 
 // An image as rows of '#' (set) and '.', and the image that such rows draw.
 std::vector<std::string> picture_of(const Image& image);
+// The same rows as one text, each row ended with a line feed.
+std::string picture_text(const Image& image);
 Image image_of_picture(const std::vector<std::string>& picture);
 
 // Sets an environment variable for the object's lifetime, then puts back what it was.

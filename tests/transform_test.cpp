@@ -3,33 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/test_support.h"
+
 #include <cstring>
 #include <string>
 
 namespace {
-
-// An image from rows of '#' (set) and '.' (clear).
-Image image_of(std::initializer_list<const char*> rows) {
-    Image image;
-    const int height = static_cast<int>(rows.size());
-    const int width = static_cast<int>(std::strlen(*rows.begin()));
-    EXPECT_TRUE(image.create(width, height));
-    int y = 0;
-    for (const char* r : rows) {
-        for (int x = 0; x < width; ++x) image.set(x, y, r[x] == '#');
-        ++y;
-    }
-    return image;
-}
-
-std::string picture(const Image& image) {
-    std::string text;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) text += image.get(x, y) ? '#' : '.';
-        text += '\n';
-    }
-    return text;
-}
 
 // True when every bit past the width in each row's last byte is clear.
 bool padding_is_clear(const Image& image) {
@@ -68,9 +47,9 @@ TEST(Transform, EachTransformOfAnAsymmetricBlock) {
         {"invert", [](Image& i) { invert(i); return true; }, "....#\n.####\n...##\n.###.\n"},
     };
     for (const Case& c : cases) {
-        Image image = image_of({f[0], f[1], f[2], f[3]});
+        Image image = image_of_picture({f[0], f[1], f[2], f[3]});
         ASSERT_TRUE(c.apply(image)) << c.name;
-        EXPECT_EQ(picture(image), c.expected) << c.name;
+        EXPECT_EQ(picture_text(image), c.expected) << c.name;
         EXPECT_TRUE(padding_is_clear(image)) << c.name;
     }
 }
