@@ -6,6 +6,11 @@ import shutil
 import subprocess
 import tempfile
 import time
+import unittest
+
+# The program under test, and a folder to keep screenshots in when one is named.
+BINARY = os.environ.get("VELDOR_BINARY", "build/veldor")
+SHOTS = os.environ.get("VELDOR_SHOTS")
 
 SCALE = 3
 WIDTH, HEIGHT = 320 * SCALE, 200 * SCALE
@@ -291,3 +296,28 @@ class Veldor:
             self.proc.wait()
         shutil.rmtree(self.cwd, ignore_errors=True)
         shutil.rmtree(self.state_home, ignore_errors=True)
+
+
+class XserverTest(unittest.TestCase):
+    """Cases that share one private Xvfb (self.x), started before the first and stopped after the last."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = Xserver()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.stop()
+
+    def launch(self, args=(), **kwargs):
+        """The program started on this server with its window shown; it ends with the case."""
+        v = Veldor(BINARY, self.x, args, **kwargs)
+        self.addCleanup(v.cleanup)
+        v.wait_for_window()
+        return v
+
+    def keep(self, v, name):
+        """Keeps the screenshot as NAME.png in the folder VELDOR_SHOTS names, when it names one."""
+        if SHOTS:
+            os.makedirs(SHOTS, exist_ok=True)
+            v.save_png(os.path.join(SHOTS, name + ".png"))

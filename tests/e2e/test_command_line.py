@@ -9,21 +9,13 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Xserver  # noqa: E402
+from harness import XserverTest  # noqa: E402
 
 BINARY = os.path.abspath(os.environ.get("VELDOR_BINARY", "build/veldor"))
 HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
 
 
-class CommandLineModes(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = Xserver()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class CommandLineModes(XserverTest):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="veldor-cli-")
         self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)

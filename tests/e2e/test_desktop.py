@@ -8,10 +8,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BLANK, GRID, INK, Veldor, Xserver, load_text_glyphs  # noqa: E402
+from harness import BLANK, GRID, INK, load_text_glyphs, Veldor, XserverTest  # noqa: E402
 import re  # noqa: E402
 
-BINARY = os.environ.get("VELDOR_BINARY", "build/veldor")
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
 HEADER = b"%%HP: T(3)A(D)F(.);\nGROB "
 
@@ -32,20 +31,9 @@ def grob_pixels(text):
     return rows
 
 
-class DesktopTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = Xserver()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class DesktopTest(XserverTest):
     def start(self, *args, **kwargs):
-        v = Veldor(BINARY, self.x, args, **kwargs)
-        self.addCleanup(v.cleanup)
-        v.wait_for_window()
-        return v
+        return self.launch(args, **kwargs)
 
     def xprop(self, v, name, form):
         """A property of the window as xprop's FORM (8x: bytes, 32c: cardinals) shows it."""
@@ -136,13 +124,11 @@ class Pointer(DesktopTest):
         v.move(20, 10)
         over_ink = self.square(v.wait_for(lambda s: s.pixel(21, 10) == INK and s.pixel(25, 10) == BLANK,
                                           what="the pointer over the filled area"), 20, 10)
-        if os.environ.get("VELDOR_SHOTS"):
-            v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "pointer-over-ink.png"))
+        self.keep(v, "pointer-over-ink")
         v.move(200, 100)
         over_grid = self.square(v.wait_for(lambda s: s.pixel(200, 100) != GRID and s.pixel(205, 100) == BLANK,
                                            what="the pointer over the grid"), 200, 100)
-        if os.environ.get("VELDOR_SHOTS"):
-            v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "pointer-over-grid.png"))
+        self.keep(v, "pointer-over-grid")
         drawn = [(r, c) for r, row in enumerate(ARROW) for c, mark in enumerate(row) if mark in "Xo"]
         colour = {"X": INK, "o": BLANK}
         for r, c in drawn:
@@ -177,8 +163,7 @@ class Listing(DesktopTest):
                 return rows[first_row] != shown_first and any(marker in row for row in rows)
             rows = v.wait_for(shows_page, timeout=10, what="page %d of the listing" % (page + 1)).text_rows(glyphs)
             shown_first = rows[first_row]
-            if os.environ.get("VELDOR_SHOTS"):
-                v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "listing-page-%d.png" % (page + 1)))
+            self.keep(v, "listing-page-%d" % (page + 1))
             self.assertIn("LOAD from", rows[1])
             self.assertIn("Directory listing of *.GRO and *.PNG", rows[3])
             for row in rows:
@@ -223,15 +208,13 @@ class HelpAndSaving(DesktopTest):
         v.key("F1")
         shot = v.wait_for(shows_any_text(glyphs, "Veldor help, page 1"), what="the help")
         rows = shot.text_rows(glyphs)
-        if os.environ.get("VELDOR_SHOTS"):
-            v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "help-page-1.png"))
+        self.keep(v, "help-page-1")
         pages = int(next(row for row in rows if "Veldor help, page" in row).split(" of ")[1].split()[0])
         for page in range(2, pages + 1):
             v.key("space")
             rows += v.wait_for(shows_any_text(glyphs, "page %d of" % page),
                                what="help page %d" % page).text_rows(glyphs)
-            if os.environ.get("VELDOR_SHOTS"):
-                v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "help-page-%d.png" % page))
+            self.keep(v, "help-page-%d" % page)
         self.assertTrue(any(row.startswith("  F1 ") and "this help" in row for row in rows), rows)
         self.assertTrue(any("E, Alt+E" in row and "erase a block" in row for row in rows), rows)
         v.key("space")
@@ -299,8 +282,7 @@ class KeysInTools(DesktopTest):
         v.key("Return")
         v.move(300, 170)
         shot = v.wait_for(lambda s: s.cell_set(15, 13, 2), what="the box")
-        if os.environ.get("VELDOR_SHOTS"):
-            v.save_png(os.path.join(os.environ["VELDOR_SHOTS"], "box-by-keys.png"))
+        self.keep(v, "box-by-keys")
         self.assertEqual(shot.cells(9, 9, 8, 6, 2),
                          ["........", ".######.", ".#....#.", ".#....#.", ".######.", "........"])
         self.assertEqual(v.quit()[0], 0)

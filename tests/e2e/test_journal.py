@@ -9,9 +9,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Veldor, Xserver, dac8, load_text_glyphs  # noqa: E402
+from harness import dac8, load_text_glyphs, Veldor, XserverTest  # noqa: E402
 
-BINARY = os.environ.get("VELDOR_BINARY", "build/veldor")
 HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
 GLYPHS = load_text_glyphs()
 
@@ -48,23 +47,13 @@ def journals(state):
     return sorted(n for n in os.listdir(folder) if n.endswith(".GRO")) if os.path.isdir(folder) else []
 
 
-class JournalTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = Xserver()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class JournalTest(XserverTest):
     def setUp(self):
         self.state = tempfile.mkdtemp(prefix="veldor-e2e-journal-")
         self.addCleanup(shutil.rmtree, self.state, True)
 
     def start(self, *args, env=None, **kwargs):
-        v = Veldor(BINARY, self.x, args, env=dict({"XDG_STATE_HOME": self.state}, **(env or {})), **kwargs)
-        self.addCleanup(v.cleanup)
-        v.wait_for_window()
+        v = self.launch(args, env=dict({"XDG_STATE_HOME": self.state}, **(env or {})), **kwargs)
         self.own_window(v)  # not the window of an editor just ended, nor of one still running
         return v
 

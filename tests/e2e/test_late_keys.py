@@ -7,25 +7,14 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Veldor, Xserver, load_text_glyphs  # noqa: E402
+from harness import load_text_glyphs, XserverTest  # noqa: E402
 
-BINARY = os.environ.get("VELDOR_BINARY", "build/veldor")
 GLYPHS = load_text_glyphs()
 
 
-class LateKeys(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = Xserver()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class LateKeys(XserverTest):
     def test_an_alt_x_read_after_alt_is_let_go_asks_the_question_and_types_no_x_into_it(self):
-        v = Veldor(BINARY, self.x)
-        self.addCleanup(v.cleanup)
-        v.wait_for_window()
+        v = self.launch()
         v.click(20, 20)
         v.move(300, 170)
         v.wait_for(lambda s: s.cell_set(10, 10, 2), what="the painted cell")

@@ -12,10 +12,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import GRID, Veldor, Xserver, load_text_glyphs  # noqa: E402
+from harness import BINARY, GRID, load_text_glyphs, XserverTest  # noqa: E402
 
-BINARY = os.environ.get("VELDOR_BINARY", "build/veldor")
-SHOTS = os.environ.get("VELDOR_SHOTS")
 HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
 GLYPHS = load_text_glyphs()
 
@@ -101,15 +99,7 @@ class SerialPair:
                 proc.wait(timeout=10)
 
 
-class SendTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = Xserver()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class SendTest(XserverTest):
     def folder(self):
         folder = tempfile.mkdtemp(prefix="veldor-send-e2e-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
@@ -121,15 +111,7 @@ class SendTest(unittest.TestCase):
         return pair
 
     def start(self, folder, env):
-        v = Veldor(BINARY, self.x, (), env=env, cwd=folder)
-        self.addCleanup(v.cleanup)
-        v.wait_for_window()
-        return v
-
-    def keep(self, v, name):
-        if SHOTS:
-            os.makedirs(SHOTS, exist_ok=True)
-            v.save_png(os.path.join(SHOTS, name + ".png"))
+        return self.launch(env=env, cwd=folder)
 
     def wait_for_text(self, v, text, timeout=5.0):
         return v.wait_for(lambda s: any(text in row for row in s.text_rows(GLYPHS)), timeout=timeout,

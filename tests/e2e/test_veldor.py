@@ -11,31 +11,13 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BLANK, GRID, INK, Veldor, Xserver, dac8  # noqa: E402
-
-BINARY = os.environ.get("VELDOR_BINARY", "build/veldor")
-SHOTS = os.environ.get("VELDOR_SHOTS")  # a folder to keep screenshots in, when set
+from harness import BINARY, BLANK, dac8, GRID, INK, Veldor, XserverTest  # noqa: E402
 
 
-class VeldorTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = Xserver()
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class VeldorTest(XserverTest):
     def start(self, *args, **kwargs):
-        v = Veldor(BINARY, self.x, args, **kwargs)
-        self.addCleanup(v.cleanup)
-        v.wait_for_window()
-        return v
-
-    def keep(self, v, name):
-        if SHOTS:
-            os.makedirs(SHOTS, exist_ok=True)
-            v.save_png(os.path.join(SHOTS, name + ".png"))
+        return self.launch(args, **kwargs)
 
 
 class StartAndQuit(VeldorTest):
