@@ -35,15 +35,9 @@ bool apply_transform(BlockTransform transform, Image& block) {
 
 namespace {
 
-// Keeps the pointer where the whole outline stays on the canvas, as far as it fits.
-void hold_pointer_for(const Image& block) {
-    the_mouse.set_x_range(0, static_cast<int16_t>(std::max(0, 636 - 2 * block.width() * zoom)));
-    the_mouse.set_y_range(0, static_cast<int16_t>(std::max(0, 187 - block.height() * zoom)));
-}
+void hold_pointer_for(const Image& block) { hold_pointer_for_block(block.width(), block.height()); }
 
-void xor_outline(int x, int y, const Image& block) {
-    xor_image_ring(x, y, x + block.width(), y + block.height(), OUTLINE_COLOUR, BandReach::OnePast);
-}
+void xor_outline(int x, int y, const Image& block) { xor_block_outline(x, y, block.width(), block.height()); }
 
 }  // namespace
 

@@ -191,9 +191,17 @@ void follow_pointer_with_ring(int anchor_x, int anchor_y, int px, int py, int& p
     xor_image_ring(anchor_x, anchor_y, previous_x, previous_y, colour, BandReach::OnePast);
 }
 
-int16_t place_block(int& x, int& y, int width, int height) {
+void hold_pointer_for_block(int width, int height) {
     the_mouse.set_x_range(0, static_cast<int16_t>(std::max(0, 636 - 2 * width * zoom)));
     the_mouse.set_y_range(0, static_cast<int16_t>(std::max(0, 187 - height * zoom)));
+}
+
+void xor_block_outline(int x, int y, int width, int height) {
+    xor_image_ring(x, y, x + width, y + height, OUTLINE_COLOUR, BandReach::OnePast);
+}
+
+int16_t place_block(int& x, int& y, int width, int height) {
+    hold_pointer_for_block(width, height);
     int previous_x = NO_OUTLINE, previous_y = NO_OUTLINE;
     bool pressed = false;
     bool cancelled = false;
@@ -209,10 +217,7 @@ int16_t place_block(int& x, int& y, int width, int height) {
         take_scroll(columns, rows);
         const int to_x = the_view.origin_x() + columns, to_y = the_view.origin_y() + rows;
         if ((columns != 0 || rows != 0) && the_view.moves_to(to_x, to_y)) {
-            if (previous_x != NO_OUTLINE) {
-                xor_image_ring(previous_x, previous_y, previous_x + width, previous_y + height, OUTLINE_COLOUR,
-                               BandReach::OnePast);
-            }
+            if (previous_x != NO_OUTLINE) xor_block_outline(previous_x, previous_y, width, height);
             the_view.move_to(to_x, to_y);
             the_view.paint_all();
             previous_x = previous_y = NO_OUTLINE;
@@ -221,13 +226,11 @@ int16_t place_block(int& x, int& y, int width, int height) {
         int py = the_view.row_at(the_mouse.y());
         if (px != previous_x || py != previous_y) {
             if (previous_x != NO_OUTLINE && previous_y != NO_OUTLINE) {
-                xor_image_ring(previous_x, previous_y, previous_x + width, previous_y + height, OUTLINE_COLOUR,
-                               BandReach::OnePast);
+                xor_block_outline(previous_x, previous_y, width, height);
             }
             previous_x = px;
             previous_y = py;
-            xor_image_ring(previous_x, previous_y, previous_x + width, previous_y + height, OUTLINE_COLOUR,
-                           BandReach::OnePast);
+            xor_block_outline(previous_x, previous_y, width, height);
         }
         if (the_mouse.buttons() != 0 && !pressed) pressed = true;
         if (pressed && the_mouse.buttons() == 0) {
@@ -236,8 +239,7 @@ int16_t place_block(int& x, int& y, int width, int height) {
             finished = true;
         }
     }
-    xor_image_ring(previous_x, previous_y, previous_x + width, previous_y + height, OUTLINE_COLOUR,
-                   BandReach::OnePast);
+    xor_block_outline(previous_x, previous_y, width, height);
     if (cancelled) wait_for_release();
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);

@@ -43,6 +43,14 @@ enum class RegionCapture { Captured, Cancelled, NoRoom };
 // Cancelled when Esc ended the picking, NoRoom when the copy could not be had.
 RegionCapture pick_and_capture(CapturedRegion& region);
 
+// Keeps the pointer where the outline of a width x height block stays on the canvas, as far
+// as it fits.
+void hold_pointer_for_block(int width, int height);
+
+// Draws by XOR the outline of a width x height block of cells with its top-left cell at the
+// image pixel (x, y).
+void xor_block_outline(int x, int y, int width, int height);
+
 // An outline of a width x height block of cells follows the pointer until a click drops
 // it; 1 when cancelled with Esc, else 0 with (x, y) the image pixel of its top-left cell.
 int16_t place_block(int& x, int& y, int width, int height);
