@@ -12,6 +12,9 @@ import unittest
 BINARY = os.environ.get("VELDOR_BINARY", "build/veldor")
 SHOTS = os.environ.get("VELDOR_SHOTS")
 
+# The start of a text GROB as the editor writes it; the width follows.
+HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
+
 SCALE = 3
 WIDTH, HEIGHT = 320 * SCALE, 200 * SCALE
 
@@ -21,6 +24,16 @@ GLYPHS = {
     "4": "001101111001001", "5": "111100111001111", "6": "111100111101111", "7": "111101001001001",
     "8": "111101111101111", "9": "111101111001001", " ": "000000000000000",
 }
+
+
+def grob_bytes(width, height, cells):
+    """A GROB file as the editor writes it, with the set cells given as (column, row)."""
+    nibbles = 2 * (((width + 3) // 4 + 1) // 2)
+    digits = ""
+    for r in range(height):
+        for n in range(nibbles):
+            digits += "0123456789ABCDEF"[sum(1 << b for b in range(4) if (4 * n + b, r) in cells)]
+    return HEADER + b"%d %d " % (width, height) + digits.encode()
 
 
 def dac8(v):

@@ -9,10 +9,9 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import XserverTest  # noqa: E402
+from harness import HEADER, XserverTest  # noqa: E402
 
 BINARY = os.path.abspath(os.environ.get("VELDOR_BINARY", "build/veldor"))
-HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
 
 
 class CommandLineModes(XserverTest):

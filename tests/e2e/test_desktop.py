@@ -8,7 +8,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BLANK, GRID, INK, load_text_glyphs, Veldor, XserverTest  # noqa: E402
+from harness import BLANK, GRID, grob_bytes, INK, load_text_glyphs, Veldor, XserverTest  # noqa: E402
 import re  # noqa: E402
 
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -177,16 +177,6 @@ class Listing(DesktopTest):
         v.key("Escape")
         v.wait_for(lambda s: s.pixel(0, 0) == GRID, what="the canvas back")
         self.assertEqual(v.quit()[0], 0)
-
-
-def grob_bytes(width, height, cells):
-    """A GROB file as the editor writes it, with the set cells given as (column, row)."""
-    nibbles = 2 * (((width + 3) // 4 + 1) // 2)
-    digits = ""
-    for r in range(height):
-        for n in range(nibbles):
-            digits += "0123456789ABCDEF"[sum(1 << b for b in range(4) if (4 * n + b, r) in cells)]
-    return b"%%HP: T(1)A(R)F(.);\r\nGROB " + b"%d %d " % (width, height) + digits.encode()
 
 
 def read_bytes(path):

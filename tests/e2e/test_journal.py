@@ -9,9 +9,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import dac8, load_text_glyphs, Veldor, XserverTest  # noqa: E402
+from harness import dac8, grob_bytes, load_text_glyphs, Veldor, XserverTest  # noqa: E402
 
-HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
 GLYPHS = load_text_glyphs()
 
 
@@ -25,13 +24,6 @@ def grob_rows(data):
     rows = ["".join("#" if int(digits[y * per_row + x // 4], 16) >> (x % 4) & 1 else "." for x in range(width))
             for y in range(height)]
     return width, height, rows
-
-
-def grob_of(width, height, cells):
-    nibbles = (width + 7) // 8 * 2
-    digits = "".join("0123456789ABCDEF"[sum(1 << b for b in range(4) if (4 * n + b, r) in cells)]
-                     for r in range(height) for n in range(nibbles))
-    return HEADER + b"%d %d " % (width, height) + digits.encode()
 
 
 def wake_ups(pid):
@@ -131,7 +123,7 @@ class JournalTest(XserverTest):
         folder = tempfile.mkdtemp(prefix="veldor-e2e-")
         self.addCleanup(shutil.rmtree, folder, True)
         with open(os.path.join(folder, "FROG.GRO"), "wb") as f:
-            f.write(grob_of(200, 120, {(199, 119), (0, 0)}))
+            f.write(grob_bytes(200, 120, {(199, 119), (0, 0)}))
         self.draw_and_kill([(20, 20)], args=("FROG.GRO",), cwd=folder)
         v = self.start(cwd=folder)
         self.assertIn("FROG.GRO, 200 x 120, changed", self.wait_for_text(v, "Restore it (Y/N)?"))
@@ -141,7 +133,7 @@ class JournalTest(XserverTest):
         code, _, err = v.finish()
         self.assertEqual((code, err), (143, "Veldor: image saved as VELDOR-RECOVERED.GRO\n"))
         with open(os.path.join(folder, "VELDOR-RECOVERED.GRO"), "rb") as f:
-            self.assertEqual(f.read(), grob_of(200, 120, {(199, 119), (0, 0), (10, 10)}))
+            self.assertEqual(f.read(), grob_bytes(200, 120, {(199, 119), (0, 0), (10, 10)}))
         os.remove(os.path.join(folder, "VELDOR-RECOVERED.GRO"))
         for name in journals(self.state):            # the journal of the killed one stays offered
             os.remove(os.path.join(self.state, "veldor", name))

@@ -12,9 +12,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BINARY, GRID, load_text_glyphs, XserverTest  # noqa: E402
+from harness import BINARY, GRID, HEADER, load_text_glyphs, XserverTest  # noqa: E402
 
-HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
 GLYPHS = load_text_glyphs()
 
 

@@ -7,8 +7,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import GRID, load_text_glyphs  # noqa: E402
-from test_veldor import HEADER, VeldorTest, grob_bytes  # noqa: E402
+from harness import GRID, grob_bytes, HEADER, load_text_glyphs  # noqa: E402
+from test_veldor import VeldorTest  # noqa: E402
 
 GLYPHS = load_text_glyphs()
 

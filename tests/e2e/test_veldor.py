@@ -11,8 +11,7 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BINARY, BLANK, dac8, GRID, INK, Veldor, XserverTest  # noqa: E402
-
+from harness import BINARY, BLANK, dac8, GRID, grob_bytes, HEADER, INK, Veldor, XserverTest  # noqa: E402
 
 
 class VeldorTest(XserverTest):
@@ -198,22 +197,9 @@ class StillClicks(VeldorTest):
         self.assertEqual(v.quit()[0], 0)
 
 
-HEADER = b"%%HP: T(1)A(R)F(.);\r\nGROB "
-
-
 def shows_text(shot):
     """Grey text stands in the text screen's second or third row (the quit question)."""
     return any(shot.window_pixel(x, y) == (170, 170, 170) for x in range(0, 480) for y in range(16, 48))
-
-
-def grob_bytes(width, height, cells):
-    """A GROB file as the editor writes it, with the set cells given as (column, row)."""
-    nibbles = 2 * (((width + 3) // 4 + 1) // 2)
-    digits = ""
-    for r in range(height):
-        for n in range(nibbles):
-            digits += "0123456789ABCDEF"[sum(1 << b for b in range(4) if (4 * n + b, r) in cells)]
-    return HEADER + b"%d %d " % (width, height) + digits.encode()
 
 
 class UndoAndQuit(VeldorTest):
