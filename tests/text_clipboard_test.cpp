@@ -59,17 +59,6 @@ struct Session {
     }
 };
 
-// The document's pixels of a rectangle as rows of '#' and '.'.
-std::vector<std::string> pixels(int x, int y, int width, int height) {
-    std::vector<std::string> rows;
-    for (int r = 0; r < height; ++r) {
-        std::string row;
-        for (int c = 0; c < width; ++c) row += the_document.get(x + c, y + r) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 long set_pixels() {
     long n = 0;
     for (int y = 0; y < the_document.height(); ++y)
@@ -82,16 +71,6 @@ long set_pixels(const Image& image) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) n += image.get(x, y);
     return n;
-}
-
-std::vector<std::string> rows_of(const Image& image) {
-    std::vector<std::string> rows;
-    for (int r = 0; r < image.height(); ++r) {
-        std::string row;
-        for (int c = 0; c < image.width(); ++c) row += image.get(c, r) ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 // The text as the default list's font number `font` draws it.
@@ -139,8 +118,8 @@ TEST(TextTool, TheTextIsLaidDownInTheCurrentFontAndTabStepsToTheNext) {
     Session s;
     ASSERT_EQ(s.run(press({ALT_T}) + press({TAB}) + click(40, 40) + press({ALT_T}) + click(100, 40), {"A", "B"}, false), 0);
     const Image a = drawn("A", 1), b = drawn("B", 1);
-    EXPECT_EQ(pixels(20, 20, a.width(), a.height()), rows_of(a));
-    EXPECT_EQ(pixels(50, 20, b.width(), b.height()), rows_of(b));
+    EXPECT_EQ(document_picture(20, 20, a.width(), a.height()), picture_of(a));
+    EXPECT_EQ(document_picture(50, 20, b.width(), b.height()), picture_of(b));
     EXPECT_EQ(set_pixels(), set_pixels(a) + set_pixels(b));
 }
 
@@ -162,7 +141,7 @@ TEST(TextTool, EscAnEmptyLineOrNoReadableFontLeaveTheImageAsItWas) {
         Session s;
         EXPECT_EQ(s.run(c.steps, c.lines), 0) << c.what;
         unsetenv("VELDOR_TEXT_FONTS");
-        EXPECT_EQ(pixels(0, 0, 5, 4), PICTURE) << c.what;
+        EXPECT_EQ(document_picture(0, 0, 5, 4), PICTURE) << c.what;
         EXPECT_EQ(set_pixels(), 10) << c.what;
         if (c.shown) {
             EXPECT_TRUE(screen_showed(c.shown)) << c.what;
@@ -173,7 +152,7 @@ TEST(TextTool, EscAnEmptyLineOrNoReadableFontLeaveTheImageAsItWas) {
 TEST(TextTool, ATextIsOneUndoStep) {
     Session s;
     ASSERT_EQ(s.run(press({ALT_T}) + click(40, 40) + press({CTRL_Z}), {"Hi"}), 0);
-    EXPECT_EQ(pixels(0, 0, 5, 4), PICTURE);
+    EXPECT_EQ(document_picture(0, 0, 5, 4), PICTURE);
     EXPECT_EQ(set_pixels(), 10);
     EXPECT_EQ(redo_steps(), 1);
 }
@@ -198,8 +177,8 @@ TEST(BlockTransforms, EachKeyChangesTheFloatingBlockBeforeItIsDropped) {
                         click(80, 40)),
                   0);
         const int width = static_cast<int>(c.expected[0].size()), height = static_cast<int>(c.expected.size());
-        EXPECT_EQ(pixels(40, 20, width, height), c.expected) << c.what;
-        EXPECT_EQ(pixels(0, 0, 5, 4), PICTURE) << c.what;  // a copy keeps its source
+        EXPECT_EQ(document_picture(40, 20, width, height), c.expected) << c.what;
+        EXPECT_EQ(document_picture(0, 0, 5, 4), PICTURE) << c.what;  // a copy keeps its source
     }
 }
 
@@ -208,14 +187,14 @@ TEST(BlockTransforms, AMoveOfATurnedBlockClearsItsSourceAndIsOneUndoStep) {
     ASSERT_EQ(s.run(press({plain_key('m')}) + drag(0, 0, 10, 8) + Steps{at(80, 40, 0, HELD)} +
                     press({plain_key('r'), plain_key('y')}) + click(80, 40)),
               0);
-    EXPECT_EQ(pixels(40, 20, 4, 5), (std::vector<std::string>{"#...", "...#", ".#.#", ".#.#", "####"}));
-    EXPECT_EQ(pixels(0, 0, 5, 4), (std::vector<std::string>{".....", ".....", ".....", "....."}));
+    EXPECT_EQ(document_picture(40, 20, 4, 5), (std::vector<std::string>{"#...", "...#", ".#.#", ".#.#", "####"}));
+    EXPECT_EQ(document_picture(0, 0, 5, 4), (std::vector<std::string>{".....", ".....", ".....", "....."}));
     EXPECT_EQ(set_pixels(), 10);
     Session undone;
     ASSERT_EQ(undone.run(press({plain_key('m')}) + drag(0, 0, 10, 8) + Steps{at(80, 40, 0, HELD)} +
                          press({plain_key('r')}) + click(80, 40) + press({CTRL_Z})),
               0);
-    EXPECT_EQ(pixels(0, 0, 5, 4), PICTURE);
+    EXPECT_EQ(document_picture(0, 0, 5, 4), PICTURE);
     EXPECT_EQ(set_pixels(), 10);
 }
 
@@ -229,7 +208,7 @@ TEST(BlockTransforms, TheWheelScrollsTheViewUnderAFloatingBlock) {
     ASSERT_EQ(s.run(press({plain_key('c')}) + drag(0, 0, 10, 8) + Steps{at(80, 40, 0, HELD), wheel} +
                     press({plain_key('x')}) + click(80, 40)),
               0);
-    EXPECT_EQ(pixels(40, 28, 5, 4), (std::vector<std::string>{".####", "....#", "..###", "#...#"}));
+    EXPECT_EQ(document_picture(40, 28, 5, 4), (std::vector<std::string>{".####", "....#", "..###", "#...#"}));
     EXPECT_EQ(set_pixels(), 20);
 }
 
@@ -275,7 +254,7 @@ TEST(Clipboard, CtrlVOfAGrobFloatsItAndAClickDropsItInOneUndoStep) {
         script_set_clipboard(c.text);
         Session s;
         ASSERT_EQ(s.run(Steps{at(60, 60, 0, HELD)} + press({CTRL_V}) + press({plain_key('x')}) + click(60, 60)), 0);
-        EXPECT_EQ(pixels(30, 30, 5, 4), (std::vector<std::string>{".####", "....#", "..###", "#...#"})) << c.what;
+        EXPECT_EQ(document_picture(30, 30, 5, 4), (std::vector<std::string>{".####", "....#", "..###", "#...#"})) << c.what;
         EXPECT_EQ(set_pixels(), 20) << c.what;
         EXPECT_EQ(script_clipboard_reads(), 1) << c.what;
     }
@@ -287,7 +266,7 @@ TEST(Clipboard, CtrlVOfAGrobFloatsItAndAClickDropsItInOneUndoStep) {
     script_set_clipboard("");
     Session round_trip;
     ASSERT_EQ(round_trip.run(press({CTRL_C}) + drag(0, 0, 10, 8) + press({CTRL_V}) + click(100, 60)), 0);
-    EXPECT_EQ(pixels(50, 30, 5, 4), PICTURE);
+    EXPECT_EQ(document_picture(50, 30, 5, 4), PICTURE);
 }
 
 TEST(Clipboard, AnythingButAGrobIsRefusedWithOneLineAndNothingChanges) {
@@ -308,7 +287,7 @@ TEST(Clipboard, AnythingButAGrobIsRefusedWithOneLineAndNothingChanges) {
         EXPECT_TRUE(screen_showed(c.shown)) << c.what;
         // Only the pen's click after the key returned.
         EXPECT_EQ(set_pixels(), 11) << c.what;
-        EXPECT_EQ(pixels(0, 0, 5, 4), PICTURE) << c.what;
+        EXPECT_EQ(document_picture(0, 0, 5, 4), PICTURE) << c.what;
     }
     script_set_clipboard("");
 }
