@@ -32,8 +32,6 @@ bool parse_speed(const char* text, long& speed) {
     return false;
 }
 
-void copy_text(char* out, int size, const char* text) { std::snprintf(out, static_cast<size_t>(size), "%s", text); }
-
 // A line of Kermit's display showing "bytes  percent%  ..."; false for any other line.
 bool progress_line(const char* text, long& bytes) {
     const char* p = text;
@@ -245,7 +243,7 @@ bool kermit_transfer_checks(const char* name, const char* device, char reason[SE
     char check[CALCULATOR_NAME_SIZE];
     if ((name != nullptr && (!calculator_name(name, check) || std::strcmp(check, name) != 0)) ||
         !kermit_plain_path(device)) {
-        std::snprintf(reason, SEND_REASON_SIZE, "%s", "Bad name or line");
+        copy_text(reason, SEND_REASON_SIZE, "Bad name or line");
         return false;
     }
     return serial_line_usable(device, reason);
@@ -255,9 +253,9 @@ bool kermit_start(ChildProcess& kermit, const char* commands, char reason[SEND_R
     const char* argv[] = {"kermit", "-Y", "-H", "-C", commands, nullptr};
     ChildStart started = child_start(kermit, argv);
     if (started == ChildStart::Started) return true;
-    std::snprintf(reason, SEND_REASON_SIZE, "%s",
-                  started == ChildStart::NotFound ? "kermit not found: install the ckermit package"
-                                                  : "kermit could not be started");
+    copy_text(reason, SEND_REASON_SIZE,
+              started == ChildStart::NotFound ? "kermit not found: install the ckermit package"
+                                              : "kermit could not be started");
     return false;
 }
 
@@ -275,3 +273,5 @@ void kermit_end(ChildProcess& kermit, const char* device) {
     child_end(kermit);
     if (kermit.exit_status == 128 + SIGKILL) kermit_remove_lock(device, pid);
 }
+
+void copy_text(char* out, int size, const char* text) { std::snprintf(out, static_cast<size_t>(size), "%s", text); }

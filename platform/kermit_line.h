@@ -10,6 +10,9 @@ constexpr const char* DEFAULT_SERIAL_LINE = "/dev/ttyUSB0";
 constexpr long DEFAULT_SERIAL_SPEED = 9600;
 constexpr int KERMIT_LINE_NOT_OPENED = 3;  // Kermit's exit code when it could not take the line
 
+// Copies the text into out, cut to fit its size with the terminating zero.
+void copy_text(char* out, int size, const char* text);
+
 // Puts the upper-cased name into `name` when the calculator takes it: a letter, then
 // letters and digits, eight characters at most. False otherwise.
 bool calculator_name(const char* typed, char name[CALCULATOR_NAME_SIZE]);

@@ -30,8 +30,6 @@ int64_t now_ms() {
         .count();
 }
 
-void copy_text(char* out, int size, const char* text) { std::snprintf(out, static_cast<size_t>(size), "%s", text); }
-
 void kermit_commands(char* out, int size, const SerialLine& line, const char* folder, const char* name) {
     kermit_line_commands(out, size, line, PACKET_TIMEOUT_S, RETRY_LIMIT);
     size_t used = std::strlen(out);

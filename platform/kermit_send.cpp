@@ -21,8 +21,6 @@ constexpr const char* DATA_FILE = "grob";
 constexpr int PACKET_TIMEOUT_S = 4;
 constexpr int RETRY_LIMIT = 4;
 
-void copy_text(char* out, int size, const char* text) { std::snprintf(out, static_cast<size_t>(size), "%s", text); }
-
 void take_output(SendJob& job, int wait_ms) {
     kermit_read(job.kermit, job.display, wait_ms);
     job.bytes_sent = job.display.file_bytes < job.file_bytes ? job.display.file_bytes : job.file_bytes;
