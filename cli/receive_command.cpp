@@ -92,10 +92,7 @@ int receive_command_line(int argc, char** argv) {
                             : std::strcmp(option, "--line") == 0  ? &arguments.line
                             : std::strcmp(option, "--speed") == 0 ? &arguments.speed
                                                                   : nullptr;
-        if (slot == nullptr) return bad_arguments(UsageOf::Receive, "unknown argument: ", option);
-        if (i + 1 >= argc) return bad_arguments(UsageOf::Receive, "a value is missing after ", option);
-        if (*slot != nullptr) return bad_arguments(UsageOf::Receive, "given twice: ", option);
-        *slot = argv[++i];
+        if (int code = take_option_value(UsageOf::Receive, slot, argc, argv, i); code != 0) return code;
     }
     return receive_files(arguments);
 }

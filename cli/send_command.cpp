@@ -153,10 +153,7 @@ int send_command_line(int argc, char** argv) {
                             : std::strcmp(option, "--speed") == 0 ? &arguments.speed
                             : std::strcmp(option, "--as") == 0    ? &arguments.as
                                                                   : nullptr;
-        if (slot == nullptr) return bad_arguments(UsageOf::Send, "unknown argument: ", option);
-        if (i + 1 >= argc) return bad_arguments(UsageOf::Send, "a value is missing after ", option);
-        if (*slot != nullptr) return bad_arguments(UsageOf::Send, "given twice: ", option);
-        *slot = argv[++i];
+        if (int code = take_option_value(UsageOf::Send, slot, argc, argv, i); code != 0) return code;
     }
     if (arguments.file == nullptr) return bad_arguments(UsageOf::Send, "nothing to send: ", "--send FILE is missing");
     return send_file(arguments);

@@ -53,3 +53,12 @@ int usage_error(UsageOf which, const std::string& line, bool point_to_help) {
 int bad_arguments(UsageOf which, const char* why, const char* what) {
     return usage_error(which, showable(std::string(why) + what));
 }
+
+int take_option_value(UsageOf which, const char** slot, int argc, char** argv, int& i) {
+    const char* option = argv[i];
+    if (slot == nullptr) return bad_arguments(which, "unknown argument: ", option);
+    if (i + 1 >= argc) return bad_arguments(which, "a value is missing after ", option);
+    if (*slot != nullptr) return bad_arguments(which, "given twice: ", option);
+    *slot = argv[++i];
+    return 0;
+}

@@ -22,3 +22,8 @@ int usage_error(UsageOf which, const std::string& line, bool point_to_help = fal
 
 // A bad command line whose line is as report() writes it.
 int bad_arguments(UsageOf which, const char* why, const char* what = "");
+
+// Takes an option's value into the slot that the option names (nullptr: an unknown option),
+// moving i past it. 0, or a bad command line (2) when the option is unknown, has no value or
+// is given twice.
+int take_option_value(UsageOf which, const char** slot, int argc, char** argv, int& i);
