@@ -322,8 +322,8 @@ class XserverTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.x.stop()
 
-    def launch(self, args=(), **kwargs):
-        """The program started on this server with its window shown; it ends with the case."""
+    def start(self, *args, **kwargs):
+        """The program started with the arguments on this server, its window shown; it ends with the case."""
         v = Veldor(BINARY, self.x, args, **kwargs)
         self.addCleanup(v.cleanup)
         v.wait_for_window()

@@ -8,7 +8,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BLANK, GRID, grob_bytes, INK, load_text_glyphs, Veldor, XserverTest  # noqa: E402
+from harness import BLANK, GRID, grob_bytes, INK, load_text_glyphs, XserverTest  # noqa: E402
 import re  # noqa: E402
 
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -32,9 +32,6 @@ def grob_pixels(text):
 
 
 class DesktopTest(XserverTest):
-    def start(self, *args, **kwargs):
-        return self.launch(args, **kwargs)
-
     def xprop(self, v, name, form):
         """A property of the window as xprop's FORM (8x: bytes, 32c: cardinals) shows it."""
         out = subprocess.run(["xprop", "-id", v.window, "-notype", "-f", name, form, " $0+", name], env=v.env,

@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import dac8, grob_bytes, load_text_glyphs, Veldor, XserverTest  # noqa: E402
+from harness import dac8, grob_bytes, load_text_glyphs, XserverTest  # noqa: E402
 
 GLYPHS = load_text_glyphs()
 
@@ -45,7 +45,7 @@ class JournalTest(XserverTest):
         self.addCleanup(shutil.rmtree, self.state, True)
 
     def start(self, *args, env=None, **kwargs):
-        v = self.launch(args, env=dict({"XDG_STATE_HOME": self.state}, **(env or {})), **kwargs)
+        v = super().start(*args, env=dict({"XDG_STATE_HOME": self.state}, **(env or {})), **kwargs)
         self.own_window(v)  # not the window of an editor just ended, nor of one still running
         return v
 

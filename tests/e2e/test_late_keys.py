@@ -14,7 +14,7 @@ GLYPHS = load_text_glyphs()
 
 class LateKeys(XserverTest):
     def test_an_alt_x_read_after_alt_is_let_go_asks_the_question_and_types_no_x_into_it(self):
-        v = self.launch()
+        v = self.start()
         v.click(20, 20)
         v.move(300, 170)
         v.wait_for(lambda s: s.cell_set(10, 10, 2), what="the painted cell")

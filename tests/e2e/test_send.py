@@ -110,7 +110,7 @@ class SendTest(XserverTest):
         return pair
 
     def start(self, folder, env):
-        return self.launch(env=env, cwd=folder)
+        return super().start(env=env, cwd=folder)
 
     def wait_for_text(self, v, text, timeout=5.0):
         return v.wait_for(lambda s: any(text in row for row in s.text_rows(GLYPHS)), timeout=timeout,

@@ -11,12 +11,11 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BINARY, BLANK, dac8, GRID, grob_bytes, HEADER, INK, Veldor, XserverTest  # noqa: E402
+from harness import BINARY, BLANK, dac8, GRID, grob_bytes, HEADER, INK, XserverTest  # noqa: E402
 
 
 class VeldorTest(XserverTest):
-    def start(self, *args, **kwargs):
-        return self.launch(args, **kwargs)
+    """The editor's cases."""
 
 
 class StartAndQuit(VeldorTest):
