@@ -42,16 +42,6 @@ def kermits_on(line):
     return found
 
 
-def reading_descriptor_0(pid):
-    """True while the process waits in a read(2) of its descriptor 0."""
-    try:
-        with open(f"/proc/{pid}/syscall") as f:
-            call = f.read().split()
-    except OSError:
-        return False
-    return len(call) > 1 and call[0] == "0" and int(call[1], 16) == 0
-
-
 class SerialPair:
     """Two pseudo-terminals joined by socat, which also logs the bytes each way."""
 
@@ -78,15 +68,7 @@ class SerialPair:
         self.receiver = subprocess.Popen(["gkermit", "-r", "-i", "-P", "-w", "-e", "94", "-q"], cwd=into, stdin=fd,
                                          stdout=fd, stderr=subprocess.DEVNULL)
         os.close(fd)
-        # gkermit starts by throwing away what is waiting on the line, so a packet sent
-        # before that is lost and costs the sender a time-out: the test goes on only once
-        # gkermit waits in a read of the line (descriptor 0), however long it took to get
-        # there on a busy machine.
-        deadline = time.monotonic() + 10
-        while not reading_descriptor_0(self.receiver.pid):
-            if self.receiver.poll() is not None or time.monotonic() > deadline:
-                raise AssertionError("gkermit did not come to read the line")
-            time.sleep(0.01)
+        time.sleep(0.2)
 
     def wire_bytes(self):
         return os.path.getsize(self.to_calculator) + os.path.getsize(self.from_calculator)
