@@ -242,6 +242,18 @@ void list_grob_files() {
     show_listing_pages(listing_lines(entries));
 }
 
+// Asks for the name a save writes to, again while the user will not let it replace another
+// file. False when the user left with Esc or an empty name; named is false for a name that
+// does not fit the buffer.
+static bool ask_save_name(char name[FILE_NAME_SIZE], bool& named) {
+    for (;;) {
+        bool left = false;
+        named = ask_file_name(name, &left);
+        if (left) return false;
+        if (!named || !replaces_another_file(name) || replace_confirmed(name)) return true;
+    }
+}
+
 int16_t save_region() {
     CapturedRegion picked;
     RegionCapture capture = pick_and_capture(picked);
@@ -254,13 +266,8 @@ int16_t save_region() {
     console_print("\r\n SAVE to file: ");
     list_grob_files();
     char name[FILE_NAME_SIZE];
-    bool left = false;
     bool named = false;
-    for (;;) {
-        named = ask_file_name(name, &left);
-        if (left) return 0;  // Esc or an empty name: nothing is written
-        if (!named || !replaces_another_file(name) || replace_confirmed(name)) break;
-    }
+    if (!ask_save_name(name, named)) return 0;  // Esc or an empty name: nothing is written
     // The file is made in memory first, so that one that cannot be made is never half written.
     bool png = named && is_png_name(name);
     std::vector<uint8_t> png_bytes;
@@ -449,13 +456,8 @@ int16_t save_document_as() {
     console_print("\r\n SAVE the whole image to file: ");
     list_grob_files();
     char name[FILE_NAME_SIZE];
-    bool left = false;
     bool named = false;
-    for (;;) {
-        named = ask_file_name(name, &left);
-        if (left) return -1;  // Esc or an empty name: nothing is written
-        if (!named || !replaces_another_file(name) || replace_confirmed(name)) break;
-    }
+    if (!ask_save_name(name, named)) return -1;  // Esc or an empty name: nothing is written
     errno = 0;
     if (!named || !write_image_file(name, the_document.image())) {
         int failure = !named ? ENAMETOOLONG : errno;
