@@ -9,7 +9,7 @@
 
 #include "formats/grob_format.h"
 #include "image/image.h"
-#include "platform/journal.h"
+#include "services/journal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "canvas/view.h"
 #include "device/mouse.h"
 #include "device/screen.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "shell/undo.h"
 #include "tools/fill.h"
 

@@ -12,9 +12,9 @@
 #include "device/screen.h"
 #include "formats/grob_format.h"
 #include "grobfile/image_files.h"
-#include "platform/dos_files.h"
-#include "platform/machine.h"
-#include "platform/script_host.h"
+#include "pc/dos_files.h"
+#include "pc/machine.h"
+#include "host/script_host.h"
 #include "print/print.h"
 #include "tools/fill.h"
 

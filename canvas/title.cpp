@@ -5,7 +5,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/view.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace {
 bool image_changed_now = false;

@@ -17,8 +17,8 @@
 #include "formats/png_file.h"
 #include "grobfile/image_files.h"
 #include "grobfile/load_progress.h"
-#include "platform/dos_files.h"
-#include "platform/machine.h"
+#include "pc/dos_files.h"
+#include "pc/machine.h"
 
 namespace {
 

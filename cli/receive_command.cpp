@@ -13,9 +13,9 @@
 #include "cli/serial_options.h"
 #include "cli/usage.h"
 #include "grobfile/received_objects.h"
-#include "platform/dos_files.h"
-#include "platform/kermit_receive.h"
-#include "platform/machine.h"
+#include "pc/dos_files.h"
+#include "services/kermit_receive.h"
+#include "pc/machine.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli/usage.h"
-#include "platform/dos_files.h"
-#include "platform/journal.h"
+#include "pc/dos_files.h"
+#include "services/journal.h"
 
 namespace {
 

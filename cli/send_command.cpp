@@ -15,9 +15,9 @@
 #include "formats/grey_image.h"
 #include "formats/grob_format.h"
 #include "grobfile/image_files.h"
-#include "platform/dos_files.h"
-#include "platform/machine.h"
-#include "platform/kermit_send.h"
+#include "pc/dos_files.h"
+#include "pc/machine.h"
+#include "services/kermit_send.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // VELDOR_BAUD.
 #pragma once
 #include "cli/usage.h"
-#include "platform/kermit_line.h"
+#include "services/kermit_line.h"
 
 // Sets the line from the options given (nullptr: not given) and the environment. A refused
 // option is a bad command line (2, with the mode's usage); a refused setting in the

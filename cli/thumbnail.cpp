@@ -10,7 +10,7 @@
 #include "cli/usage.h"
 #include "formats/png_file.h"
 #include "grobfile/image_files.h"
-#include "platform/dos_files.h"
+#include "pc/dos_files.h"
 
 namespace {
 

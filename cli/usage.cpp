@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/dos_files.h"
+#include "pc/dos_files.h"
 
 namespace {
 struct ModeUsage {

@@ -1,8 +1,8 @@
 // The BIOS tick count over INT 1Ah.
 #include "device/clock.h"
 
-#include "platform/regs.h"
-#include "platform/timer.h"
+#include "pc/regs.h"
+#include "pc/timer.h"
 
 uint32_t clock_ticks() {
     Regs r;

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/window_close.h"
-#include "platform/regs.h"
-#include "platform/vga.h"
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "pc/window_close.h"
+#include "pc/regs.h"
+#include "pc/vga.h"
 
 bool key_waiting() {
     Regs r;

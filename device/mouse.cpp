@@ -1,9 +1,9 @@
 // The Mouse class: each operation is one INT 33h call with the registers it needs.
 #include "device/mouse.h"
 
-#include "platform/mouse_driver.h"
-#include "platform/mouse_wheel.h"
-#include "platform/regs.h"
+#include "pc/mouse_driver.h"
+#include "pc/mouse_wheel.h"
+#include "pc/regs.h"
 
 namespace {
 

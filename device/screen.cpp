@@ -1,8 +1,8 @@
 // Screen primitives over the video BIOS and the framebuffer at A000h.
 #include "device/screen.h"
 
-#include "platform/regs.h"
-#include "platform/vga.h"
+#include "pc/regs.h"
+#include "pc/vga.h"
 
 uint8_t* framebuffer = nullptr;
 

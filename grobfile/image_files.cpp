@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/dos_files.h"
+#include "pc/dos_files.h"
 
 FILE* open_image_file(const char* name, int16_t& failure) {
     errno = 0;

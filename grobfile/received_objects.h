@@ -2,7 +2,7 @@
 #pragma once
 
 #include "formats/calculator_object.h"
-#include "platform/kermit_receive.h"
+#include "services/kermit_receive.h"
 
 // One object that arrived and is kept.
 struct KeptObject {

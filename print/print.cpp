@@ -10,8 +10,8 @@
 #include "device/clock.h"
 #include "device/console.h"
 #include "device/mouse.h"
-#include "platform/printer_port.h"
-#include "platform/regs.h"
+#include "pc/printer_port.h"
+#include "pc/regs.h"
 #include "settings/settings.h"
 #include "tools/region.h"
 

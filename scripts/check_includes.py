@@ -23,7 +23,9 @@ RANKS = {
     "image": 3,
     "device": 2,
     "settings": 1.5,  # the settings file, read by print/ and the shell, below both
-    "platform": 1,
+    "host": 1.3,     # SDL, the scripted and the no-window hosts: drive the PC, the only code that knows SDL or X11
+    "pc": 1.2,       # the virtual PC: VGA, mouse driver, keyboard, console, DOS files, printer ports, timers
+    "services": 1,   # Kermit, serial lines, child processes, the journal's files, the clipboard
 }
 # Folders whose files may include only their own folder and these (and system headers).
 PURE = {"image": {"image"}, "formats": {"formats", "image"}}

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "pc/dos_files.h"
 #include "settings/settings.h"
 
 int16_t resolution_index = 0;

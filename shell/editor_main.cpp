@@ -1,6 +1,6 @@
 // The editor's entry point: the whole program on the SDL host. `veldor` starts it in its own
 // place once the command line asks for the window.
-#include "platform/process.h"
+#include "services/process.h"
 #include "shell/shell.h"
 
 // Ahead of every static initialiser: the mouse driver's reset, which runs before main,

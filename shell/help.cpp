@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "device/console.h"
-#include "platform/dos_files.h"
-#include "platform/journal.h"
-#include "platform/kermit_send.h"
+#include "pc/dos_files.h"
+#include "services/journal.h"
+#include "services/kermit_send.h"
 #include "print/print.h"
 #include "shell/key_map.h"
 #include "settings/settings.h"

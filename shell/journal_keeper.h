@@ -1,4 +1,4 @@
-// Keeps the journal of the open document as the user works (the files: platform/journal.h):
+// Keeps the journal of the open document as the user works (the files: services/journal.h):
 // written at most a second after the last change and at least every five seconds while
 // changes go on, by a worker thread so that drawing never waits for the disk; and offers
 // the journals of editors that ended without saving at the next start.

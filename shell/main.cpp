@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "platform/process.h"
+#include "services/process.h"
 
 namespace {
 // Ahead of every static initialiser, as in the editor: a closed descriptor 0, 1 or 2 gets

@@ -9,7 +9,7 @@
 #include "canvas/view.h"
 #include "device/mouse.h"
 #include "device/screen.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "shell/grob_dialogs.h"
 #include "shell/undo.h"
 

@@ -9,7 +9,7 @@
 #include "device/console.h"
 #include "device/mouse.h"
 #include "grobfile/received_objects.h"
-#include "platform/kermit_line.h"
+#include "services/kermit_line.h"
 #include "shell/grob_dialogs.h"
 #include "shell/send_dialog.h"
 

@@ -7,8 +7,8 @@
 
 #include "canvas/canvas.h"
 #include "formats/grob_format.h"
-#include "platform/dos_files.h"
-#include "platform/journal.h"
+#include "pc/dos_files.h"
+#include "services/journal.h"
 #include "shell/journal_keeper.h"
 #include "shell/undo.h"
 

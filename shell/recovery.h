@@ -5,7 +5,7 @@
 // VELDOR-RECOVERED.GRO, or the first of VELDOR-RECOVERED-1.GRO, -2, ... that does not
 // exist (taken without ever replacing a file made meanwhile), and says on standard error
 // where it went (or that it could not be written). When the current folder cannot take
-// it, it goes to the state folder (see platform/journal.h) under the same names.
+// it, it goes to the state folder (see services/journal.h) under the same names.
 // With canvas_is_current the document as it stands is the image (the event loop between
 // commands, where a pen stroke may be under way); otherwise a tool or dialog is under way
 // and the image is the one the command found.

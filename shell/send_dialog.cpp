@@ -9,7 +9,7 @@
 #include "device/console.h"
 #include "device/mouse.h"
 #include "formats/grob_format.h"
-#include "platform/kermit_send.h"
+#include "services/kermit_send.h"
 #include "tools/region.h"
 
 namespace {

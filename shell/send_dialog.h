@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/kermit_line.h"
+#include "services/kermit_line.h"
 
 // Picks a region, asks the name the calculator stores it under and sends it as the
 // bytes F2 would save. -1 when the region was cancelled, else 0.

@@ -8,7 +8,7 @@
 #include "device/console.h"
 #include "formats/grob_format.h"
 #include "formats/image_reader.h"
-#include "platform/clipboard.h"
+#include "services/clipboard.h"
 #include "shell/shell.h"
 #include "tools/blocks.h"
 #include "tools/region.h"

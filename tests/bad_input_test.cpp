@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "canvas/canvas.h"
-#include "platform/script_host.h"
-#include "platform/process.h"
-#include "platform/text_font.h"
+#include "host/script_host.h"
+#include "services/process.h"
+#include "pc/text_font.h"
 #include "shell/shell.h"
 #include "tests/test_support.h"
 

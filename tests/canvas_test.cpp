@@ -4,7 +4,7 @@
 #include "canvas/canvas.h"
 #include "canvas/view.h"
 #include "device/mouse.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "tests/test_support.h"
 
 TEST(FreshCanvas, ShowsGridDotsOnBlackAtBothZooms) {

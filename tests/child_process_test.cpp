@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/child_process.h"
-#include "platform/wake.h"
+#include "services/child_process.h"
+#include "services/wake.h"
 #include "tests/test_support.h"
 
 namespace {

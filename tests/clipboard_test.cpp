@@ -1,6 +1,6 @@
 // The clipboard service: its bound on what is read, and the scripted host's clipboard.
-#include "platform/clipboard.h"
-#include "platform/script_clipboard.h"
+#include "services/clipboard.h"
+#include "host/script_clipboard.h"
 
 #include <gtest/gtest.h>
 

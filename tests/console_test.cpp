@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "device/console.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "pc/vga.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "formats/grob_format.h"
 #include "formats/png_file.h"
 #include "grobfile/image_files.h"
-#include "platform/dos_files.h"
+#include "pc/dos_files.h"
 #include "tests/png_fixtures.h"
 #include "tests/test_support.h"
 

@@ -7,7 +7,7 @@
 #include "device/mouse.h"
 #include "formats/grob_format.h"
 #include "grobfile/image_files.h"
-#include "platform/process.h"
+#include "services/process.h"
 #include "shell/image_size.h"
 #include "shell/undo.h"
 #include "tests/test_support.h"

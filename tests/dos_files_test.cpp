@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "pc/dos_files.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Files dropped on the window reach the program through the script's drop, all at once.
 #include <gtest/gtest.h>
 
-#include "platform/file_drop.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
-#include "platform/script_host.h"
+#include "pc/file_drop.h"
+#include "pc/machine.h"
+#include "pc/mouse_driver.h"
+#include "host/script_host.h"
 
 namespace {
 

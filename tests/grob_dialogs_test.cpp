@@ -15,7 +15,7 @@
 #include "canvas/view.h"
 #include "device/console.h"
 #include "device/mouse.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "shell/grob_dialogs.h"
 #include "tests/png_fixtures.h"
 #include "tests/test_support.h"

@@ -5,7 +5,7 @@
 
 #include "formats/grob_format.h"
 #include "grobfile/image_files.h"
-#include "platform/dos_files.h"
+#include "pc/dos_files.h"
 #include "tests/test_support.h"
 
 namespace {

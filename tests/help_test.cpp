@@ -1,7 +1,7 @@
 // F1: the help lists every key the key map binds, pages with any key, and gives the canvas back.
 #include <gtest/gtest.h>
 
-#include "platform/script_host.h"
+#include "host/script_host.h"
 #include "shell/help.h"
 #include "shell/key_map.h"
 #include "tests/test_support.h"

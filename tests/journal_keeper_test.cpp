@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "grobfile/image_files.h"
-#include "platform/journal.h"
-#include "platform/process.h"
-#include "platform/wake.h"
+#include "services/journal.h"
+#include "services/process.h"
+#include "services/wake.h"
 #include "shell/journal_keeper.h"
 #include "tests/test_support.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/journal.h"
+#include "services/journal.h"
 #include "tests/test_support.h"
 
 namespace {

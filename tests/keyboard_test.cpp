@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/regs.h"
+#include "pc/keyboard.h"
+#include "pc/regs.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "device/console.h"
 #include "grobfile/load_progress.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "pc/keyboard.h"
+#include "pc/vga.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "canvas/canvas.h"
 #include "canvas/view.h"
 #include "device/mouse.h"
-#include "platform/mouse_driver.h"
-#include "platform/vga.h"
+#include "pc/mouse_driver.h"
+#include "pc/vga.h"
 #include "tests/test_support.h"
 
 TEST(Mouse, TextUnitsDivideReadsAndMultiplyWritesByEight) {

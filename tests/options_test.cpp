@@ -1,7 +1,7 @@
 // The options: --help and --version without a display, usage errors, the image argument.
 #include <gtest/gtest.h>
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "shell/shell.h"
 #include "tests/test_support.h"
 

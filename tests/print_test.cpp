@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "canvas/canvas.h"
-#include "platform/mouse_driver.h"
-#include "platform/printer_port.h"
+#include "pc/mouse_driver.h"
+#include "pc/printer_port.h"
 #include "print/print.h"
 #include "tests/test_support.h"
 

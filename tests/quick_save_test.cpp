@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "formats/grob_format.h"
-#include "platform/script_host.h"
+#include "host/script_host.h"
 #include "tests/test_support.h"
 
 namespace {

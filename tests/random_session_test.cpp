@@ -7,8 +7,8 @@
 
 #include "canvas/canvas.h"
 #include "canvas/view.h"
-#include "platform/mouse_driver.h"
-#include "platform/vga.h"
+#include "pc/mouse_driver.h"
+#include "pc/vga.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "formats/calculator_object.h"
-#include "platform/kermit_receive.h"
+#include "services/kermit_receive.h"
 #include "tests/test_support.h"
 
 namespace {

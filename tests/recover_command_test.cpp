@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "platform/journal.h"
+#include "services/journal.h"
 #include "tests/test_support.h"
 
 namespace {

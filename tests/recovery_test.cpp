@@ -8,8 +8,8 @@
 
 #include "canvas/canvas.h"
 #include "grobfile/image_files.h"
-#include "platform/mouse_driver.h"
-#include "platform/process.h"
+#include "pc/mouse_driver.h"
+#include "services/process.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "device/screen.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/process.h"
-#include "platform/kermit_send.h"
+#include "services/process.h"
+#include "services/kermit_send.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "canvas/canvas.h"
 #include "device/mouse.h"
-#include "platform/mouse_driver.h"
-#include "platform/vga.h"
+#include "pc/mouse_driver.h"
+#include "pc/vga.h"
 #include "shell/shell.h"
 #include "tests/test_support.h"
 

@@ -15,7 +15,7 @@
 #include "canvas/view.h"
 #include "device/mouse.h"
 #include "device/screen.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "shell/journal_keeper.h"
 #include "shell/shell.h"
 

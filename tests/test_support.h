@@ -8,8 +8,8 @@
 
 #include "canvas/canvas.h"
 #include "image/image.h"
-#include "platform/mouse_driver.h"
-#include "platform/script_host.h"
+#include "pc/mouse_driver.h"
+#include "host/script_host.h"
 
 // The start of a text GROB as the editor writes it; the width follows.
 inline const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";

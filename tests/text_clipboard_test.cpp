@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "canvas/view.h"
-#include "platform/mouse_driver.h"
-#include "platform/script_clipboard.h"
+#include "pc/mouse_driver.h"
+#include "host/script_clipboard.h"
 #include "shell/undo.h"
 #include "tests/test_support.h"
 #include "tools/text_fonts.h"

@@ -2,7 +2,7 @@
 // then lets go the left button, Esc cancels.
 #include <gtest/gtest.h>
 
-#include "platform/script_host.h"
+#include "host/script_host.h"
 #include "tests/test_support.h"
 
 namespace {

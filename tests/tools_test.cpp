@@ -4,7 +4,7 @@
 #include "canvas/canvas.h"
 #include "canvas/view.h"
 #include "device/mouse.h"
-#include "platform/mouse_driver.h"
+#include "pc/mouse_driver.h"
 #include "tests/test_support.h"
 #include "tools/blocks.h"
 #include "tools/fill.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/script_host.h"
-#include "platform/utf8_text.h"
+#include "pc/machine.h"
+#include "host/script_host.h"
+#include "services/utf8_text.h"
 
 namespace {
 

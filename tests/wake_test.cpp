@@ -1,8 +1,8 @@
 // What ends a sleeping host's wait: the descriptors and deadlines jobs register.
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
-#include "platform/wake.h"
+#include "pc/machine.h"
+#include "services/wake.h"
 
 TEST(Wake, TheEarliestDeadlineSetsTheTimeoutAndEachServesOnce) {
     machine_reset();

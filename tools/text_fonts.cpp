@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/dos_files.h"
+#include "pc/dos_files.h"
 
 bool read_whole_file(const char* path, size_t max_bytes, std::vector<uint8_t>& bytes) {
     bytes.clear();

@@ -1,0 +1,199 @@
+// The SDL2 host's input: the event pump, and SDL's pointer, buttons and keys turned into
+// the machine's host-neutral events.
+#include <utility>
+
+#include "pc/file_drop.h"
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/mouse_driver.h"
+#include "pc/mouse_wheel.h"
+#include "host/sdl_host.h"
+#include "pc/window_close.h"
+
+namespace {
+
+constexpr int IDLE_POLLS_BEFORE_WAIT = 2;
+constexpr Uint32 KEY_TEST_PUMP_MS = 2;
+
+// Window pixels to the driver's units: x 0..639 and y 0..199 across the picture.
+void pointer_to_driver(SdlHost& h, int window_x, int window_y) {
+    SDL_Rect r = picture_rect(h);
+    int mouse_x = r.w > 0 ? (window_x - r.x) * 640 / r.w : 0;
+    int mouse_y = r.h > 0 ? (window_y - r.y) * 200 / r.h : 0;
+    if (window_x < r.x) mouse_x = -1;
+    if (window_y < r.y) mouse_y = -1;
+    mouse_driver_host_moved(mouse_x, mouse_y);
+}
+
+// SDL's named keys in the host-neutral form; false for a key that has no name there.
+bool named_key(SDL_Keycode key, HostKeyName& name) {
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        name = static_cast<HostKeyName>(static_cast<int>(HostKeyName::F1) + (key - SDLK_F1));
+        return true;
+    }
+    switch (key) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: name = HostKeyName::Enter; return true;
+    case SDLK_ESCAPE: name = HostKeyName::Escape; return true;
+    case SDLK_BACKSPACE: name = HostKeyName::Backspace; return true;
+    case SDLK_TAB: name = HostKeyName::Tab; return true;
+    case SDLK_UP: name = HostKeyName::Up; return true;
+    case SDLK_DOWN: name = HostKeyName::Down; return true;
+    case SDLK_LEFT: name = HostKeyName::Left; return true;
+    case SDLK_RIGHT: name = HostKeyName::Right; return true;
+    case SDLK_HOME: name = HostKeyName::Home; return true;
+    case SDLK_END: name = HostKeyName::End; return true;
+    case SDLK_PAGEUP: name = HostKeyName::PageUp; return true;
+    case SDLK_PAGEDOWN: name = HostKeyName::PageDown; return true;
+    case SDLK_INSERT: name = HostKeyName::Insert; return true;
+    case SDLK_DELETE: name = HostKeyName::Delete; return true;
+    default: return false;
+    }
+}
+
+void key_down(SdlHost& h, const SDL_KeyboardEvent& e) {
+    h.key_down_mod = e.keysym.mod;
+    SDL_Keycode key = e.keysym.sym;
+    bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+    bool ctrl = (e.keysym.mod & KMOD_CTRL) != 0;
+    if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+        if (e.repeat) return;
+        bool full = (SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(h.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        h.force_present = true;
+        return;
+    }
+    HostKeyName name;
+    if (key >= SDLK_a && key <= SDLK_z) {
+        keyboard_host_key(HostKey{HostKeyName::Letter, static_cast<char>(key), alt, ctrl});
+    } else if (named_key(key, name)) {
+        keyboard_host_key(HostKey{name, 0, alt, ctrl});
+    }
+    // printable characters come as text input
+}
+
+// The text belongs to the key press before it: its modifiers are that press's, not those
+// of the moment the event is read, when a quick Alt+X may already have let Alt go.
+void text_input(SdlHost& h, const char* text) {
+    const Uint16 mod = h.key_down_mod;
+    for (const char* p = text; *p != '\0'; ++p) {
+        keyboard_host_key(HostKey{HostKeyName::Text, *p, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0});
+    }
+}
+
+// Takes every event SDL holds; true when there was one.
+bool take_events(SdlHost& h) {
+    SDL_Event e;
+    bool any = false;
+    while (SDL_PollEvent(&e)) {
+        any = true;
+        handle_event(h, e);
+    }
+    return any;
+}
+
+}  // namespace
+
+void handle_event(SdlHost& h, const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_SYSWMEVENT:
+        if (e.syswm.msg->subsystem == SDL_SYSWM_X11 && e.syswm.msg->msg.x11.event.type == DestroyNotify &&
+            e.syswm.msg->msg.x11.event.xdestroywindow.window == h.x11_window) {
+            machine_display_lost();
+        }
+        return;
+    case SDL_QUIT:
+        window_close_request();
+        return;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) window_close_request();
+        h.force_present = true;
+        return;
+    case SDL_MOUSEMOTION:
+        pointer_to_driver(h, e.motion.x, e.motion.y);
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
+                : e.button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
+        if (bit == 0) return;
+        pointer_to_driver(h, e.button.x, e.button.y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            mouse_driver_host_pressed(bit);
+        } else {
+            mouse_driver_host_released(bit);
+        }
+        return;
+    }
+    case SDL_MOUSEWHEEL: {
+        int sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        int across = sign * e.wheel.x, down = -sign * e.wheel.y;
+        if ((SDL_GetModState() & KMOD_SHIFT) != 0 && across == 0) std::swap(across, down);  // Shift+wheel: sideways
+        mouse_wheel_host_turned(across, down);
+        return;
+    }
+    case SDL_KEYDOWN:
+        key_down(h, e.key);
+        return;
+    case SDL_TEXTINPUT:
+        text_input(h, e.text.text);
+        return;
+    // A drop's files come one event each, between its begin and its end; the program takes
+    // them all at once.
+    case SDL_DROPBEGIN:
+        h.dropping.clear();
+        return;
+    case SDL_DROPFILE:
+        if (e.drop.file != nullptr) {
+            h.dropping.emplace_back(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+        return;
+    case SDL_DROPTEXT:
+        SDL_free(e.drop.file);
+        return;
+    case SDL_DROPCOMPLETE:
+        file_drop_host_dropped(h.dropping);
+        h.dropping.clear();
+        return;
+    default:
+        return;
+    }
+}
+
+// Takes what the host has. When polls keep finding nothing, it shows the screen and sleeps
+// until an event or something due (a held button change among them), so that an idle
+// editor costs nothing.
+void host_pump(HostPump why) {
+    machine_check_stop();
+    SdlHost& h = sdl();
+    if (!h.video_started || machine_closing()) return;
+    Uint32 now = SDL_GetTicks();
+    // A key test right after a pump finds nothing new that the next poll would not take.
+    if (why == HostPump::KeyTest && now - h.last_pump_ms < KEY_TEST_PUMP_MS) return;
+    h.last_pump_ms = now;
+    if (take_events(h)) {
+        h.idle_polls = 0;
+    } else {
+        if (why == HostPump::MousePoll) ++h.idle_polls;
+        bool idle = why == HostPump::WaitForInput ||
+                    (why == HostPump::MousePoll && h.idle_polls >= IDLE_POLLS_BEFORE_WAIT);
+        int hold_due_ms = mouse_driver_ms_until_due(why);
+        // A screen that changed since the last look is something new too: the program drew
+        // after its last poll (a readout after a zoom) and may draw more after this one, so
+        // it is shown and the host goes on instead of sleeping with the drawing half done.
+        if (idle && hold_due_ms != 0 && present_if_changed(h, true)) {
+            h.idle_polls = 0;
+        } else if (idle && hold_due_ms != 0) {
+            SDL_Event e;
+            if (wait_for_event(h, e, hold_due_ms)) {
+                h.idle_polls = 0;
+                handle_event(h, e);
+                take_events(h);
+            }
+        }
+    }
+    present_if_changed(h, false);
+}
+
+bool host_typed_line(char*, int) { return false; }

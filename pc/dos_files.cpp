@@ -1,0 +1,452 @@
+// File opening, safe replacement and directory search for the virtual PC.
+#include "pc/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* TEMP_PREFIX = ".veldor-save-";
+constexpr int STALE_TEMP_SECONDS = 60;
+
+// How a finished new file reaches its name.
+enum class Finish {
+    Rename,   // renamed over the old file (or into the free name)
+    InPlace,  // copied into the old file, which keeps its links and owner
+    AsNew,    // linked to the first free name of a list, never replacing a file
+};
+
+struct Replacement {
+    std::string temp_path;
+    std::string final_path;
+    Finish finish = Finish::Rename;
+};
+
+std::map<FILE*, Replacement>& replacements() {
+    static std::map<FILE*, Replacement> pending;
+    return pending;
+}
+
+std::string directory_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The existing file that a name stands for: itself, or one differing only in case.
+std::string resolve_existing(const std::string& name) {
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) == 0) return name;
+    std::string dir = directory_of(name);
+    std::string base = base_of(name);
+    if (base.empty()) return name;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return name;
+    std::string found = name;
+    while (dirent* entry = ::readdir(d)) {
+        if (::strcasecmp(entry->d_name, base.c_str()) == 0) {
+            found = (name.find('/') == std::string::npos ? std::string() : dir + "/") + entry->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+// "dir/" for a path in another folder, "" for one in the current folder.
+std::string folder_prefix(const std::string& path) {
+    return path.find('/') == std::string::npos ? std::string() : directory_of(path) + "/";
+}
+
+// Makes ".veldor-save-XXXXXX" in the folder of prefix ("" or "dir/"), locked for as long as
+// it is open so that the next save can tell a living editor's file from one left by a kill.
+int make_temporary(const std::string& prefix, std::string* path) {
+    std::string temp = prefix + TEMP_PREFIX + "XXXXXX";
+    std::vector<char> pattern(temp.begin(), temp.end());
+    pattern.push_back('\0');
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    *path = pattern.data();
+    return fd;
+}
+
+// Removes the temporaries of saves that a kill cut short: older than a minute and held
+// by no living editor.
+void remove_stale_temporaries(const std::string& prefix) {
+    std::string folder = prefix.empty() ? "." : prefix;
+    DIR* d = ::opendir(folder.c_str());
+    if (d == nullptr) return;
+    time_t now = ::time(nullptr);
+    while (dirent* entry = ::readdir(d)) {
+        if (std::strncmp(entry->d_name, TEMP_PREFIX, std::strlen(TEMP_PREFIX)) != 0) continue;
+        std::string path = prefix + entry->d_name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > STALE_TEMP_SECONDS &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+// Makes a rename or link in a folder last through a power cut.
+void sync_folder(const std::string& path) {
+    int fd = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Copies the whole of one open file over another from its start and cuts it to that
+// length, then syncs it; false (errno set) when any step fails.
+bool copy_contents(int from_fd, int to_fd) {
+    char buffer[65536];
+    off_t offset = 0;
+    for (;;) {
+        ssize_t got = ::pread(from_fd, buffer, sizeof buffer, offset);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) break;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = ::pwrite(to_fd, buffer + done, static_cast<size_t>(got - done), offset + done);
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            done += put;
+        }
+        offset += got;
+    }
+    return ::ftruncate(to_fd, offset) == 0 && ::fsync(to_fd) == 0;
+}
+
+// Writes the finished new file into the old one, which keeps its inode (its other hard
+// links, owner and group), after a copy of the old contents aside. Should the write fail
+// the old contents go back; should that fail too, the copy stays beside it as "NAME~".
+bool write_in_place(const Replacement& job) {
+    int new_fd = ::open(job.temp_path.c_str(), O_RDONLY | O_CLOEXEC);
+    int target_fd = ::open(job.final_path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    std::string aside_path;
+    int aside_fd = target_fd < 0 ? -1 : make_temporary(folder_prefix(job.final_path), &aside_path);
+    bool ok = new_fd >= 0 && aside_fd >= 0;
+    int failure = ok ? 0 : errno;
+    struct stat st;
+    if (ok && (::fstat(target_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ok = false;
+        failure = EINVAL;
+    }
+    bool aside_whole = ok && copy_contents(target_fd, aside_fd);
+    if (ok && !aside_whole) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok && !copy_contents(new_fd, target_fd)) {
+        ok = false;
+        failure = errno;
+        if (!copy_contents(aside_fd, target_fd)) {
+            std::string keep = job.final_path + "~";
+            if (::link(aside_path.c_str(), keep.c_str()) == 0) {
+                std::fprintf(stderr, "Veldor: the old contents of %s are kept in %s\n", job.final_path.c_str(),
+                             keep.c_str());
+            }
+        }
+    }
+    if (aside_fd >= 0) {
+        ::unlink(aside_path.c_str());
+        ::close(aside_fd);
+    }
+    if (target_fd >= 0) ::close(target_fd);
+    if (new_fd >= 0) ::close(new_fd);
+    errno = failure;
+    return ok;
+}
+
+// Where the target has other hard links, or an owner or group a new file would not get,
+// a rename would break the links or change hands: the save writes into the file instead.
+bool needs_writing_in_place(const struct stat& st) {
+    return st.st_nlink > 1 || st.st_uid != ::geteuid() || st.st_gid != ::getegid();
+}
+
+// Gives a finished file the first free name of the list without ever replacing a file:
+// a link fails on a name that exists, where a rename would replace what was made there
+// since the look. Returns the index taken, or -1.
+int link_to_free_name(const std::string& temp_path, const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        struct stat st;
+        if (::lstat(name.c_str(), &st) == 0 || resolve_existing(name) != name) continue;
+        if (::link(temp_path.c_str(), name.c_str()) == 0) {
+            ::unlink(temp_path.c_str());
+            return static_cast<int>(i);
+        }
+        if (errno == EEXIST) continue;
+        // A file system without hard links: the kernel's rename that refuses to replace.
+        if (::renameat2(AT_FDCWD, temp_path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            return static_cast<int>(i);
+        }
+        if (errno == EEXIST) continue;
+        return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// A file the user may not write is protected: a save must not replace it behind their back.
+// A file with no write permission bit at all counts as protected for root too.
+bool is_protected(const std::string& path, const struct stat& st) {
+    return ::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0;
+}
+
+FILE* open_replacement(const std::string& name, const char* mode) {
+    // A link is written through: the file it points to is the one replaced.
+    std::string path = name;
+    struct stat link;
+    if (::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* target = ::realpath(name.c_str(), nullptr)) {
+            path = target;
+            std::free(target);
+        }
+    }
+    struct stat st;
+    bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    if (exists && is_protected(path, st)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    std::string prefix = folder_prefix(path);
+    remove_stale_temporaries(prefix);
+    std::string temp;
+    int fd = make_temporary(prefix, &temp);
+    if (fd < 0) return nullptr;
+    mode_t permissions;
+    if (exists) {
+        permissions = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        permissions = 0666 & ~mask;
+    }
+    ::fchmod(fd, permissions);
+    FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return nullptr;
+    }
+    replacements()[file] = Replacement{temp, path, exists && needs_writing_in_place(st) ? Finish::InPlace : Finish::Rename};
+    errno = 0;  // a write error's reason is what errno holds by the close
+    return file;
+}
+
+struct Search {
+    std::vector<std::string> names;
+    size_t next = 0;
+};
+
+Search& search() {
+    static Search s;
+    return s;
+}
+
+int hand_out(char* name, int size) {
+    Search& s = search();
+    if (s.next >= s.names.size() || size <= 0) return -1;
+    std::snprintf(name, static_cast<size_t>(size), "%s", s.names[s.next++].c_str());
+    return 0;
+}
+
+}  // namespace
+
+int open_ordinary_file(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    // Not blocking, in case the name turned into a pipe or a device since the look.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+FILE* dos_open(const char* name, const char* mode) {
+    if (name == nullptr || mode == nullptr || name[0] == '\0') {
+        errno = ENOENT;
+        return nullptr;
+    }
+    std::string path = resolve_existing(name);
+    if (mode[0] == 'w') return open_replacement(path, mode);
+    int fd = open_ordinary_file(path.c_str());
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+void dos_true_name(const char* name, char* true_name, int size) {
+    if (size <= 0) return;
+    std::snprintf(true_name, static_cast<size_t>(size), "%s", resolve_existing(name != nullptr ? name : "").c_str());
+}
+
+FILE* dos_open_new(const char* folder) {
+    std::string prefix = folder == nullptr || folder[0] == '\0' ? std::string() : std::string(folder) + "/";
+    std::string temp;
+    int fd = make_temporary(prefix, &temp);
+    if (fd < 0) return nullptr;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return nullptr;
+    }
+    replacements()[file] = Replacement{temp, "", Finish::AsNew};
+    errno = 0;
+    return file;
+}
+
+// Flushes, syncs and closes a written file: false (errno set) when anything failed.
+static bool finish_writing(FILE* file) {
+    bool ok = std::fflush(file) == 0;
+    if (ok && std::ferror(file) != 0) {
+        ok = false;
+        if (errno == 0) errno = EIO;  // the failed write's own reason stays when nothing overwrote it
+    }
+    if (ok && ::fsync(::fileno(file)) != 0) ok = false;
+    int failure = errno;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    errno = failure;
+    return ok;
+}
+
+int dos_close(FILE* file) {
+    if (file == nullptr) return -1;
+    auto it = replacements().find(file);
+    if (it == replacements().end()) {
+        bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
+        int failure = errno;
+        if (std::fclose(file) != 0 && ok) return -1;
+        errno = failure;
+        return ok ? 0 : -1;
+    }
+    Replacement job = it->second;
+    replacements().erase(it);
+    bool ok = finish_writing(file);
+    if (ok && job.finish == Finish::InPlace) {
+        ok = write_in_place(job);
+    } else if (ok) {
+        ok = ::rename(job.temp_path.c_str(), job.final_path.c_str()) == 0;
+        if (ok) {
+            sync_folder(job.final_path);
+            return 0;
+        }
+    }
+    int failure = errno;
+    ::unlink(job.temp_path.c_str());
+    errno = failure;
+    return ok ? 0 : -1;
+}
+
+int dos_close_as_new(FILE* file, const std::vector<std::string>& names) {
+    if (file == nullptr) return -1;
+    auto it = replacements().find(file);
+    if (it == replacements().end() || it->second.finish != Finish::AsNew) {
+        dos_close(file);
+        errno = EINVAL;
+        return -1;
+    }
+    Replacement job = it->second;
+    replacements().erase(it);
+    int taken = finish_writing(file) ? link_to_free_name(job.temp_path, names) : -1;
+    int failure = errno;
+    if (taken >= 0) {
+        sync_folder(names[static_cast<size_t>(taken)]);
+    } else {
+        ::unlink(job.temp_path.c_str());
+    }
+    errno = failure;
+    return taken;
+}
+
+int dos_find_first(const char* pattern, char* name, int size) {
+    Search& s = search();
+    s = Search{};
+    std::string extension = pattern;
+    size_t star = extension.find('*');
+    if (star != std::string::npos) extension = extension.substr(star + 1);
+    DIR* d = ::opendir(".");
+    if (d == nullptr) return -1;
+    while (dirent* entry = ::readdir(d)) {
+        std::string file = entry->d_name;
+        if (file.empty() || file[0] == '.' || file.size() <= extension.size()) continue;
+        if (::strcasecmp(file.c_str() + file.size() - extension.size(), extension.c_str()) != 0) {
+            continue;
+        }
+        struct stat st;
+        if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        s.names.push_back(file);
+    }
+    ::closedir(d);
+    std::sort(s.names.begin(), s.names.end());
+    return hand_out(name, size);
+}
+
+int dos_find_next(char* name, int size) { return hand_out(name, size); }
+
+void make_showable(char* name) {
+    for (char* p = name; *p != '\0'; ++p) {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        if (ch < 0x20 || ch == 0x7F) *p = '?';
+    }
+}
+
+void dos_files_reset() {
+    search() = Search{};
+    for (auto& [file, job] : replacements()) {
+        std::fclose(file);
+        ::unlink(job.temp_path.c_str());
+    }
+    replacements().clear();
+}

@@ -1,0 +1,443 @@
+// The journal's files in the state folder: naming, locks, atomic writes, kept/ and reading back.
+#include "services/journal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+
+namespace {
+
+constexpr const char* ID_PREFIX = "journal-";
+constexpr const char* TEMP_PREFIX = ".journal-tmp-";
+constexpr const char* INFO_MAGIC = "veldor-journal 1";
+constexpr int STALE_SECONDS = 60;
+
+struct Own {
+    std::string folder;
+    std::string id;
+    int lock_fd = -1;
+};
+
+Own& own() {
+    static Own state;
+    return state;
+}
+
+// Locks of found journals, by id, until they are taken, kept or released.
+std::map<std::string, int>& held() {
+    static std::map<std::string, int> locks;
+    return locks;
+}
+
+std::string path_in(const std::string& folder, const std::string& id, const char* extension) {
+    return folder + "/" + id + extension;
+}
+
+bool make_folder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) == 0) return true;
+    if (errno != EEXIST) return false;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+// Makes each folder of an absolute path from the top.
+bool make_folders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        if (!make_folder(path.substr(0, slash))) return false;
+    }
+    return make_folder(path);
+}
+
+void sync_folder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool write_all(int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t put = ::write(fd, bytes, size);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Writes a whole file under a temporary name, syncs it and renames it over final_path.
+bool write_whole(const std::string& folder, const std::string& final_path, const std::string& bytes) {
+    std::string temp = folder + "/" + TEMP_PREFIX + "XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    ::flock(fd, LOCK_EX | LOCK_NB);  // a running write's file is never taken for a leftover
+    ::fchmod(fd, 0600);
+    bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = ok && ::rename(temp.c_str(), final_path.c_str()) == 0;
+    int failure = errno;
+    if (!ok) ::unlink(temp.c_str());
+    ::close(fd);
+    errno = failure;
+    return ok;
+}
+
+// Names and folders are written with "%", newlines and other control bytes as %XX.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (unsigned char ch : text) {
+        if (ch < 0x20 || ch == '%' || ch == 0x7F) {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", ch);
+            out += code;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out;
+}
+
+std::string unescaped(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string info_text(const JournalInfo& info) {
+    return std::string(INFO_MAGIC) + "\nfile=" + escaped(info.file_name) + "\nfolder=" + escaped(info.folder) +
+           "\nwidth=" + std::to_string(info.width) + "\nheight=" + std::to_string(info.height) +
+           "\nchanged=" + std::to_string(info.changed_at) + "\n";
+}
+
+bool read_small_file(const std::string& path, std::string* bytes, size_t max_bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= max_bytes;
+    if (ok) {
+        bytes->assign(static_cast<size_t>(st.st_size), '\0');
+        size_t done = 0;
+        while (done < bytes->size()) {
+            ssize_t got = ::read(fd, bytes->data() + done, bytes->size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<size_t>(got);
+        }
+        ok = done == bytes->size();
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The side file's fields; a missing or foreign one leaves the entry's info as it is.
+void read_info(const std::string& path, JournalInfo* info) {
+    std::string text;
+    if (!read_small_file(path, &text, 65536) || text.rfind(INFO_MAGIC, 0) != 0) return;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string key = line.substr(0, equals);
+        std::string value = line.substr(equals + 1);
+        if (key == "file") info->file_name = unescaped(value);
+        if (key == "folder") info->folder = unescaped(value);
+        if (key == "width") info->width = std::atoi(value.c_str());
+        if (key == "height") info->height = std::atoi(value.c_str());
+        if (key == "changed") info->changed_at = std::atoll(value.c_str());
+    }
+}
+
+bool ends_with(const std::string& text, const char* end) {
+    size_t n = std::strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+// The ids of the journal images in a folder.
+std::vector<std::string> ids_in(const std::string& folder) {
+    std::vector<std::string> ids;
+    DIR* d = ::opendir(folder.c_str());
+    if (d == nullptr) return ids;
+    while (dirent* entry = ::readdir(d)) {
+        std::string name = entry->d_name;
+        if (name.rfind(ID_PREFIX, 0) == 0 && ends_with(name, ".GRO")) ids.push_back(name.substr(0, name.size() - 4));
+    }
+    ::closedir(d);
+    return ids;
+}
+
+JournalEntry entry_for(const std::string& folder, const std::string& id, bool kept) {
+    JournalEntry entry;
+    entry.id = id;
+    entry.kept = kept;
+    entry.grob_path = path_in(folder, id, ".GRO");
+    struct stat st;
+    if (::stat(entry.grob_path.c_str(), &st) == 0) entry.info.changed_at = st.st_mtime;
+    read_info(path_in(folder, id, ".info"), &entry.info);
+    return entry;
+}
+
+void newest_first(std::vector<JournalEntry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const JournalEntry& a, const JournalEntry& b) {
+        if (a.info.changed_at != b.info.changed_at) return a.info.changed_at > b.info.changed_at;
+        return a.id > b.id;
+    });
+}
+
+// Takes the lock of a journal when no running editor holds it: -1 when one does.
+int lock_if_abandoned(const std::string& folder, const std::string& id) {
+    int fd = ::open(path_in(folder, id, ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes what cut-short writes and ended editors leave: temporaries older than a minute
+// that nobody writes, and locks of no journal that nobody holds.
+void remove_leftovers(const std::string& folder) {
+    DIR* d = ::opendir(folder.c_str());
+    if (d == nullptr) return;
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(d)) names.push_back(entry->d_name);
+    ::closedir(d);
+    time_t now = ::time(nullptr);
+    for (const std::string& name : names) {
+        std::string path = folder + "/" + name;
+        bool temporary = name.rfind(TEMP_PREFIX, 0) == 0;
+        bool lock = name.rfind(ID_PREFIX, 0) == 0 && ends_with(name, ".lock");
+        if (!temporary && !lock) continue;
+        std::string id = name.substr(0, name.size() - 5);
+        if (lock && (id == own().id || held().count(id) != 0)) continue;
+        struct stat st;
+        if (lock && ::stat(path_in(folder, id, ".GRO").c_str(), &st) == 0) continue;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        bool old = ::fstat(fd, &st) == 0 && (lock || now - st.st_mtime > STALE_SECONDS);
+        if (old && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// Makes this editor's lock: a new name from the time and the process.
+bool make_own_lock(const std::string& folder) {
+    char stamp[32];
+    time_t now = ::time(nullptr);
+    struct tm local = {};
+    ::localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int n = 0; n < 100; ++n) {
+        std::string id = std::string(ID_PREFIX) + stamp + "-" + std::to_string(::getpid()) +
+                         (n == 0 ? std::string() : "-" + std::to_string(n));
+        int fd = ::open(path_in(folder, id, ".lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        own() = Own{folder, id, fd};
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+void remove_files(const std::string& folder, const std::string& id) {
+    ::unlink(path_in(folder, id, ".GRO").c_str());
+    ::unlink(path_in(folder, id, ".info").c_str());
+}
+
+void unlock_found(const std::string& id, bool remove_lock) {
+    auto it = held().find(id);
+    if (it == held().end()) return;
+    std::string folder = journal_folder(false);
+    if (remove_lock && !folder.empty()) ::unlink(path_in(folder, id, ".lock").c_str());
+    ::close(it->second);
+    held().erase(it);
+}
+
+// Keeps the newest JOURNAL_KEPT_MAX of kept/.
+void trim_kept(const std::string& kept_folder) {
+    std::vector<JournalEntry> kept;
+    for (const std::string& id : ids_in(kept_folder)) kept.push_back(entry_for(kept_folder, id, true));
+    newest_first(kept);
+    for (size_t i = JOURNAL_KEPT_MAX; i < kept.size(); ++i) remove_files(kept_folder, kept[i].id);
+}
+
+}  // namespace
+
+std::string journal_folder(bool make) {
+    std::string base;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') {
+        base = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/') {
+            const passwd* user = ::getpwuid(::getuid());
+            home = user != nullptr ? user->pw_dir : nullptr;
+        }
+        if (home == nullptr || home[0] != '/') {
+            errno = ENOENT;
+            return "";
+        }
+        base = std::string(home) + "/.local/state";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string folder = base + "/veldor";
+    if (make && !make_folders(folder)) return "";
+    return folder;
+}
+
+bool journal_write(const std::string& grob_bytes, const JournalInfo& info) {
+    std::string folder = own().lock_fd >= 0 ? own().folder : journal_folder(true);
+    if (folder.empty()) return false;
+    if (own().lock_fd < 0 && !make_own_lock(folder)) return false;
+    // A folder removed or replaced since the journal began is made again.
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (!make_folders(folder)) return false;
+    }
+    const Own& mine = own();
+    if (!write_whole(folder, path_in(folder, mine.id, ".GRO"), grob_bytes)) return false;
+    if (!write_whole(folder, path_in(folder, mine.id, ".info"), info_text(info))) return false;
+    sync_folder(folder);
+    return true;
+}
+
+bool journal_active() { return own().lock_fd >= 0; }
+
+std::string journal_own_path() { return journal_active() ? path_in(own().folder, own().id, ".GRO") : std::string(); }
+
+void journal_remove() {
+    Own& mine = own();
+    if (mine.lock_fd < 0) return;
+    remove_files(mine.folder, mine.id);
+    ::unlink(path_in(mine.folder, mine.id, ".lock").c_str());
+    ::close(mine.lock_fd);
+    sync_folder(mine.folder);
+    mine = Own{};
+}
+
+void journal_let_go() {
+    Own& mine = own();
+    if (mine.lock_fd < 0) return;
+    ::close(mine.lock_fd);
+    mine = Own{};
+}
+
+std::vector<JournalEntry> journal_find_abandoned() {
+    std::vector<JournalEntry> entries;
+    std::string folder = journal_folder(false);
+    if (folder.empty()) return entries;
+    remove_leftovers(folder);
+    for (const std::string& id : ids_in(folder)) {
+        if (id == own().id || held().count(id) != 0) continue;
+        int fd = lock_if_abandoned(folder, id);
+        if (fd < 0) continue;
+        // The journal may have gone between the listing and the lock.
+        struct stat st;
+        if (::stat(path_in(folder, id, ".GRO").c_str(), &st) != 0) {
+            ::unlink(path_in(folder, id, ".lock").c_str());
+            ::close(fd);
+            continue;
+        }
+        held()[id] = fd;
+        entries.push_back(entry_for(folder, id, false));
+    }
+    newest_first(entries);
+    return entries;
+}
+
+std::vector<JournalEntry> journal_list_kept() {
+    std::vector<JournalEntry> entries;
+    std::string folder = journal_folder(false);
+    if (folder.empty()) return entries;
+    std::string kept = folder + "/kept";
+    for (const std::string& id : ids_in(kept)) entries.push_back(entry_for(kept, id, true));
+    newest_first(entries);
+    return entries;
+}
+
+bool journal_read(const JournalEntry& entry, std::string* bytes, size_t max_bytes) {
+    return read_small_file(entry.grob_path, bytes, max_bytes);
+}
+
+void journal_take(const JournalEntry& entry) {
+    auto it = held().find(entry.id);
+    if (it == held().end()) return;
+    journal_remove();
+    own() = Own{journal_folder(false), entry.id, it->second};
+    held().erase(it);
+}
+
+bool journal_keep(const JournalEntry& entry) {
+    std::string folder = journal_folder(false);
+    if (folder.empty()) return false;
+    std::string kept = folder + "/kept";
+    bool moved = make_folder(kept) &&
+                 ::rename(path_in(folder, entry.id, ".GRO").c_str(), path_in(kept, entry.id, ".GRO").c_str()) == 0;
+    if (moved) {
+        ::rename(path_in(folder, entry.id, ".info").c_str(), path_in(kept, entry.id, ".info").c_str());
+        trim_kept(kept);
+        sync_folder(kept);
+        sync_folder(folder);
+    }
+    unlock_found(entry.id, moved);
+    return moved;
+}
+
+void journal_release(const JournalEntry& entry) { unlock_found(entry.id, false); }
+
+void journal_discard(const JournalEntry& entry) {
+    std::string folder = journal_folder(false);
+    if (folder.empty()) return;
+    remove_files(entry.kept ? folder + "/kept" : folder, entry.id);
+    unlock_found(entry.id, true);
+}
+
+void journal_reset() {
+    if (own().lock_fd >= 0) ::close(own().lock_fd);
+    own() = Own{};
+    for (auto& [id, fd] : held()) ::close(fd);
+    held().clear();
+}
+
+std::string journal_local_time(long long seconds) {
+    time_t t = static_cast<time_t>(seconds);
+    struct tm local = {};
+    char text[32] = "?";
+    if (::localtime_r(&t, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}

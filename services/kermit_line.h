@@ -1,0 +1,95 @@
+// What the send and the receive share: the calculator's names, the serial line and its
+// checks, the settings C-Kermit is given for it, and the reading of Kermit's display.
+#pragma once
+#include "services/child_process.h"
+
+constexpr int CALCULATOR_NAME_SIZE = 9;  // eight characters and the terminating zero
+constexpr int SEND_REASON_SIZE = 128;
+constexpr int SERIAL_DEVICE_SIZE = 256;
+constexpr const char* DEFAULT_SERIAL_LINE = "/dev/ttyUSB0";
+constexpr long DEFAULT_SERIAL_SPEED = 9600;
+constexpr int KERMIT_LINE_NOT_OPENED = 3;  // Kermit's exit code when it could not take the line
+
+// Copies the text into out, cut to fit its size with the terminating zero.
+void copy_text(char* out, int size, const char* text);
+
+// Puts the upper-cased name into `name` when the calculator takes it: a letter, then
+// letters and digits, eight characters at most. False otherwise.
+bool calculator_name(const char* typed, char name[CALCULATOR_NAME_SIZE]);
+
+// Why a typed name is not one the calculator takes, as one line.
+constexpr const char* CALCULATOR_NAME_RULE = "A name on the calculator is a letter, then letters and digits, 8 at most.";
+
+// The line and its speed.
+struct SerialLine {
+    char device[SERIAL_DEVICE_SIZE];
+    long speed;
+};
+
+// Sets the line from a device name and a speed in text (nullptr: the defaults). False
+// with the reason in one line when the device name or the speed is refused.
+bool set_serial_line(SerialLine& line, const char* device, const char* speed, char reason[SEND_REASON_SIZE]);
+
+// The line that VELDOR_SERIAL and VELDOR_BAUD name.
+bool serial_line_from_environment(SerialLine& line, char reason[SEND_REASON_SIZE]);
+
+// True when a name holds only characters Kermit's command parser takes literally.
+bool kermit_plain_path(const char* text);
+
+// False with the reason when the line cannot be used: it cannot be opened, or it is no
+// serial device at all (a plain file, a folder, /dev/null). Checked before Kermit starts.
+bool serial_line_usable(const char* device, char reason[SEND_REASON_SIZE]);
+
+// The Kermit commands that set up the line and a binary transfer with the given packet
+// timeout (seconds) and retry limit, each followed by ", ".
+void kermit_line_commands(char* out, int size, const SerialLine& line, int timeout_s, int retry_limit);
+
+// Removes the lock file that a Kermit ended by KILL left for the line (UUCP style, in
+// /var/lock, named after the device), when it still holds that Kermit's process number:
+// once that number is taken by another process, the lock would keep the line from every
+// later Kermit.
+void kermit_remove_lock(const char* device, int kermit_pid);
+
+// One file of a transfer as Kermit's display names it.
+constexpr int KERMIT_DISPLAY_FILES = 16;
+constexpr int KERMIT_FILE_NAME_SIZE = 128;
+struct KermitFile {
+    char sent_name[KERMIT_FILE_NAME_SIZE];   // as the other side named it
+    char local_name[KERMIT_FILE_NAME_SIZE];  // as Kermit stored it
+    long bytes;
+    bool complete;  // Kermit showed it done ("[OK]")
+};
+
+// What Kermit's transfer display has said so far.
+struct KermitDisplay {
+    char segment[256] = "";  // the line being read
+    int segment_length = 0;
+    long file_bytes = 0;    // the bytes of the current file shown
+    int files = 0;          // the files begun ("NAME => LOCAL"), at most KERMIT_DISPLAY_FILES kept
+    KermitFile file[KERMIT_DISPLAY_FILES] = {};
+    unsigned changes = 0;   // counts the lines that showed progress or a new file
+    char error_line[SEND_REASON_SIZE] = "";  // Kermit's last error message
+    char last_line[SEND_REASON_SIZE] = "";   // its last other message
+};
+
+// Takes what Kermit wrote; kermit_display_end takes a last line without its line end.
+void kermit_display_take(KermitDisplay& display, const char* bytes, int count);
+void kermit_display_end(KermitDisplay& display);
+
+// The reason of a transfer Kermit ended with a non-zero status, in one line.
+void kermit_failure_reason(const KermitDisplay& display, int status, const char* device,
+                           char reason[SEND_REASON_SIZE]);
+
+// The checks before a transfer: a name (nullptr: none) that the calculator takes as it is
+// written, a line that Kermit's command parser takes literally ("Bad name or line"
+// otherwise), and a line that can be used. False with the reason.
+bool kermit_transfer_checks(const char* name, const char* device, char reason[SEND_REASON_SIZE]);
+
+// Starts C-Kermit with the command list. False with the reason when it cannot be started.
+bool kermit_start(ChildProcess& kermit, const char* commands, char reason[SEND_REASON_SIZE]);
+
+// Waits up to wait_ms for what Kermit writes, then takes all that is there into the display.
+void kermit_read(ChildProcess& kermit, KermitDisplay& display, int wait_ms);
+
+// Ends the Kermit run, and removes the lock on the line that a Kermit ended by KILL left.
+void kermit_end(ChildProcess& kermit, const char* device);
