@@ -1,29 +1,22 @@
-// The INT 33h mouse driver: its state, the service of each function, and its reset.
+// The INT 33h mouse driver: the one DriverState, the service of each function, the host's
+// events handed to mouse_events and the pointer to mouse_pointer, and its reset.
 #include "pc/mouse_driver.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "pc/host.h"
 #include "pc/mouse_driver_state.h"
+#include "pc/mouse_events.h"
+#include "pc/mouse_pointer.h"
 
 namespace {
-// The driver's own arrow, until the program defines a shape of its own.
-constexpr uint16_t DEFAULT_MASKS[32] = {
-    0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
-    0x003F, 0x001F, 0x01FF, 0x00FF, 0x30FF, 0xF87F, 0xF87F, 0xFCFF,
-    0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
-    0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
-}  // namespace
-
-DriverState::DriverState() : polls_reported(MOUSE_HOLD_POLLS) { std::memcpy(masks, DEFAULT_MASKS, sizeof masks); }
-
 DriverState& driver_state() {
     static DriverState state;
     return state;
 }
 
-static MouseCallObserver call_observer = nullptr;
+MouseCallObserver call_observer = nullptr;
+}  // namespace
 
 void mouse_driver_set_observer(MouseCallObserver observer) { call_observer = observer; }
 
@@ -33,7 +26,7 @@ void int33(Regs& r) {
     switch (r.ax) {
     case 0: {  // reset driver and read status
         bool present = host_mouse_available();
-        driver_restore_background(d);
+        pointer_restore_background(d);
         d.hide_count = 1;
         d.min_x = 0;
         d.max_x = 639;
@@ -41,7 +34,7 @@ void int33(Regs& r) {
         d.max_y = 199;
         d.hot_x = 0;
         d.hot_y = 0;
-        std::memcpy(d.masks, DEFAULT_MASKS, sizeof d.masks);
+        d.masks = DEFAULT_POINTER_MASKS;
         driver_clamp_position(d);
         r.ax = present ? 0xFFFF : 0x0000;
         r.bx = present ? 2 : 0;
@@ -49,19 +42,17 @@ void int33(Regs& r) {
     }
     case 1:  // show pointer
         if (d.hide_count > 0) --d.hide_count;
-        driver_update_pointer(d);
+        pointer_update(d);
         return;
     case 2:  // hide pointer
         ++d.hide_count;
-        driver_update_pointer(d);
+        pointer_update(d);
         return;
     case 3:  // get position and button status
         host_pump(HostPump::MousePoll);
-        driver_take_pending(d, false);
-        if (d.polls_shown < MOUSE_HOLD_POLLS) ++d.polls_shown;
-        if (d.polls_reported < MOUSE_HOLD_POLLS) ++d.polls_reported;
-        driver_update_pointer(d);
-        d.move_unseen = false;
+        events_take_pending(d, false);
+        events_count_poll(d);
+        pointer_update(d);
         r.bx = static_cast<uint16_t>(d.buttons);
         r.cx = static_cast<uint16_t>(d.x);
         r.dx = static_cast<uint16_t>(d.y);
@@ -75,7 +66,7 @@ void int33(Regs& r) {
         d.host_x = d.x;
         d.host_y = d.y;
         host_warp_pointer(d.x, d.y);
-        driver_update_pointer(d);
+        pointer_update(d);
         return;
     case 7:  // set horizontal limits
     case 8: {  // set vertical limits
@@ -90,27 +81,60 @@ void int33(Regs& r) {
             d.max_y = hi;
         }
         driver_clamp_position(d);
-        driver_update_pointer(d);
+        pointer_update(d);
         return;
     }
     case 9:  // define graphics pointer: BX, CX hot spot, ES:DX 32 mask words
         if (r.es_dx == nullptr) return;
         d.hot_x = static_cast<int16_t>(r.bx);
         d.hot_y = static_cast<int16_t>(r.cx);
-        std::memcpy(d.masks, r.es_dx, sizeof d.masks);
+        std::memcpy(d.masks.data(), r.es_dx, sizeof d.masks);
         d.shape_changed = true;
-        driver_update_pointer(d);
+        pointer_update(d);
         return;
     default:
         return;
     }
 }
 
+void mouse_driver_host_moved(int mouse_x, int mouse_y) { events_host_moved(driver_state(), mouse_x, mouse_y); }
+
+void mouse_driver_host_pressed(int buttons) {
+    DriverState& d = driver_state();
+    events_host_buttons(d, d.host_buttons | buttons);
+}
+
+void mouse_driver_host_released(int buttons) {
+    DriverState& d = driver_state();
+    events_host_buttons(d, d.host_buttons & ~buttons);
+}
+
+bool mouse_driver_changes_pending() { return !driver_state().pending.empty(); }
+
+int mouse_driver_ms_until_due(HostPump why) { return events_ms_until_due(driver_state(), why); }
+
+void mouse_driver_settle() { events_take_pending(driver_state(), true); }
+
+void mouse_driver_mode_changed() {
+    driver_state().drawn = false;  // the mode set wiped what the saved pixels belonged to
+}
+
+// The driver hears of every mode set from the start, as a resident driver hooks the video BIOS.
+[[maybe_unused]] static const bool mode_sets_hooked = (vga_set_mode_hook(mouse_driver_mode_changed), true);
+
+void mouse_driver_screen_without_pointer(uint8_t screen[VGA_FRAMEBUFFER_BYTES]) {
+    pointer_screen_without(driver_state(), screen);
+}
+
+void mouse_driver_refresh() { pointer_update(driver_state()); }
+
+void mouse_driver_lift_pointer() { pointer_restore_background(driver_state()); }
+
 MouseDriverView mouse_driver_view() {
     const DriverState& d = driver_state();
     MouseDriverView view{d.x, d.y, d.buttons, d.min_x, d.max_x, d.min_y, d.max_y,
                          d.hide_count, d.hot_x, d.hot_y, {}, d.host_buttons};
-    std::memcpy(view.masks, d.masks, sizeof view.masks);
+    std::memcpy(view.masks, d.masks.data(), sizeof view.masks);
     return view;
 }
 

@@ -2,18 +2,13 @@
 #pragma once
 #include <cstdint>
 #include "pc/host.h"
+#include "pc/mouse_driver_state.h"
 #include "pc/regs.h"
 #include "pc/vga.h"
 
 // Functions 0 reset, 1 show, 2 hide, 3 position and buttons, 4 move,
 // 7 horizontal limits, 8 vertical limits, 9 graphics pointer shape.
 void int33(Regs& r);
-
-// How long the driver shows each button state at least: this many polls of the program
-// (one whole pass of the loop that polls most often per pass) and this much host time (a
-// real click lasts longer), whichever ends later. A quick click is seen by every loop.
-constexpr int MOUSE_HOLD_POLLS = 4;
-constexpr unsigned MOUSE_HOLD_MS = 15;
 
 // Host events, kept in order: the pointer moved to its place in the picture in driver
 // units (x 0..639, y 0..199); buttons (1 left, 2 right, 4 middle, or several at once)

@@ -1,14 +1,21 @@
-// The mouse driver's state and the calls its three files share: the interrupt service
-// (mouse_driver.cpp), the pointer it draws with the pixels saved under it (mouse_pointer.cpp)
-// and the host events it keeps in order and shows for their hold (mouse_events.cpp). Only
-// those files include it.
+// The mouse driver's state and its rules. The one DriverState is the interrupt service's
+// (mouse_driver.cpp), which hands it to the pointer it draws (mouse_pointer.h) and to the
+// host events it keeps in order (mouse_events.h); they work on what they are handed and call
+// nothing of the service.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
 constexpr int POINTER_SIZE = 16;
+
+// How long the driver shows each button state at least: this many polls of the program
+// (one whole pass of the loop that polls most often per pass) and this much host time (a
+// real click lasts longer), whichever ends later. A quick click is seen by every loop.
+constexpr int MOUSE_HOLD_POLLS = 4;
+constexpr unsigned MOUSE_HOLD_MS = 15;
 
 // A host event not yet shown to the program: a move, or the buttons after a change.
 struct HostEvent {
@@ -21,6 +28,13 @@ struct HostEvent {
 // state the host ends in is never lost.
 constexpr size_t MAX_PENDING_EVENTS = 64;
 
+// The driver's own arrow, until the program defines a shape of its own.
+constexpr std::array<uint16_t, 32> DEFAULT_POINTER_MASKS = {
+    0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+    0x003F, 0x001F, 0x01FF, 0x00FF, 0x30FF, 0xF87F, 0xF87F, 0xFCFF,
+    0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
+    0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+
 // Everything the driver keeps between calls.
 struct DriverState {
     int host_x = 320, host_y = 100;  // where the host pointer is, unclamped
@@ -29,7 +43,7 @@ struct DriverState {
     int min_x = 0, max_x = 639, min_y = 0, max_y = 199;
     int hide_count = 1;
     int hot_x = 0, hot_y = 0;
-    uint16_t masks[32] = {};
+    std::array<uint16_t, 32> masks = DEFAULT_POINTER_MASKS;
 
     // What is drawn now: graphics pointer top-left and the pixels under it, or a text cell.
     bool drawn = false;
@@ -51,24 +65,10 @@ struct DriverState {
     // Polls that have reported the buttons and place as they stand, up to a whole pass:
     // until then the host does not sleep, or a loop that polls again later in its pass
     // would not see a change that an earlier poll of the pass was given.
-    int polls_reported;
-
-    DriverState();
+    int polls_reported = MOUSE_HOLD_POLLS;
 };
-
-// The one driver.
-DriverState& driver_state();
 
 inline void driver_clamp_position(DriverState& d) {
     d.x = std::clamp(d.host_x, d.min_x, d.max_x);
     d.y = std::clamp(d.host_y, d.min_y, d.max_y);
 }
-
-// The pointer (mouse_pointer.cpp): puts back what lay under the drawn pointer; brings the
-// drawn pointer up to date with the position, shape and hide counter.
-void driver_restore_background(DriverState& d);
-void driver_update_pointer(DriverState& d);
-
-// The host events (mouse_events.cpp): shows what waits, in order, as far as the holds allow
-// (all of it at once when at_once).
-void driver_take_pending(DriverState& d, bool at_once);

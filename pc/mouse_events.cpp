@@ -1,8 +1,6 @@
 // The mouse driver's host events: moves and button changes kept in order, each button state
 // shown to the program for its hold of polls and host time.
-#include "pc/host.h"
-#include "pc/mouse_driver.h"
-#include "pc/mouse_driver_state.h"
+#include "pc/mouse_events.h"
 
 namespace {
 void apply_move(DriverState& d, int mouse_x, int mouse_y) {
@@ -34,8 +32,9 @@ void show_buttons(DriverState& d, int buttons) {
     d.polls_reported = 0;
     d.shown_since_ms = host_now_ms();
 }
+}  // namespace
 
-void host_button_change(DriverState& d, int buttons) {
+void events_host_buttons(DriverState& d, int buttons) {
     buttons &= 7;
     if (buttons == d.host_buttons) return;
     d.host_buttons = buttons;
@@ -53,13 +52,12 @@ void host_button_change(DriverState& d, int buttons) {
     }
     d.pending.push_back(HostEvent{false, 0, 0, buttons});
 }
-}  // namespace
 
 // Shows what waits, in order, once the hold of the button change shown now is over; a
 // change shown starts a new hold, so what came after it waits again. The place of a
 // change is held with it: a tool that reads the position a poll or two after the press
 // still gets the place where the button went down.
-void driver_take_pending(DriverState& d, bool at_once) {
+void events_take_pending(DriverState& d, bool at_once) {
     while (!d.pending.empty()) {
         if (!at_once && !hold_over(d)) return;
         const HostEvent& e = d.pending.front();
@@ -73,8 +71,7 @@ void driver_take_pending(DriverState& d, bool at_once) {
     }
 }
 
-void mouse_driver_host_moved(int mouse_x, int mouse_y) {
-    DriverState& d = driver_state();
+void events_host_moved(DriverState& d, int mouse_x, int mouse_y) {
     if (d.pending.empty() && hold_over(d)) {
         apply_move(d, mouse_x, mouse_y);
     } else if (!d.pending.empty() && d.pending.back().is_move) {
@@ -85,25 +82,16 @@ void mouse_driver_host_moved(int mouse_x, int mouse_y) {
     }
 }
 
-void mouse_driver_host_pressed(int buttons) {
-    DriverState& d = driver_state();
-    host_button_change(d, d.host_buttons | buttons);
+void events_count_poll(DriverState& d) {
+    if (d.polls_shown < MOUSE_HOLD_POLLS) ++d.polls_shown;
+    if (d.polls_reported < MOUSE_HOLD_POLLS) ++d.polls_reported;
+    d.move_unseen = false;
 }
 
-void mouse_driver_host_released(int buttons) {
-    DriverState& d = driver_state();
-    host_button_change(d, d.host_buttons & ~buttons);
-}
-
-bool mouse_driver_changes_pending() { return !driver_state().pending.empty(); }
-
-int mouse_driver_ms_until_due(HostPump why) {
-    const DriverState& d = driver_state();
+int events_ms_until_due(const DriverState& d, HostPump why) {
     if (why == HostPump::MousePoll && d.polls_reported < MOUSE_HOLD_POLLS) return 0;
     if (d.pending.empty()) return -1;
     if (!d.holding || d.polls_shown < MOUSE_HOLD_POLLS) return 0;
     unsigned elapsed = host_now_ms() - d.shown_since_ms;
     return elapsed >= MOUSE_HOLD_MS ? 0 : static_cast<int>(MOUSE_HOLD_MS - elapsed);
 }
-
-void mouse_driver_settle() { driver_take_pending(driver_state(), true); }

@@ -1,12 +1,11 @@
 // The mouse driver's pointer: drawn into the framebuffer through its masks (or as an inverted
 // text cell), with the pixels under it saved and put back when it moves, hides or changes.
+#include "pc/mouse_pointer.h"
+
+#include <algorithm>
 #include <cstring>
 
-#include "pc/mouse_driver.h"
-#include "pc/mouse_driver_state.h"
-#include "pc/vga.h"
-
-void driver_restore_background(DriverState& d) {
+void pointer_restore_background(DriverState& d) {
     if (!d.drawn) return;
     VgaState& v = vga();
     if (d.drawn_mode == 0x13 && v.mode == 0x13) {
@@ -57,10 +56,10 @@ void draw_pointer(DriverState& d) {
 
 }  // namespace
 
-void driver_update_pointer(DriverState& d) {
+void pointer_update(DriverState& d) {
     bool shown = d.hide_count == 0;
     if (!shown) {
-        driver_restore_background(d);
+        pointer_restore_background(d);
         return;
     }
     if (d.drawn) {
@@ -70,22 +69,13 @@ void driver_update_pointer(DriverState& d) {
                                : d.drawn_cell == std::clamp(d.y / 8, 0, TEXT_ROWS - 1) * TEXT_COLUMNS +
                                                      std::clamp(d.x / 8, 0, TEXT_COLUMNS - 1));
         if (same_place && !d.shape_changed) return;
-        driver_restore_background(d);
+        pointer_restore_background(d);
     }
     d.shape_changed = false;
     draw_pointer(d);
 }
 
-void mouse_driver_mode_changed() {
-    DriverState& d = driver_state();
-    d.drawn = false;  // the mode set wiped what the saved pixels belonged to
-}
-
-// The driver hears of every mode set from the start, as a resident driver hooks the video BIOS.
-[[maybe_unused]] static const bool mode_sets_hooked = (vga_set_mode_hook(mouse_driver_mode_changed), true);
-
-void mouse_driver_screen_without_pointer(uint8_t screen[VGA_FRAMEBUFFER_BYTES]) {
-    const DriverState& d = driver_state();
+void pointer_screen_without(const DriverState& d, uint8_t screen[VGA_FRAMEBUFFER_BYTES]) {
     const VgaState& v = vga();
     std::memcpy(screen, v.framebuffer, VGA_FRAMEBUFFER_BYTES);
     if (!d.drawn || d.drawn_mode != 0x13 || v.mode != 0x13) return;
@@ -96,7 +86,3 @@ void mouse_driver_screen_without_pointer(uint8_t screen[VGA_FRAMEBUFFER_BYTES]) 
         }
     }
 }
-
-void mouse_driver_refresh() { driver_update_pointer(driver_state()); }
-
-void mouse_driver_lift_pointer() { driver_restore_background(driver_state()); }
