@@ -13,8 +13,8 @@ void int33(Regs& r);
 // Host events, kept in order: the pointer moved to its place in the picture in driver
 // units (x 0..639, y 0..199); buttons (1 left, 2 right, 4 middle, or several at once)
 // pressed or released.
-// A button change waits until the state before it has been shown for its hold; moves that
-// come while a change is held wait with it, so a press is seen where it happened.
+// A button change waits until the state before it has been shown for its hold of polls;
+// moves that come while a change is held wait with it, so a press is seen where it happened.
 void mouse_driver_host_moved(int mouse_x, int mouse_y);
 void mouse_driver_host_pressed(int buttons);
 void mouse_driver_host_released(int buttons);
@@ -25,9 +25,9 @@ bool mouse_driver_changes_pending();
 // For a host about to sleep in a pump for `why`: how long it may sleep before the driver
 // has something for the program that no new host event would bring. 0 (no sleep) while the
 // state shown last has not yet been reported by a whole pass of polls (a loop whose other
-// polls come later in its pass must see it too), or what waits needs more polls; else the
-// host milliseconds until the hold's time is over; -1 when nothing waits (sleep until input).
-// A wait for a key watches no button: only what waits keeps it from sleeping.
+// polls come later in its pass must see it too), or while anything waits (polls show it);
+// -1 when nothing waits (sleep until input). A wait for a key watches no button: only what
+// waits keeps it from sleeping.
 int mouse_driver_ms_until_due(HostPump why);
 
 // The program waits for a key and watches no button: what waits is taken at once.

@@ -11,11 +11,11 @@
 
 constexpr int POINTER_SIZE = 16;
 
-// How long the driver shows each button state at least: this many polls of the program
-// (one whole pass of the loop that polls most often per pass) and this much host time (a
-// real click lasts longer), whichever ends later. A quick click is seen by every loop.
+// How long the driver shows each button state while a later event waits behind it: this
+// many polls of the program (one whole pass of the loop that polls most often per pass), so
+// a quick click is seen by every loop. The host's clock plays no part: once the polls have
+// seen a state, what waits behind it is shown at the next poll.
 constexpr int MOUSE_HOLD_POLLS = 4;
-constexpr unsigned MOUSE_HOLD_MS = 15;
 
 // A host event not yet shown to the program: a move, or the buttons after a change.
 struct HostEvent {
@@ -55,13 +55,12 @@ struct DriverState {
     uint16_t saved_cell = 0;
     bool shape_changed = false;
 
-    // Events waiting for the hold of the state shown now, and how long that state has shown.
+    // Events waiting for the hold of the state shown now, and the polls that state has shown.
     std::deque<HostEvent> pending;
     int host_buttons = 0;       // the buttons as the host's latest event left them
     bool holding = false;  // a button change is being shown for its hold
     bool move_unseen = false;  // the pointer moved and no poll has reported it yet
     int polls_shown = 0;
-    unsigned shown_since_ms = 0;
     // Polls that have reported the buttons and place as they stand, up to a whole pass:
     // until then the host does not sleep, or a loop that polls again later in its pass
     // would not see a change that an earlier poll of the pass was given.

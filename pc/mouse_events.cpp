@@ -1,5 +1,5 @@
 // The mouse driver's host events: moves and button changes kept in order, each button state
-// shown to the program for its hold of polls and host time.
+// shown to the program for its hold of polls.
 #include "pc/mouse_events.h"
 
 namespace {
@@ -22,7 +22,7 @@ bool release_waits_for_move(const DriverState& d, int buttons) {
 }
 
 bool hold_over(const DriverState& d) {
-    return !d.holding || (d.polls_shown >= MOUSE_HOLD_POLLS && host_now_ms() - d.shown_since_ms >= MOUSE_HOLD_MS);
+    return !d.holding || d.polls_shown >= MOUSE_HOLD_POLLS;
 }
 
 void show_buttons(DriverState& d, int buttons) {
@@ -30,7 +30,6 @@ void show_buttons(DriverState& d, int buttons) {
     d.holding = true;
     d.polls_shown = 0;
     d.polls_reported = 0;
-    d.shown_since_ms = host_now_ms();
 }
 }  // namespace
 
@@ -88,10 +87,9 @@ void events_count_poll(DriverState& d) {
     d.move_unseen = false;
 }
 
+// What waits is shown by polls alone, so it never lets the host sleep; nor does a state that
+// a whole pass of polls has not yet reported.
 int events_ms_until_due(const DriverState& d, HostPump why) {
     if (why == HostPump::MousePoll && d.polls_reported < MOUSE_HOLD_POLLS) return 0;
-    if (d.pending.empty()) return -1;
-    if (!d.holding || d.polls_shown < MOUSE_HOLD_POLLS) return 0;
-    unsigned elapsed = host_now_ms() - d.shown_since_ms;
-    return elapsed >= MOUSE_HOLD_MS ? 0 : static_cast<int>(MOUSE_HOLD_MS - elapsed);
+    return d.pending.empty() ? -1 : 0;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "canvas/canvas.h"
 #include "device/console.h"
@@ -125,9 +127,9 @@ bool dialog_is_up() { return vga().mode == 0x03; }
 }  // namespace
 
 // A still click, then nothing at all: no move, no key, no later event to carry the release
-// in. Each loop acts on it without one, and the host is never asked to sleep longer than
-// the hold, nor without end before the loop has seen the whole click.
-TEST(StillClick, EachLoopActsWithNoLaterEventAndTheHostSleepsNoLongerThanTheHold) {
+// in. Each loop acts on it without one, and the host is never asked to sleep on it: the
+// hold is the loop's polls, which go on until the loop has seen the whole click.
+TEST(StillClick, EachLoopActsWithNoLaterEventAndTheHostNeverSleepsOnIt) {
     struct Case {
         const char* loop;
         std::vector<ScriptStep> before;  // what makes the tool ready for the click
@@ -162,7 +164,7 @@ TEST(StillClick, EachLoopActsWithNoLaterEventAndTheHostSleepsNoLongerThanTheHold
         paint_picture(0, 0, {"#"});  // what the block placement copies
         Script script;
         script.budget = 20'000;
-        script.ms_per_poll = 1;  // the hold's 15 ms outlast its polls: the host sleeps for the rest
+        script.ms_per_poll = 1;  // a click lasts longer than its polls take
         script.sleeps_when_idle = true;
         script.steps = c.before;
         // At rest, then pressed for 5 ms and let go where it was.
@@ -180,8 +182,7 @@ TEST(StillClick, EachLoopActsWithNoLaterEventAndTheHostSleepsNoLongerThanTheHold
         }
         keeper_watch(true);
         EXPECT_TRUE(c.acted()) << ended;
-        EXPECT_GT(script_longest_sleep_ms(), 0) << "the rest of the hold is slept, not polled away";
-        EXPECT_LE(script_longest_sleep_ms(), static_cast<int>(MOUSE_HOLD_MS));
+        EXPECT_EQ(script_longest_sleep_ms(), 0) << "a held state keeps the host awake until it is seen";
     }
 }
 
@@ -197,22 +198,44 @@ std::vector<int> buttons_over_polls(int n) {
 }
 }  // namespace
 
-TEST(MouseDriverHold, EachStateStaysFourPollsOr15MsWhicheverEndsLater) {
-    struct Case {
-        unsigned ms_per_poll;
-        int polls_pressed;
-    };
-    for (Case c : {Case{5, 4}, Case{20, 4}, Case{1, 15}, Case{2, 8}}) {
+TEST(MouseDriverHold, EachStateOfAClickStaysFourPollsWhateverTheClock) {
+    for (unsigned ms_per_poll : {0u, 1u, 2u, 5u, 20u}) {
         fresh_machine();
         Script script;
         ScriptStep click = at(10, 10, 0, 40);
         click.click = 1;
         script.steps = {click};
-        script.ms_per_poll = c.ms_per_poll;
+        script.ms_per_poll = ms_per_poll;
         script_start(script);
         std::vector<int> expected(20, 0);
-        std::fill(expected.begin(), expected.begin() + c.polls_pressed, 1);
-        EXPECT_EQ(buttons_over_polls(20), expected) << c.ms_per_poll << " ms a poll";
+        std::fill(expected.begin(), expected.begin() + MOUSE_HOLD_POLLS, 1);
+        EXPECT_EQ(buttons_over_polls(20), expected) << ms_per_poll << " ms a poll";
+    }
+}
+
+// The move after a click is shown as soon as the loop's polls have seen the press and the
+// release: at the poll after their holds, however little time those polls took.
+TEST(MouseDriverHold, AMoveAfterAClickShowsAtThePollAfterTheClicksHolds) {
+    for (unsigned ms_per_poll : {0u, 1u, 3u}) {
+        fresh_machine();
+        the_mouse.use_pixel_units();
+        Script script;
+        ScriptStep click = at(20, 20, 0, 1);
+        click.click = 1;
+        script.steps = {at(20, 20, 0, 2), click, at(200, 100, 0, 40)};
+        script.ms_per_poll = ms_per_poll;
+        script_start(script);
+        the_mouse.poll();
+        the_mouse.poll();  // at rest at (20, 20)
+        std::vector<std::pair<int, int>> seen;  // buttons and driver x (2 a screen pixel) at each poll from the click on
+        for (int i = 0; i < 12; ++i) {
+            the_mouse.poll();
+            seen.emplace_back(the_mouse.buttons(), the_mouse.x());
+        }
+        std::vector<std::pair<int, int>> expected(12, {0, 400});
+        for (int i = 0; i < MOUSE_HOLD_POLLS; ++i) expected[i] = {1, 40};
+        for (int i = MOUSE_HOLD_POLLS; i < 2 * MOUSE_HOLD_POLLS; ++i) expected[i] = {0, 40};
+        EXPECT_EQ(seen, expected) << ms_per_poll << " ms a poll";
     }
 }
 
