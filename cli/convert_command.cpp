@@ -147,7 +147,7 @@ bool terminal_step(void* context, long done, long total) {
 
 // Writes bytes to a file through the same safe replacement as a save.
 bool write_output(const char* name, const std::string& bytes) {
-    FILE* file = dos_open(name, "wb");
+    FILE* file = dos_open(name, "wb", NameMatch::Exact);
     if (file == nullptr) return false;
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     return dos_close(file) == 0;
@@ -171,7 +171,7 @@ int convert_main(int argc, char** argv) {
     shown.to_terminal = ::isatty(STDERR_FILENO) == 1;
     ReadProgress progress = {&shown, terminal_step};
     int16_t result;
-    if (FILE* in = open_image_file(a.in, result)) {
+    if (FILE* in = open_image_file(a.in, result, NameMatch::Exact)) {
         result = convert_image(in, a.options, image, facts, width, height, &progress);
         dos_close(in);
     }

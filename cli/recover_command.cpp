@@ -54,7 +54,7 @@ int write_newest(const char* typed) {
         std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : name.substr(0, slash);
         FILE* file = dos_open_new(folder.c_str());
         if (file != nullptr) std::fwrite(bytes.data(), 1, bytes.size(), file);
-        int taken = file == nullptr ? -1 : dos_close_as_new(file, {name});
+        int taken = file == nullptr ? -1 : dos_close_as_new(file, {name}, NameMatch::Exact);
         if (taken == 0) {
             std::printf("%s: %s, %d x %d, changed %s\n", showable(name).c_str(),
                         newest->info.file_name.empty() ? "(no name)" : showable(newest->info.file_name).c_str(),

@@ -99,7 +99,7 @@ int send_file(const SendArguments& arguments) {
     long width = 0, height = 0;
     std::string bytes;
     int16_t read;
-    if (FILE* file = open_image_file(arguments.file, read)) {
+    if (FILE* file = open_image_file(arguments.file, read, NameMatch::Exact)) {
         read = bytes_to_send(file, bytes, width, height);
         dos_close(file);
     }

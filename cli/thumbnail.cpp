@@ -23,7 +23,7 @@ bool parse_size(const char* text, long& size) {
 }
 
 bool write_file(const char* name, const std::vector<uint8_t>& bytes) {
-    FILE* file = dos_open(name, "wb");
+    FILE* file = dos_open(name, "wb", NameMatch::Exact);
     if (file == nullptr) return false;
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     return dos_close(file) == 0;
@@ -83,7 +83,7 @@ int thumbnail_main(int argc, char** argv) {
     ImageFacts facts;
     ImageReadOptions whole;
     whole.whole = true;
-    int16_t result = read_image_file(in, image, facts, whole);
+    int16_t result = read_image_file(in, image, facts, whole, NameMatch::Exact);
     if (result != 0) {
         std::fprintf(stderr, "veldor: %s: %s\n", in,
                      result == GROB_NOT_OPENED ? "no such file" : "cannot be read as an image");

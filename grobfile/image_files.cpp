@@ -5,9 +5,9 @@
 
 #include "pc/dos_files.h"
 
-FILE* open_image_file(const char* name, int16_t& failure) {
+FILE* open_image_file(const char* name, int16_t& failure, NameMatch match) {
     errno = 0;
-    FILE* file = dos_open(name, "rb");
+    FILE* file = dos_open(name, "rb", match);
     if (file != nullptr) return file;
     if (errno == EISDIR || errno == EINVAL) {
         failure = GROB_REFUSED;
@@ -29,11 +29,12 @@ int16_t read_image_file_facts(const char* name, ImageFacts& facts) {
     return result;
 }
 
-int16_t read_image_file(const char* name, Image& image, ImageFacts& facts, const ImageReadOptions& options) {
+int16_t read_image_file(const char* name, Image& image, ImageFacts& facts, const ImageReadOptions& options,
+                        NameMatch match) {
     image = Image();
     facts = ImageFacts{};
     int16_t result;
-    FILE* file = open_image_file(name, result);
+    FILE* file = open_image_file(name, result, match);
     if (file == nullptr) return result;
     result = read_image(file, image, facts, options);
     dos_close(file);

@@ -1,18 +1,20 @@
 // Image files by name: each opened once (ordinary files only, never blocking, in any
-// letter case) and read through the one image reader.
+// letter case unless the match is exact) and read through the one image reader.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 
 #include "formats/image_reader.h"
+#include "pc/dos_files.h"
 
 // Opens an image file to read. On failure, nullptr with the reason in failure:
 // GROB_NOT_OPENED (no such file), GROB_REFUSED (a directory, device or pipe) or
 // GROB_UNREADABLE. Closed with dos_close.
-FILE* open_image_file(const char* name, int16_t& failure);
+FILE* open_image_file(const char* name, int16_t& failure, NameMatch match = NameMatch::AnyCase);
 
 // Reads only the kind and size a file states: 0, or a reader result.
 int16_t read_image_file_facts(const char* name, ImageFacts& facts);
 
 // Reads an image file into an Image (see read_image): 0, or a reader result.
-int16_t read_image_file(const char* name, Image& image, ImageFacts& facts, const ImageReadOptions& options = {});
+int16_t read_image_file(const char* name, Image& image, ImageFacts& facts, const ImageReadOptions& options = {},
+                        NameMatch match = NameMatch::AnyCase);

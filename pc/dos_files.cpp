@@ -196,11 +196,11 @@ bool needs_writing_in_place(const struct stat& st) {
 // Gives a finished file the first free name of the list without ever replacing a file:
 // a link fails on a name that exists, where a rename would replace what was made there
 // since the look. Returns the index taken, or -1.
-int link_to_free_name(const std::string& temp_path, const std::vector<std::string>& names) {
+int link_to_free_name(const std::string& temp_path, const std::vector<std::string>& names, NameMatch match) {
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& name = names[i];
         struct stat st;
-        if (::lstat(name.c_str(), &st) == 0 || resolve_existing(name) != name) continue;
+        if (::lstat(name.c_str(), &st) == 0 || (match == NameMatch::AnyCase && resolve_existing(name) != name)) continue;
         if (::link(temp_path.c_str(), name.c_str()) == 0) {
             ::unlink(temp_path.c_str());
             return static_cast<int>(i);
@@ -273,10 +273,7 @@ struct Search {
     size_t next = 0;
 };
 
-Search& search() {
-    static Search s;
-    return s;
-}
+Search& search() { static Search s; return s; }
 
 int hand_out(char* name, int size) {
     Search& s = search();
@@ -306,12 +303,12 @@ int open_ordinary_file(const char* path) {
     return fd;
 }
 
-FILE* dos_open(const char* name, const char* mode) {
+FILE* dos_open(const char* name, const char* mode, NameMatch match) {
     if (name == nullptr || mode == nullptr || name[0] == '\0') {
         errno = ENOENT;
         return nullptr;
     }
-    std::string path = resolve_existing(name);
+    std::string path = match == NameMatch::AnyCase ? resolve_existing(name) : std::string(name);
     if (mode[0] == 'w') return open_replacement(path, mode);
     int fd = open_ordinary_file(path.c_str());
     if (fd < 0) return nullptr;
@@ -389,7 +386,7 @@ int dos_close(FILE* file) {
     return ok ? 0 : -1;
 }
 
-int dos_close_as_new(FILE* file, const std::vector<std::string>& names) {
+int dos_close_as_new(FILE* file, const std::vector<std::string>& names, NameMatch match) {
     if (file == nullptr) return -1;
     auto it = replacements().find(file);
     if (it == replacements().end() || it->second.finish != Finish::AsNew) {
@@ -399,7 +396,7 @@ int dos_close_as_new(FILE* file, const std::vector<std::string>& names) {
     }
     Replacement job = it->second;
     replacements().erase(it);
-    int taken = finish_writing(file) ? link_to_free_name(job.temp_path, names) : -1;
+    int taken = finish_writing(file) ? link_to_free_name(job.temp_path, names, match) : -1;
     int failure = errno;
     if (taken >= 0) {
         sync_folder(names[static_cast<size_t>(taken)]);

@@ -5,23 +5,28 @@
 #include <string>
 #include <vector>
 
+// How a name finds its file: as DOS finds it, in any letter case (what the editor's user
+// types), or exactly as given, letter case and all (the command line's names).
+enum class NameMatch { AnyCase, Exact };
+
 // Opens a file like fopen. A name that does not exist as typed opens a file of the same
-// name in other letter case. Only ordinary files are opened, never blocking: a directory
+// name in other letter case, unless the match is exact. Only ordinary files are opened,
+// never blocking: a directory
 // is refused with EISDIR, a pipe, device or socket with EINVAL. Writing ("w", "wb") goes to
 // a new file beside the old one that dos_close puts in its place once it is complete; an
 // existing file that the user may not write is refused with EACCES and left as it is.
 // Opening to write also removes, from that folder, new files of saves cut short (hidden
 // ".veldor-save-" files older than a minute that no running program holds).
-FILE* dos_open(const char* name, const char* mode);
+FILE* dos_open(const char* name, const char* mode, NameMatch match = NameMatch::AnyCase);
 
 // Opens a new file to write, still without a name, in folder ("" for the current one);
 // dos_close_as_new names it.
 FILE* dos_open_new(const char* folder);
 
-// Closes a file from dos_open_new and gives it the first of names that no file has in any
-// letter case; a file made under one of them meanwhile is never replaced. Returns the
-// index of the name taken, or -1 with errno set (the file is thrown away).
-int dos_close_as_new(FILE* file, const std::vector<std::string>& names);
+// Closes a file from dos_open_new and gives it the first of names that no file has (in any
+// letter case, unless the match is exact); a file made under one of them meanwhile is never
+// replaced. Returns the index of the name taken, or -1 with errno set (the file is thrown away).
+int dos_close_as_new(FILE* file, const std::vector<std::string>& names, NameMatch match = NameMatch::AnyCase);
 
 // Opens an ordinary file to read, as dos_open does for "rb"; the descriptor, or -1.
 int open_ordinary_file(const char* path);

@@ -259,3 +259,45 @@ TEST(ConvertMain, RunsFromTheProgramsCommandLineWithoutAWindowAndHelpListsItsOpt
     EXPECT_NE(testing::internal::GetCapturedStderr().find("this option goes after --convert IN OUT: '--fit'"),
               std::string::npos);
 }
+
+// The command line reads and writes the names it is given, letter case and all: a name that
+// differs only in case from an existing file is another file, never that one.
+TEST(CommandLineNames, AreTakenExactlySoAFileDifferingInCaseIsAnotherFile) {
+    fresh_machine(false);
+    ScratchDir dir;
+    write_picture("small.gro", {"#."});
+    write_file_bytes("keep.GRO", "precious");
+    write_file_bytes("a.png", "another picture");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string written_or_error;  // the file the command makes, or its one line
+    };
+    const std::vector<Case> cases = {
+        {{"--convert", "small.gro", "KEEP.gro"}, 0, "KEEP.gro"},
+        {{"--convert", "small.gro", "A.PNG"}, 0, "A.PNG"},
+        {{"--thumbnail", "small.gro", "A.png", "--size", "4"}, 0, "A.png"},
+        {{"--convert", "SMALL.GRO", "OUT.GRO"}, 1, "veldor: SMALL.GRO: no such file\n"},
+        {{"--thumbnail", "Small.gro", "OUT.PNG"}, 1, "veldor: Small.gro: no such file\n"},
+        {{"--send", "SMALL.GRO", "--line", "/dev/null"}, 1, "veldor: SMALL.GRO: no such file\n"},
+    };
+    for (const Case& c : cases) {
+        std::string what = c.args[0] + " " + c.args[1] + " " + c.args[2];
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run_program(Script{}, c.args), c.code) << what;
+        std::string err = testing::internal::GetCapturedStderr();
+        if (c.code == 0) {
+            EXPECT_EQ(err, "") << what;
+            Image image;
+            ImageFacts facts;
+            EXPECT_EQ(read_image_file(c.written_or_error.c_str(), image, facts, {}, NameMatch::Exact), 0) << what;
+            EXPECT_EQ(image.width(), c.args[0] == "--thumbnail" ? 4 : 2) << what;
+        } else {
+            EXPECT_EQ(err, c.written_or_error) << what;
+        }
+    }
+    EXPECT_EQ(read_file_bytes("keep.GRO"), "precious");
+    EXPECT_EQ(read_file_bytes("a.png"), "another picture");
+    EXPECT_EQ(read_file_bytes("OUT.GRO"), "");
+    EXPECT_EQ(read_file_bytes("OUT.PNG"), "");
+}

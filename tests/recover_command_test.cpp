@@ -81,13 +81,16 @@ TEST_F(RecoverCommand, ListsJournalsAndKeptOnesThenWritesTheNewestUnderAFreeName
         "kept/journal-[-0-9]*\\.GRO  OLD\\.GRO  8 x 2  2026-12-23 04:26  \\(kept\\)\n$")))
         << out;
 
-    write_file_bytes("taken.gro", "someone's file");
+    write_file_bytes("TAKEN.GRO", "someone's file");
     EXPECT_EQ(run({"--recover", "TAKEN"}, &out, &err), 1);
     EXPECT_EQ(err, "veldor: TAKEN.GRO exists: give a name that no file has\n");
-    EXPECT_EQ(read_file_bytes("taken.gro"), "someone's file");
+    EXPECT_EQ(read_file_bytes("TAKEN.GRO"), "someone's file");
 
+    // A name is taken exactly: a file differing only in letter case is another file.
+    write_file_bytes("back.gro", "another file");
     EXPECT_EQ(run({"--recover", "BACK"}, &out, &err), 0);
     EXPECT_EQ(read_file_bytes("BACK.GRO"), "newest image");
+    EXPECT_EQ(read_file_bytes("back.gro"), "another file");
     EXPECT_EQ(run({"--recover", "NEXT.GRO"}, &out, &err), 0);
     EXPECT_EQ(read_file_bytes("NEXT.GRO"), "older image") << "the one written is off the list";
     EXPECT_EQ(run({"--recover", "LAST.GRO"}, &out, &err), 0);
