@@ -22,6 +22,7 @@ std::vector<JournalEntry> every_journal() {
 
 int list_journals() {
     std::vector<JournalEntry> entries = every_journal();
+    if (entries.empty()) std::printf("No unsaved images are kept.\n");
     for (const JournalEntry& entry : entries) {
         const JournalInfo& info = entry.info;
         std::printf("%s  %s  %d x %d  %s%s\n", showable(entry.grob_path).c_str(),

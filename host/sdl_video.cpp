@@ -210,6 +210,11 @@ void start_video(SdlHost& h) {
     h.video_started = true;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's class is the program's name, as the menu entry's StartupWMClass says, not
+    // the editor's file name, so that docks put the window with its launcher. SDL reads these
+    // from the environment; a user's own value stays.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", "veldor", 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "veldor", 0);
     // Without a Wayland display, SDL's Wayland probe would only print a complaint: try X alone.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && (wayland == nullptr || wayland[0] == '\0')) {

@@ -66,7 +66,8 @@ protected:
 TEST_F(RecoverCommand, ListsJournalsAndKeptOnesThenWritesTheNewestUnderAFreeNameOnly) {
     std::string out, err;
     EXPECT_EQ(run({"--recover"}, &out, &err), 0);
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(out, "No unsaved images are kept.\n");
+    EXPECT_EQ(err, "");
 
     leave_journal("kept image", "OLD.GRO", 1798000000);
     for (const JournalEntry& entry : journal_find_abandoned()) journal_keep(entry);

@@ -85,6 +85,16 @@ class Icon(DesktopTest):
         self.assertEqual(shown, rows)
         self.assertEqual(v.quit()[0], 0)
 
+    def test_the_windows_class_is_the_one_the_menu_entry_names(self):
+        with open(os.path.join(SOURCE, "packaging", "veldor.desktop")) as f:
+            entry = dict(line.strip().split("=", 1) for line in f if "=" in line)
+        v = self.start()
+        out = subprocess.run(["xprop", "-id", v.window, "WM_CLASS"], env=v.env, capture_output=True, text=True,
+                             check=True).stdout
+        self.assertEqual(re.findall(r'"([^"]*)"', out), [entry["StartupWMClass"], entry["StartupWMClass"]])
+        self.assertEqual(entry["StartupWMClass"], "veldor")
+        self.assertEqual(v.quit()[0], 0)
+
 
 # The arrow pointer as drawn: X white, o black, + inverted, . see-through; its hot spot is
 # the top-left pixel.
