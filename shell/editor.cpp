@@ -31,7 +31,7 @@
 #include "shell/undo.h"
 #include "tools/blocks.h"
 #include "tools/fill.h"
-#include "tools/line_box.h"
+#include "tools/shape_tools.h"
 #include "tools/text_tool.h"
 
 namespace {

@@ -3,15 +3,15 @@
 // at the document's edges.
 #include "tools/blocks.h"
 
-#include "canvas/view.h"
 #include "tools/floating_block.h"
 #include "tools/region.h"
 
 void erase_block() {
     Rect area;
     if (pick_region(area) == 1) return;
-    the_document.fill(area, false);
-    the_view.paint(area);
+    const ToolContext page = current_tool_context();
+    page.document.fill(area, false);
+    page.view.paint(area);
 }
 
 // Copy and move differ only in clearing the source before the paste.
@@ -20,10 +20,11 @@ static void copy_or_move(bool move) {
     if (pick_and_capture(block) != RegionCapture::Captured || block.block.empty()) return;
     int x, y;
     if (float_block(block.block, x, y) != 0) return;
-    if (move) the_document.fill(block.area, false);
-    the_document.paste(block.block, x, y, PasteMode::Ink);
-    the_view.paint(block.area);
-    the_view.paint(Rect{x, y, block.block.width(), block.block.height()});
+    const ToolContext page = current_tool_context();
+    if (move) page.document.fill(block.area, false);
+    page.document.paste(block.block, x, y, PasteMode::Ink);
+    page.view.paint(block.area);
+    page.view.paint(Rect{x, y, block.block.width(), block.block.height()});
 }
 
 void copy_block() { copy_or_move(false); }
@@ -33,7 +34,8 @@ bool drop_block(Image& block) {
     if (block.empty()) return false;
     int x, y;
     if (float_block(block, x, y) != 0) return false;
-    the_document.paste(block, x, y, PasteMode::Ink);
-    the_view.paint(Rect{x, y, block.width(), block.height()});
+    const ToolContext page = current_tool_context();
+    page.document.paste(block, x, y, PasteMode::Ink);
+    page.view.paint(Rect{x, y, block.width(), block.height()});
     return true;
 }

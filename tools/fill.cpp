@@ -7,7 +7,7 @@
 
 #include "canvas/view.h"
 #include "device/mouse.h"
-#include "tools/region.h"
+#include "tools/placement.h"
 
 int16_t PointStack::push(int x, int y) {
     if (count_ == capacity_) {
@@ -68,22 +68,29 @@ bool flood_fill(Document& document, PointStack& stack, int x0, int y0) {
     return whole;
 }
 
-void fill_tool() {
-    PointStack stack;
-    the_mouse.set_pointer(FillPointer, 0, 0);
-    int x, y;
-    const bool clicked = place_block(x, y, 0, 0) == 0;
-    // Over the canvas beyond the image's edge a click does nothing; one beside the canvas's
-    // cells (the margin, the status bar) starts at the nearest shown pixel.
-    const bool beyond_image = (x >= the_document.width() || y >= the_document.height()) &&
-                              x - the_view.origin_x() < View::cells_across() &&
-                              y - the_view.origin_y() < View::cells_down();
-    if (clicked && !beyond_image && the_view.columns() > 0 && the_view.rows() > 0) {
-        const Rect shown = the_view.shown();
+namespace {
+// A point pick: a click over a cell toggles the region connected to it.
+class FillTool final : public BlockPlacement {
+public:
+    explicit FillTool(ToolContext page) : BlockPlacement(page, 0, 0, &FillPointer) {}
+    void on_release(int x, int y) override {
+        // Over the canvas beyond the image's edge a click does nothing; one beside the
+        // canvas's cells (the margin, the status bar) starts at the nearest shown pixel.
+        const bool beyond_image = (x >= page.document.width() || y >= page.document.height()) &&
+                                  x - page.view.origin_x() < View::cells_across() &&
+                                  y - page.view.origin_y() < View::cells_down();
+        if (beyond_image || page.view.columns() <= 0 || page.view.rows() <= 0) return;
+        const Rect shown = page.view.shown();
         x = std::clamp(x, shown.x, shown.x + shown.width - 1);
         y = std::clamp(y, shown.y, shown.y + shown.height - 1);
-        flood_fill(the_document, stack, x, y);
-        the_view.paint_all();
+        PointStack stack;
+        flood_fill(page.document, stack, x, y);
+        page.view.paint_all();
     }
-    the_mouse.set_pointer(ArrowPointer, 0, 0);
+};
+}  // namespace
+
+void fill_tool() {
+    FillTool fill(current_tool_context());
+    run_tool(fill);
 }

@@ -2,7 +2,7 @@
 #include "tools/text_tool.h"
 
 #include "tools/floating_block.h"
-#include "canvas/view.h"
+#include "tools/tool_loop.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ TextPlacement place_text(const char* text, const std::vector<TextFace>& fonts) {
     };
     int x, y;
     if (float_block(block, x, y, next_font, &done) != 0) return TextPlacement::Cancelled;
-    the_document.paste(block, x, y, PasteMode::Ink);
-    the_view.paint(Rect{x, y, block.width(), block.height()});
+    const ToolContext page = current_tool_context();
+    page.document.paste(block, x, y, PasteMode::Ink);
+    page.view.paint(Rect{x, y, block.width(), block.height()});
     return TextPlacement::Placed;
 }
