@@ -139,7 +139,11 @@ void Image::paste(const Image& source, int x, int y, PasteMode mode) {
         for (int i = 0; i < target.width; ++i) {
             const int sx = sx0 + i;
             const bool on = (from[sx >> 3] >> (7 - (sx & 7))) & 1;
-            if (on || mode == PasteMode::Replace) set(target.x + i, ty, on);
+            if (mode == PasteMode::Xor) {
+                if (on) set(target.x + i, ty, !get(target.x + i, ty));
+            } else if (on || mode == PasteMode::Replace) {
+                set(target.x + i, ty, on);
+            }
         }
     }
 }

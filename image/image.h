@@ -28,6 +28,7 @@ Rect unite(const Rect& a, const Rect& b);
 enum class PasteMode {
     Replace,  // every pixel of the source, set or clear, replaces the one under it
     Ink,      // set pixels of the source are set; clear ones leave the pixel as it was
+    Xor,      // set pixels of the source flip the pixel under them; clear ones leave it
 };
 
 // The limits above as the user reads them.

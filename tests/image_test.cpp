@@ -79,21 +79,42 @@ TEST(Image, CopyAndPasteCarryRectanglesAtAnyBitOffset) {
         const Image part = source.copy(Rect{from, 1, 25, 3});
         ASSERT_EQ(part.width(), 25);
         for (int to = -3; to < 12; ++to) {
-            for (PasteMode mode : {PasteMode::Replace, PasteMode::Ink}) {
+            for (PasteMode mode : {PasteMode::Replace, PasteMode::Ink, PasteMode::Xor}) {
                 Image target;
                 ASSERT_TRUE(target.create(33, 6));
-                target.fill(Rect{0, 0, 33, 6}, mode == PasteMode::Ink && (to & 1));
+                target.fill(Rect{0, 0, 33, 6}, mode != PasteMode::Replace && (to & 1));
+                if (mode == PasteMode::Xor) target.fill(Rect{0, 3, 33, 1}, true);
                 Image expected;
                 ASSERT_TRUE(expected.assign(target));
                 for (int y = 0; y < 3; ++y)
                     for (int x = 0; x < 25; ++x) {
                         const bool on = source.get(from + x, 1 + y);
-                        if (on || mode == PasteMode::Replace) expected.set(to + x, 2 + y, on);
+                        if (mode == PasteMode::Xor)
+                            expected.set(to + x, 2 + y, expected.get(to + x, 2 + y) != on);
+                        else if (on || mode == PasteMode::Replace)
+                            expected.set(to + x, 2 + y, on);
                     }
                 target.paste(part, to, 2, mode);
                 ASSERT_TRUE(target == expected) << "from " << from << " to " << to;
             }
         }
+    }
+}
+
+TEST(Image, EachPasteModeMeetsThePixelsUnderItInItsOwnWay) {
+    // Every pairing of a source pixel and the pixel under it, both clear and set.
+    const struct {
+        PasteMode mode;
+        const char* result;
+    } cases[] = {
+        {PasteMode::Replace, ".#.#\n"},
+        {PasteMode::Ink, ".###\n"},
+        {PasteMode::Xor, ".##.\n"},
+    };
+    for (const auto& c : cases) {
+        Image target = image_of_picture({"..##"});
+        target.paste(image_of_picture({".#.#"}), 0, 0, c.mode);
+        EXPECT_EQ(picture_text(target), c.result) << static_cast<int>(c.mode);
     }
 }
 
