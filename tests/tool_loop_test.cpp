@@ -136,3 +136,16 @@ TEST(ToolLoop, EveryDragHeldAtTheCanvasEdgeScrollsTheViewAStepATick) {
         EXPECT_EQ(scrolled, first) << c.what << ": every drag scrolls alike";
     }
 }
+
+TEST(ToolLoop, CtrlAInAPickWhileEnterHoldsTheButtonLetsTheButtonGo) {
+    fresh_canvas();
+    paint_picture(30, 30, {"#"});
+    Script script{{at(20, 20, 0, HELD), keys({plain_key('\r')}, HELD), keys({plain_key(0x01)}, HELD),
+                   at(20, 20, 0, HELD)}};
+    script.budget = 4000;
+    script_start(script);
+    erase_block();
+    EXPECT_EQ(set_pixels(), 0) << "the whole image was picked";
+    the_mouse.poll();
+    EXPECT_EQ(the_mouse.buttons(), 0) << "no button is left held for the pen";
+}

@@ -51,6 +51,8 @@ int take_tool_key() {
 }
 
 void wait_for_release() {
+    // A button Enter holds is the loop's own: it goes now, or nothing would let it go.
+    the_mouse.set_key_button(false);
     for (;;) {
         the_mouse.poll();
         if (the_mouse.buttons() == 0) return;
@@ -94,11 +96,13 @@ private:
     int x_ = 0, y_ = 0;
 };
 
-void set_limits(const Tool& tool) {
+// Sets the tool's mouse limits; false when it keeps those it found.
+bool set_limits(const Tool& tool) {
     int16_t max_x = 0, max_y = 0;
-    if (!tool.pointer_limits(max_x, max_y)) return;
+    if (!tool.pointer_limits(max_x, max_y)) return false;
     the_mouse.set_x_range(0, max_x);
     the_mouse.set_y_range(0, max_y);
+    return true;
 }
 
 // Scrolls the view when the wheel turned, an arrow went past the view's edge or, while a
@@ -132,9 +136,7 @@ bool starts(const ToolStyle& style, int16_t buttons) {
 
 ToolEnd run_tool(Tool& tool) {
     const ToolStyle& style = tool.style;
-    int16_t unused_x, unused_y;
-    const bool limited = tool.pointer_limits(unused_x, unused_y);
-    set_limits(tool);
+    const bool limited = set_limits(tool);
     if (style.pointer != nullptr) the_mouse.set_pointer(*style.pointer, 0, 0);
     BandOnScreen band(tool);
     bool held = false;

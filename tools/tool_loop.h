@@ -101,7 +101,7 @@ constexpr uint8_t CTRL_A = 0x01;
 constexpr int NO_TOOL_KEY = -1;
 int take_tool_key();
 
-// After Esc: waits until every button is let go, so the press that was under way paints
-// nothing once the tool has returned. Other keys pressed meanwhile are dropped; Esc, or the
-// window's close, ends the wait at once.
+// After Esc (or Ctrl+A): lets go a button Enter holds and waits until every button is let
+// go, so the press that was under way paints nothing once the tool has returned. Other keys
+// pressed meanwhile are dropped; Esc, or the window's close, ends the wait at once.
 void wait_for_release();
