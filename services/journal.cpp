@@ -17,6 +17,8 @@
 #include <ctime>
 #include <map>
 
+#include "services/private_folder.h"
+
 namespace {
 
 constexpr const char* ID_PREFIX = "journal-";
@@ -43,26 +45,6 @@ std::map<std::string, int>& held() {
 
 std::string path_in(const std::string& folder, const std::string& id, const char* extension) {
     return folder + "/" + id + extension;
-}
-
-bool make_folder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) == 0) return true;
-    if (errno != EEXIST) return false;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
-    return true;
-}
-
-// Makes each folder of an absolute path from the top.
-bool make_folders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        if (!make_folder(path.substr(0, slash))) return false;
-    }
-    return make_folder(path);
 }
 
 void sync_folder(const std::string& folder) {
@@ -135,30 +117,10 @@ std::string info_text(const JournalInfo& info) {
            "\nchanged=" + std::to_string(info.changed_at) + "\n";
 }
 
-bool read_small_file(const std::string& path, std::string* bytes, size_t max_bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= max_bytes;
-    if (ok) {
-        bytes->assign(static_cast<size_t>(st.st_size), '\0');
-        size_t done = 0;
-        while (done < bytes->size()) {
-            ssize_t got = ::read(fd, bytes->data() + done, bytes->size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            done += static_cast<size_t>(got);
-        }
-        ok = done == bytes->size();
-    }
-    ::close(fd);
-    return ok;
-}
-
 // The side file's fields; a missing or foreign one leaves the entry's info as it is.
 void read_info(const std::string& path, JournalInfo* info) {
     std::string text;
-    if (!read_small_file(path, &text, 65536) || text.rfind(INFO_MAGIC, 0) != 0) return;
+    if (!read_private_file(path, &text, 65536) || text.rfind(INFO_MAGIC, 0) != 0) return;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -201,7 +163,7 @@ JournalEntry entry_for(const std::string& folder, const std::string& id, bool ke
     entry.kept = kept;
     entry.grob_path = path_in(folder, id, ".GRO");
     struct stat st;
-    if (::stat(entry.grob_path.c_str(), &st) == 0) entry.info.changed_at = st.st_mtime;
+    if (::lstat(entry.grob_path.c_str(), &st) == 0) entry.info.changed_at = st.st_mtime;
     read_info(path_in(folder, id, ".info"), &entry.info);
     return entry;
 }
@@ -241,7 +203,7 @@ void remove_leftovers(const std::string& folder) {
         std::string id = name.substr(0, name.size() - 5);
         if (lock && (id == own().id || held().count(id) != 0)) continue;
         struct stat st;
-        if (lock && ::stat(path_in(folder, id, ".GRO").c_str(), &st) == 0) continue;
+        if (lock && ::lstat(path_in(folder, id, ".GRO").c_str(), &st) == 0) continue;
         int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         bool old = ::fstat(fd, &st) == 0 && (lock || now - st.st_mtime > STALE_SECONDS);
@@ -297,7 +259,7 @@ void trim_kept(const std::string& kept_folder) {
 
 }  // namespace
 
-std::string journal_folder(bool make) {
+std::string journal_folder_path() {
     std::string base;
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state != nullptr && state[0] == '/') {
@@ -308,15 +270,38 @@ std::string journal_folder(bool make) {
             const passwd* user = ::getpwuid(::getuid());
             home = user != nullptr ? user->pw_dir : nullptr;
         }
-        if (home == nullptr || home[0] != '/') {
-            errno = ENOENT;
-            return "";
-        }
+        if (home == nullptr || home[0] != '/') return "";
         base = std::string(home) + "/.local/state";
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string folder = base + "/veldor";
-    if (make && !make_folders(folder)) return "";
+    return base + "/veldor";
+}
+
+std::string journal_folder_unfit(std::string* path) {
+    std::string folder = journal_folder_path();
+    if (folder.empty()) return "";
+    for (const std::string& checked : {folder, folder + "/kept"}) {
+        std::string why = private_folder_unfit(checked);
+        if (why.empty()) continue;
+        if (path != nullptr) *path = checked;
+        return why;
+    }
+    return "";
+}
+
+std::string journal_folder(bool make) {
+    std::string folder = journal_folder_path();
+    if (folder.empty()) {
+        errno = ENOENT;
+        return "";
+    }
+    // Checked before it is made (a folder that is there already) and after (one put there meanwhile).
+    bool fit = journal_folder_unfit(nullptr).empty();
+    if (fit && make && !make_private_folders(folder)) return "";
+    if (!fit || !journal_folder_unfit(nullptr).empty()) {
+        errno = EPERM;
+        return "";
+    }
     return folder;
 }
 
@@ -324,10 +309,12 @@ bool journal_write(const std::string& grob_bytes, const JournalInfo& info) {
     std::string folder = own().lock_fd >= 0 ? own().folder : journal_folder(true);
     if (folder.empty()) return false;
     if (own().lock_fd < 0 && !make_own_lock(folder)) return false;
-    // A folder removed or replaced since the journal began is made again.
+    // A folder removed since the journal began is made again; one that others took over is left.
     struct stat st;
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        if (!make_folders(folder)) return false;
+    if (::lstat(folder.c_str(), &st) != 0 && !make_private_folders(folder)) return false;
+    if (!journal_folder_unfit(nullptr).empty()) {
+        errno = EPERM;
+        return false;
     }
     const Own& mine = own();
     if (!write_whole(folder, path_in(folder, mine.id, ".GRO"), grob_bytes)) return false;
@@ -364,17 +351,23 @@ std::vector<JournalEntry> journal_find_abandoned() {
     remove_leftovers(folder);
     for (const std::string& id : ids_in(folder)) {
         if (id == own().id || held().count(id) != 0) continue;
+        // A lock that is a link is no running editor's (each makes its own as a file): it
+        // goes, and the journal is set aside below.
+        bool linked = is_symbolic_link(path_in(folder, id, ".lock"));
+        if (linked) ::unlink(path_in(folder, id, ".lock").c_str());
         int fd = lock_if_abandoned(folder, id);
         if (fd < 0) continue;
         // The journal may have gone between the listing and the lock.
         struct stat st;
-        if (::stat(path_in(folder, id, ".GRO").c_str(), &st) != 0) {
+        if (::lstat(path_in(folder, id, ".GRO").c_str(), &st) != 0) {
             ::unlink(path_in(folder, id, ".lock").c_str());
             ::close(fd);
             continue;
         }
         held()[id] = fd;
         entries.push_back(entry_for(folder, id, false));
+        entries.back().linked = linked || is_symbolic_link(path_in(folder, id, ".GRO")) ||
+                                is_symbolic_link(path_in(folder, id, ".info"));
     }
     newest_first(entries);
     return entries;
@@ -391,7 +384,7 @@ std::vector<JournalEntry> journal_list_kept() {
 }
 
 bool journal_read(const JournalEntry& entry, std::string* bytes, size_t max_bytes) {
-    return read_small_file(entry.grob_path, bytes, max_bytes);
+    return read_private_file(entry.grob_path, bytes, max_bytes);
 }
 
 void journal_take(const JournalEntry& entry) {
@@ -406,7 +399,7 @@ bool journal_keep(const JournalEntry& entry) {
     std::string folder = journal_folder(false);
     if (folder.empty()) return false;
     std::string kept = folder + "/kept";
-    bool moved = make_folder(kept) &&
+    bool moved = make_private_folders(kept) && private_folder_unfit(kept).empty() &&
                  ::rename(path_in(folder, entry.id, ".GRO").c_str(), path_in(kept, entry.id, ".GRO").c_str()) == 0;
     if (moved) {
         ::rename(path_in(folder, entry.id, ".info").c_str(), path_in(kept, entry.id, ".info").c_str());

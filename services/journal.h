@@ -25,6 +25,7 @@ struct JournalEntry {
     std::string grob_path;  // its image
     JournalInfo info;
     bool kept = false;      // in kept/: offered no more at start, only listed by --recover
+    bool linked = false;    // its image, side file or lock was a symbolic link: never read, to be kept aside
 };
 
 // Journals of more than this are not read: an image of 4,096 x 4,096 takes about 4 MB.
@@ -35,8 +36,17 @@ constexpr int JOURNAL_KEPT_MAX = 20;
 
 // The state folder: $XDG_STATE_HOME/veldor (when that is an absolute path), else
 // ~/.local/state/veldor. With make it is made (mode 0700, with the folders above it)
-// when missing. "" with errno set when there is none to be had.
+// when missing. "" with errno set when there is none to be had, EPERM when it (or its
+// kept/) is not private (see journal_folder_unfit): no journal is read or written there.
 std::string journal_folder(bool make);
+
+// Where the state folder is, whether or not it may be used ("" without a home).
+std::string journal_folder_path();
+
+// Why the state folder may not be used, "" when it may: the state folder or its kept/ is a
+// symbolic link, not a folder, another user's, or writable by group or others (the
+// reasons of services/private_folder.h); *path (when given) is set to the one at fault.
+std::string journal_folder_unfit(std::string* path);
 
 // Writes this editor's journal: the image bytes and the side file, each to a temporary
 // file, synced, then renamed over the one before, so a kill at any moment leaves the

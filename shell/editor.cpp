@@ -103,6 +103,9 @@ void save_again() {
     SaveResult result = save_document_again();
     if (result == SaveResult::Failed) run_text_screen_command(show_save_failure, TextScreenCommand::RestoresImage);
     if (result == SaveResult::NoFile) run_text_screen_command(save_document_as, TextScreenCommand::RestoresImage);
+    if (result == SaveResult::Unconfirmed) {
+        run_text_screen_command(save_document_confirmed, TextScreenCommand::RestoresImage);
+    }
 }
 
 // The S of the quit question and of the drop's, on the text screen: true once the document is saved.
@@ -113,6 +116,7 @@ bool saved_first() {
         show_save_failure();
         return false;
     }
+    if (result == SaveResult::Unconfirmed) return save_document_confirmed() == 0;
     return save_document_as() == 0;
 }
 

@@ -20,7 +20,6 @@
 #include "grobfile/load_progress.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
-#include "pc/vga.h"
 #include "shell/screen_rebuild.h"
 #include "shell/undo.h"
 #include "tools/region.h"
@@ -28,20 +27,31 @@
 namespace {
 
 constexpr uint8_t TITLE_ATTRIBUTE = 14;
-constexpr uint8_t LISTING_ATTRIBUTE = 11;
 constexpr uint8_t TEXT_ATTRIBUTE = 7;
-constexpr int LISTED_NAME_SIZE = 512;
 
 // The file the document came from or was last saved to whole: where Ctrl+S writes, and
 // the size of the image in it. A file smaller than the document (a 131 x 64 GROB opens in
 // a 159 x 93 document) keeps its size when saved again, unless set pixels now lie beyond it.
 std::string document_file;
 int file_width = 0, file_height = 0;
+// False while the file is one the user did not name here (a restored journal's file in
+// another folder): the first save asks before it writes there.
+bool file_confirmed = true;
 
 void keep_file(const char* name, int width, int height) {
     document_file = name;
     file_width = width;
     file_height = height;
+    file_confirmed = true;
+}
+
+// True when the named file lies in the current folder.
+bool in_current_folder(const std::string& name) {
+    size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return true;
+    struct stat folder, current;
+    return ::stat(slash == 0 ? "/" : name.substr(0, slash).c_str(), &folder) == 0 && ::stat(".", &current) == 0 &&
+           folder.st_dev == current.st_dev && folder.st_ino == current.st_ino;
 }
 
 // The part of the document that Ctrl+S writes: the file's size, grown to hold every set
@@ -121,79 +131,6 @@ void wait_after_error(const char* headline, const char* cause = nullptr) {
     show_failure_and_wait(headline, cause);
 }
 
-// The listing's columns: four of 19 characters to a line. An entry wider than a column
-// takes as many whole columns as it needs, and starts a new line when they are not left on
-// this one, so that no name or size is ever cut across two lines.
-constexpr int LISTING_COLUMN_WIDTH = 19;
-constexpr int LISTING_COLUMNS = 4;
-
-// The rows the entries may fill on a page: the name prompt and a message after it still fit
-// below the last one.
-constexpr int LISTING_LAST_ROW = 19;
-
-std::vector<std::string> listing_lines(const std::vector<std::string>& entries) {
-    std::vector<std::string> lines;
-    std::string line;
-    int used = 0;
-    for (const std::string& entry : entries) {
-        int columns = (static_cast<int>(entry.size()) + LISTING_COLUMN_WIDTH - 1) / LISTING_COLUMN_WIDTH;
-        if (used > 0 && used + columns > LISTING_COLUMNS) {
-            lines.push_back(line + "\n");
-            line.clear();
-            used = 0;
-        }
-        line += entry;
-        line.append(static_cast<size_t>(columns * LISTING_COLUMN_WIDTH) - entry.size(), ' ');
-        used += columns;
-        if (used >= LISTING_COLUMNS) {
-            lines.push_back(line + "\n");
-            line.clear();
-            used = 0;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-// Shows the lines from the cursor down, a screen at a time when they do not fit: each full
-// page ends in "-- more --"; a key shows the next one under the same dialog title and
-// heading, and Esc ends the listing there.
-void show_listing_pages(const std::vector<std::string>& lines) {
-    VgaState& screen = vga();  // the text screen's video memory and the BIOS cursor
-    const int first_row = screen.cursor_row;
-    const int fitting = LISTING_LAST_ROW - first_row + 1;
-    if (static_cast<int>(lines.size()) <= fitting || fitting < 2) {
-        for (const std::string& line : lines) std_print("%s", line.c_str());
-        return;
-    }
-    // What stands above the listing comes back on every page, colours and all.
-    std::vector<uint16_t> heading(screen.text, screen.text + first_row * TEXT_COLUMNS);
-    const int per_page = fitting - 1;  // a row is left for "-- more --"
-    for (size_t shown = 0; shown < lines.size();) {
-        size_t end = std::min(lines.size(), shown + per_page);
-        if (lines.size() - shown <= static_cast<size_t>(fitting)) end = lines.size();
-        for (size_t i = shown; i < end; ++i) std_print("%s", lines[i].c_str());
-        shown = end;
-        if (shown == lines.size()) break;
-        set_text_attribute(LISTING_ATTRIBUTE);
-        console_print("\r -- more -- ");
-        set_text_attribute(TEXT_ATTRIBUTE);
-        uint8_t key = read_key();
-        if (key == 0) read_key();  // the second code of an extended key
-        if (key == KEY_ESC) {
-            console_print("\r            \r");
-            return;
-        }
-        text_mode();
-        for (uint16_t cell : heading) {
-            set_text_attribute(static_cast<uint8_t>(cell >> 8));
-            char ch = static_cast<char>(cell & 0xFF);
-            console_print("%c", ch);
-        }
-        set_text_attribute(TEXT_ATTRIBUTE);
-    }
-}
-
 }  // namespace
 
 bool ask_file_name(char name[FILE_NAME_SIZE], bool* left) {
@@ -205,41 +142,6 @@ bool ask_file_name(char name[FILE_NAME_SIZE], bool* left) {
     if (complete_name(typed, name)) return true;
     name[0] = '\0';
     return false;
-}
-
-void list_grob_files() {
-    set_text_attribute(LISTING_ATTRIBUTE);
-    console_print("\r\n\r\n Directory listing of *.GRO and *.PNG \r\n");
-    set_text_attribute(TEXT_ATTRIBUTE);
-    // GROBs and PNGs in one order by name; a PNG keeps its extension so that FROG.GRO
-    // and FROG.PNG can be told apart.
-    std::vector<std::string> names;
-    char found[LISTED_NAME_SIZE];
-    for (const char* pattern : {"*.GRO", "*.PNG"}) {
-        for (int more = dos_find_first(pattern, found, sizeof found); more == 0;
-             more = dos_find_next(found, sizeof found)) {
-            names.push_back(found);
-        }
-    }
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> entries;
-    for (std::string& name : names) {
-        ImageFacts facts;
-        bool png = is_png_name(name.c_str());
-        bool readable = read_image_file_facts(name.c_str(), facts) == 0;
-        if (!png) name.resize(name.size() - 4);
-        make_showable(name.data());
-        char size_text[32];
-        if (readable) {
-            std::snprintf(size_text, sizeof size_text, "%3ld x%3ld  ", facts.width, facts.height);
-        } else {
-            std::snprintf(size_text, sizeof size_text, "  ? x  ?  ");
-        }
-        char name_text[16];
-        std::snprintf(name_text, sizeof name_text, "%8s ", name.size() < 8 ? name.c_str() : "");
-        entries.push_back((name.size() < 8 ? std::string(name_text) : name + " ") + size_text);
-    }
-    show_listing_pages(listing_lines(entries));
 }
 
 // Asks for the name a save writes to, again while the user will not let it replace another
@@ -423,6 +325,7 @@ void forget_document_file() {
 
 void take_document_file(const char* name, int width, int height) {
     keep_file(name, width, height);
+    file_confirmed = in_current_folder(name);
     shown_file = name;
     machine_set_document_name(name);
 }
@@ -470,6 +373,7 @@ int16_t save_document_as() {
 
 SaveResult save_document_again() {
     if (document_file.empty()) return SaveResult::NoFile;
+    if (!file_confirmed) return SaveResult::Unconfirmed;
     std::string name = document_file;
     Rect part = part_to_save();
     Image image = part == the_document.bounds() ? Image() : the_document.image().copy(part);
@@ -477,6 +381,26 @@ SaveResult save_document_again() {
     if (!write_image_file(name.c_str(), image.empty() ? the_document.image() : image)) return SaveResult::Failed;
     note_document_saved(name.c_str(), part);
     return SaveResult::Saved;
+}
+
+int16_t save_document_confirmed() {
+    text_mode();
+    std::string shown = document_file;
+    make_showable(shown.data());
+    set_text_attribute(TEXT_ATTRIBUTE);
+    struct stat st;
+    if (::stat(document_file.c_str(), &st) == 0) {
+        console_print("\r\n %s exists. Replace it (Y/N)? ", shown.c_str());
+    } else {
+        console_print("\r\n %s is a new file. Save it there (Y/N)? ", shown.c_str());
+    }
+    uint8_t key = read_key();
+    if (key == 0) read_key();
+    if (key != 'Y' && key != 'y') return save_document_as();
+    file_confirmed = true;
+    if (save_document_again() == SaveResult::Saved) return 0;
+    show_save_failure();
+    return -1;
 }
 
 int16_t show_save_failure() {

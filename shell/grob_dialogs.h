@@ -4,6 +4,7 @@
 
 #include "canvas/canvas.h"
 #include "image/image.h"
+#include "shell/file_listing.h"
 
 constexpr int FILE_NAME_SIZE = 80;
 
@@ -27,10 +28,6 @@ int16_t load_dropped_image(const char* path, int others);
 // of memory.
 bool place_in_document(const Image& loaded);
 
-// Lists the GROB and PNG files of the current directory with their sizes, a screen at a
-// time when they do not fit.
-void list_grob_files();
-
 // Asks for a file name and adds ".GRO" when it has no dot. False when the name would
 // not fit the buffer, which makes it a name that cannot be opened. Sets *left (when
 // given) when the user left the prompt with Esc or an empty line.
@@ -48,7 +45,8 @@ const char* document_file_name();
 void forget_document_file();
 
 // The document stands for the file of that name, of that size, as after a load of it (a
-// restored journal's file): the title names it and Ctrl+S writes there.
+// restored journal's file): the title names it and Ctrl+S writes there, after a question
+// when the file is not in the current folder (see save_document_confirmed).
 void take_document_file(const char* name, int width, int height);
 
 // Writes an image to a file, as a PNG when the name ends in ".PNG", else as a GROB. True when
@@ -57,9 +55,16 @@ bool write_image_file(const char* name, const Image& image);
 
 // Ctrl+S with a file known: writes the document there with no question, at the size the
 // file had (grown to hold every set pixel, within the document). On success the image
-// counts as kept and the title names the file.
-enum class SaveResult { Saved, Failed, NoFile };
+// counts as kept and the title names the file. Unconfirmed: nothing written, the file is
+// one the user has not yet said may be written (save_document_confirmed asks).
+enum class SaveResult { Saved, Failed, NoFile, Unconfirmed };
 SaveResult save_document_again();
+
+// Ctrl+S of a file not yet confirmed, on the text screen: asks, naming the file by its full
+// path, whether to replace it (or make it); Y writes there as save_document_again and the
+// file counts as the user's from then on, any other answer asks for a name as
+// save_document_as does. 0 when saved, else -1.
+int16_t save_document_confirmed();
 
 // Ctrl+S with no file yet, on the text screen: lists the files, asks for a name and writes the
 // whole document there, which becomes its file. 0 when saved; -1 when left with Esc or an

@@ -69,6 +69,12 @@ Worker& worker() {
     return w;
 }
 
+// A name or path fit to be shown (control characters as "?").
+std::string showable(std::string text) {
+    make_showable(text.data());
+    return text;
+}
+
 // The GROB text of an image, as F2 would save it ("" when out of memory).
 std::string grob_text(const Image& image) { return grob_bytes(image); }
 
@@ -132,9 +138,22 @@ JournalInfo info_of(const Image& image) {
 // True when the document holds changes that are not saved (a stroke under way included).
 bool unsaved_changes() { return image_changed() || !(the_document.image() == undo_current_image()); }
 
+// The one line on standard error for a state folder that others could change, once a run.
+bool said_unfit_folder(Worker& w) {
+    std::string path;
+    std::string why = journal_folder_unfit(&path);
+    if (why.empty()) return false;
+    if (!w.failure_said) {
+        std::fprintf(stderr, "Veldor: the journal folder %s %s; the editor goes on without a journal\n",
+                     showable(path).c_str(), why.c_str());
+    }
+    w.failure_said = true;
+    return true;
+}
+
 // The one line on standard error for a journal that cannot be written, once a run.
 void say_failure_once(Worker& w) {
-    if (!w.failed || w.failure_said) return;
+    if (!w.failed || w.failure_said || said_unfit_folder(w)) return;
     w.failure_said = true;
     std::string folder = journal_folder(false);
     std::fprintf(stderr, "Veldor: the image cannot be kept in %s (%s); the editor goes on without it\n",
@@ -191,10 +210,19 @@ void drop_journal() {
 std::string shown_name(const std::string& path) {
     if (path.empty()) return "(no name)";
     size_t slash = path.rfind('/');
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    make_showable(base.data());
-    return base;
+    return showable(slash == std::string::npos ? path : path.substr(slash + 1));
 }
+
+// Reads a found journal's image: false for a link, a file that cannot be read, or no image.
+bool read_journal_image(const JournalEntry& entry, Image* image) {
+    std::string bytes;
+    ImageFacts facts;
+    return !entry.linked && journal_read(entry, &bytes) &&
+           read_image_bytes(bytes.data(), bytes.size(), *image, facts) == 0 && !image->empty();
+}
+
+// The file a journal was worked on, by its full path.
+std::string shown_path(const std::string& path) { return path.empty() ? "(no name)" : showable(path); }
 
 enum class Answer { Restore, Keep, Later };
 
@@ -275,6 +303,11 @@ void keeper_after_command() {
 
 bool keeper_offer_journals(Image* restored, bool* closed) {
     *closed = false;
+    Worker& w = worker();
+    pthread_mutex_lock(&w.lock);
+    bool unfit = said_unfit_folder(w);
+    pthread_mutex_unlock(&w.lock);
+    if (unfit) return false;
     std::vector<JournalEntry> entries = journal_find_abandoned();
     bool taken = false;
     bool asked = false;
@@ -284,12 +317,11 @@ bool keeper_offer_journals(Image* restored, bool* closed) {
             continue;
         }
         Image image;
-        ImageFacts facts;
-        if (read_image_file(entry.grob_path.c_str(), image, facts) != 0 || image.empty()) {
+        if (!read_journal_image(entry, &image)) {
             std::string kept = journal_folder(false) + "/kept";
             journal_keep(entry);
-            std::fprintf(stderr, "Veldor: the journal %s cannot be read; it is moved to %s\n",
-                         shown_name(entry.grob_path).c_str(), kept.c_str());
+            std::fprintf(stderr, "Veldor: the journal %s cannot be read%s; it is moved to %s\n",
+                         shown_name(entry.grob_path).c_str(), entry.linked ? " (a symbolic link)" : "", kept.c_str());
             continue;
         }
         if (!asked) {
@@ -299,7 +331,7 @@ bool keeper_offer_journals(Image* restored, bool* closed) {
         }
         // The sentence in two lines, so that the text screen's 80 columns never cut a word.
         console_print("\r\n An image was not saved when Veldor last stopped: ");
-        console_print("\r\n %s, %d x %d, changed %s. ", shown_name(entry.info.file_name).c_str(), image.width(),
+        console_print("\r\n %s, %d x %d, changed %s. ", shown_path(entry.info.file_name).c_str(), image.width(),
                       image.height(), journal_local_time(entry.info.changed_at).c_str());
         console_print("\r\n Restore it (Y/N)? ");
         Answer answer = read_answer(closed);

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -252,4 +254,116 @@ TEST_F(JournalTest, LeftoversOfCutShortWritesGoWhenOldAndUnheld) {
     write_file_bytes(folder() + "/journal-20260101-000000-1.lock", "");
     EXPECT_TRUE(journal_find_abandoned().empty());
     EXPECT_EQ(names_in(folder()), std::vector<std::string>{".journal-tmp-new"});
+}
+
+namespace {
+
+// Leaves the files of an ended editor's journal in a folder, as written by hand.
+void plant_journal(const std::string& folder, const std::string& named_file) {
+    std::filesystem::create_directories(folder);
+    write_file_bytes(folder + "/journal-20260101-000000-1.GRO", "%%HP: T(1)A(R)F(.);\r\nGROB 8 2 FF00");
+    write_file_bytes(folder + "/journal-20260101-000000-1.info",
+                     "veldor-journal 1\nfile=" + named_file + "\nwidth=8\nheight=2\nchanged=1\n");
+}
+
+// Every file below a folder with its bytes, links by where they point.
+std::string contents_below(const std::string& folder) {
+    std::string text;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(folder))) return "(none)";
+    std::vector<std::string> lines;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string line = entry.path().string().substr(folder.size());
+        if (entry.is_symlink()) {
+            line += " -> " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            line += ": " + read_file_bytes(entry.path());
+        }
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+}  // namespace
+
+TEST_F(JournalTest, AFolderOthersCouldChangeIsNeitherReadNorWritten) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& folder, const std::string& elsewhere);
+        const char* at_fault;  // below the state folder
+        const char* why;
+    };
+    const Case cases[] = {
+        {"writable by all", [](const std::string& f, const std::string&) { fs::permissions(f, fs::perms::all); }, "",
+         "may be written by its group or others"},
+        {"writable by its group",
+         [](const std::string& f, const std::string&) { ::chmod(f.c_str(), 0770); }, "",
+         "may be written by its group or others"},
+        {"a link to a folder elsewhere",
+         [](const std::string& f, const std::string& e) {
+             fs::rename(f, e + "/moved");
+             fs::create_directory_symlink(e + "/moved", f);
+         },
+         "", "is a symbolic link"},
+        {"kept/ a link to a folder elsewhere",
+         [](const std::string& f, const std::string& e) { fs::create_directory_symlink(e, f + "/kept"); }, "/kept",
+         "is a symbolic link"},
+        {"another user's",
+         [](const std::string& f, const std::string&) {
+             if (::chown(f.c_str(), 65534, 65534) != 0) fs::remove_all(f);  // not allowed here: no such case
+         },
+         "", "belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        journal_reset();
+        fs::remove_all(folder());
+        std::string elsewhere = dir_.file("elsewhere");
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        plant_journal(folder(), "/home/u/notes.txt");
+        ::chmod(folder().c_str(), 0700);
+        c.make(folder(), elsewhere);
+        if (!fs::exists(folder())) continue;
+        const std::string before = contents_below(folder()) + contents_below(elsewhere);
+
+        std::string path;
+        EXPECT_EQ(journal_folder_unfit(&path), c.why) << c.what;
+        EXPECT_EQ(path, folder() + c.at_fault) << c.what;
+        errno = 0;
+        EXPECT_EQ(journal_folder(true), "") << c.what;
+        EXPECT_EQ(errno, EPERM) << c.what;
+        EXPECT_TRUE(journal_find_abandoned().empty()) << c.what;
+        EXPECT_TRUE(journal_list_kept().empty()) << c.what;
+        EXPECT_FALSE(journal_write("GROB", info_for("", 1, 1, 1))) << c.what;
+        EXPECT_FALSE(journal_active()) << c.what;
+        EXPECT_EQ(contents_below(folder()) + contents_below(elsewhere), before) << c.what;
+    }
+}
+
+TEST_F(JournalTest, AJournalWhoseImageSideFileOrLockIsALinkIsFoundButNeverReadThroughIt) {
+    namespace fs = std::filesystem;
+    const std::string id = "journal-20260101-000000-1";
+    for (const char* linked : {".GRO", ".info", ".lock"}) {
+        journal_reset();
+        fs::remove_all(folder());
+        plant_journal(folder(), "/home/u/notes.txt");
+        ::chmod(folder().c_str(), 0700);
+        std::string outside = dir_.file(std::string("outside") + linked);
+        write_file_bytes(outside, "%%HP: T(1)A(R)F(.);\r\nGROB 8 1 81");
+        fs::remove(folder() + "/" + id + linked);
+        fs::create_symlink(outside, folder() + "/" + id + linked);
+
+        std::vector<JournalEntry> found = journal_find_abandoned();
+        ASSERT_EQ(found.size(), 1u) << linked << ": a link no longer hides its journal";
+        EXPECT_TRUE(found[0].linked) << linked;
+        std::string bytes;
+        if (std::string(linked) == ".GRO") {
+            EXPECT_FALSE(journal_read(found[0], &bytes)) << linked;
+        }
+        EXPECT_TRUE(journal_keep(found[0])) << linked;
+        EXPECT_EQ(read_file_bytes(outside), "%%HP: T(1)A(R)F(.);\r\nGROB 8 1 81") << linked << ": untouched";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder() + "/" + id + ".lock"))) << linked;
+    }
 }
