@@ -3,8 +3,10 @@
 // shows what is drawn.
 //
 // A new shape tool is a file of its own: a walk of its cells between the two ends, a Shape
-// naming it, and an entry point that runs run_shape (declared in tools/shape_tools.h, called
-// by its row in the key map). tools/line_tool.cpp and tools/box_tool.cpp are two.
+// naming it, and an entry point that runs run_shape; the entry point is declared in
+// tools/shape_tools.h, the file named in CMakeLists.txt's sources, and a row in the key map
+// runs it. tools/line_tool.cpp and tools/box_tool.cpp are two; a shape that does more at a
+// move or a release (the title's size, say) derives from ShapeTool in the same file.
 #pragma once
 #include <cstdint>
 #include <functional>
