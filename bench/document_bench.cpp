@@ -5,13 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "canvas/canvas.h"
 #include "canvas/image_cells.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/screen.h"
 #include "formats/grob_format.h"
 #include "grobfile/image_files.h"
@@ -24,11 +25,15 @@
 namespace {
 constexpr int SIDE = 2048;
 
+// The page the benchmarks draw on, made afresh for each.
+std::unique_ptr<Page> page;
+Page& current_page() { return *page; }
+
 void fresh_editor() {
     machine_reset();
     script_start(Script{});
     undo_reset();
-    canvas_reset();
+    page = std::make_unique<Page>();
     screen_open();
     draw_status_bar();
 }
@@ -38,9 +43,9 @@ void large_document() {
     fresh_editor();
     Image clear;
     clear.create(SIDE, SIDE);
-    the_document.replace(std::move(clear));
-    the_view.paint_all();
-    undo_start();
+    current_page().document().replace(std::move(clear));
+    current_page().view().paint_all();
+    undo_start(current_page());
 }
 
 std::string scratch_file(const char* name) {
@@ -64,14 +69,15 @@ void BM_Open2048By2048Grob(benchmark::State& state) {
     for (auto _ : state) {
         Image loaded;
         ImageFacts facts;
-        if (read_image_file(name.c_str(), loaded, facts) != 0 || !place_in_document(loaded)) {
+        if (read_image_file(name.c_str(), loaded, facts) != 0 || !place_in_document(current_page(), loaded)) {
             state.SkipWithError("the file did not open");
             break;
         }
-        the_view.paint_all();
+        current_page().view().paint_all();
         benchmark::ClobberMemory();
     }
-    if (the_document.width() != SIDE || the_document.get(0, 0) != true) state.SkipWithError("wrong image");
+    const Document& document = current_page().document();
+    if (document.width() != SIDE || document.get(0, 0) != true) state.SkipWithError("wrong image");
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
     std::remove(name.c_str());
 }
@@ -80,14 +86,15 @@ BENCHMARK(BM_Open2048By2048Grob)->Unit(benchmark::kMillisecond);
 // One cell of scroll and the repaint of the whole canvas, at the zoom given.
 void BM_ScrollOneCellAndRepaint(benchmark::State& state) {
     large_document();
-    zoom = static_cast<int16_t>(state.range(0));
+    View& view = current_page().view();
+    view.set_zoom(static_cast<int>(state.range(0)));
     int step = 1;
     for (auto _ : state) {
-        if (!the_view.move_to(the_view.origin_x() + step, the_view.origin_y() + step)) {
+        if (!view.move_to(view.origin_x() + step, view.origin_y() + step)) {
             step = -step;
-            the_view.move_to(the_view.origin_x() + step, the_view.origin_y() + step);
+            view.move_to(view.origin_x() + step, view.origin_y() + step);
         }
-        the_view.paint_all();
+        view.paint_all();
         benchmark::ClobberMemory();
     }
 }
@@ -98,10 +105,10 @@ void BM_FillWhole2048By2048Image(benchmark::State& state) {
     large_document();
     PointStack stack;
     for (auto _ : state) {
-        if (!flood_fill(the_document, stack, SIDE / 2, SIDE / 2)) state.SkipWithError("the fill stopped");
+        if (!flood_fill(current_page().document(), stack, SIDE / 2, SIDE / 2)) state.SkipWithError("the fill stopped");
         benchmark::ClobberMemory();
     }
-    the_document.take_changed();
+    current_page().document().take_changed();
 }
 BENCHMARK(BM_FillWhole2048By2048Image)->Unit(benchmark::kMillisecond);
 
@@ -109,17 +116,17 @@ BENCHMARK(BM_FillWhole2048By2048Image)->Unit(benchmark::kMillisecond);
 // the fill of the whole image (range 1). The counter is the time of one undo or redo.
 void BM_UndoAStepOnA2048By2048Image(benchmark::State& state) {
     large_document();
-    undo_begin_step();
+    undo_begin_step(current_page());
     if (state.range(0) == 0) {
-        walk_line(100, 100, 1900, 1300, 1, [](int x, int y) { the_document.set(x, y, true); });
+        walk_line(100, 100, 1900, 1300, 1, [](int x, int y) { current_page().document().set(x, y, true); });
     } else {
         PointStack stack;
-        flood_fill(the_document, stack, 0, 0);
+        flood_fill(current_page().document(), stack, 0, 0);
     }
-    undo_end_step();
+    undo_end_step(current_page());
     for (auto _ : state) {
-        undo();
-        redo();
+        undo(current_page());
+        redo(current_page());
         benchmark::ClobberMemory();
     }
     if (undo_steps() != 1) state.SkipWithError("the step is not back");
@@ -138,15 +145,15 @@ void BM_MemoryOf1000PenStrokesOnA2048By2048Image(benchmark::State& state) {
         std::mt19937 random(2026);
         auto point = [&] { return static_cast<int>(random() % SIDE); };
         for (int i = 0; i < 1000; ++i) {
-            undo_begin_step();
+            undo_begin_step(current_page());
             int x = point(), y = point();
             for (int segment = 0; segment < 4; ++segment) {
                 int to_x = point(), to_y = point();
-                walk_line(x, y, to_x, to_y, 1, [](int px, int py) { the_document.set(px, py, true); });
+                walk_line(x, y, to_x, to_y, 1, [](int px, int py) { current_page().document().set(px, py, true); });
                 x = to_x;
                 y = to_y;
             }
-            undo_end_step();
+            undo_end_step(current_page());
         }
         if (undo_steps() != 1000) state.SkipWithError("steps were not kept");
         state.counters["heap_bytes"] = static_cast<double>(mallinfo2().uordblks - heap_before);

@@ -2,8 +2,10 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <memory>
+
 #include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/mouse.h"
 #include "device/screen.h"
 #include "pc/machine.h"
@@ -11,12 +13,16 @@
 #include "tools/fill.h"
 
 namespace {
+// The page the benchmarks draw on, made afresh for each.
+std::unique_ptr<Page> page;
+Page& current_page() { return *page; }
+
 void empty_canvas() {
     machine_reset();
     undo_reset();
-    canvas_reset();
+    page = std::make_unique<Page>();
     screen_open();
-    the_view.paint_all();
+    current_page().view().paint_all();
     draw_status_bar();
     the_mouse.show();
 }
@@ -24,20 +30,20 @@ void empty_canvas() {
 // One step: a fill of the whole canvas from its top-left cell (sets a clear canvas, clears a set one).
 void fill_step() {
     static PointStack stack;
-    undo_begin_step();
-    flood_fill(the_document, stack, 0, 0);
-    the_view.paint_all();
-    undo_end_step();
+    undo_begin_step(current_page());
+    flood_fill(current_page().document(), stack, 0, 0);
+    current_page().view().paint_all();
+    undo_end_step(current_page());
 }
 
 // Each iteration undoes the fill of the clear canvas and redoes it: two whole-canvas repaints.
 void BM_UndoThenRedoAWholeCanvasFill(benchmark::State& state) {
     empty_canvas();
-    undo_start();
+    undo_start(current_page());
     fill_step();
     for (auto _ : state) {
-        undo();
-        redo();
+        undo(current_page());
+        redo(current_page());
         benchmark::ClobberMemory();
     }
     if (undo_steps() != 1 || get_pixel(158 * 2, 92 * 2) != INK_COLOUR) state.SkipWithError("the fill is not back");
@@ -51,7 +57,7 @@ void BM_MemoryOf1000WholeCanvasSteps(benchmark::State& state) {
     for (auto _ : state) {
         empty_canvas();
         size_t before = mallinfo2().uordblks;
-        undo_start();
+        undo_start(current_page());
         for (int i = 0; i < UNDO_STEPS_KEPT; ++i) fill_step();
         size_t after = mallinfo2().uordblks;
         if (undo_steps() != UNDO_STEPS_KEPT) state.SkipWithError("steps were not kept");

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/screen.h"
 #include "formats/grob_format.h"
 #include "grobfile/image_files.h"
@@ -19,12 +20,16 @@
 #include "tools/fill.h"
 
 namespace {
+// The page the benchmarks draw on, made afresh for each.
+std::unique_ptr<Page> page;
+Page& current_page() { return *page; }
+
 void empty_canvas(int16_t at_zoom) {
     machine_reset();
-    canvas_reset();
-    zoom = at_zoom;
+    page = std::make_unique<Page>();
+    current_page().view().set_zoom(at_zoom);
     screen_open();
-    the_view.paint_all();
+    current_page().view().paint_all();
     draw_status_bar();
 }
 
@@ -38,8 +43,8 @@ void BM_FillWholeCanvas(benchmark::State& state) {
     empty_canvas(static_cast<int16_t>(state.range(0)));
     static PointStack stack;
     for (auto _ : state) {
-        flood_fill(the_document, stack, 0, 0);
-        the_view.paint_all();
+        flood_fill(current_page().document(), stack, 0, 0);
+        current_page().view().paint_all();
         benchmark::ClobberMemory();
     }
 }
@@ -48,7 +53,7 @@ BENCHMARK(BM_FillWholeCanvas)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 void BM_PaintWholeCanvas(benchmark::State& state) {
     empty_canvas(static_cast<int16_t>(state.range(0)));
     for (auto _ : state) {
-        the_view.paint_all();
+        current_page().view().paint_all();
         benchmark::ClobberMemory();
     }
 }

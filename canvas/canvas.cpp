@@ -5,11 +5,9 @@
 
 #include "device/mouse.h"
 
-int16_t zoom = 2;
-
-void draw_cell(int16_t x, int16_t y, uint8_t colour, int16_t mode) {
-    for (int dy = 0; dy < zoom; ++dy) {
-        for (int dx = 0; dx < zoom; ++dx) {
+void draw_cell(int16_t x, int16_t y, int size, uint8_t colour, int16_t mode) {
+    for (int dy = 0; dy < size; ++dy) {
+        for (int dx = 0; dx < size; ++dx) {
             put_pixel(static_cast<int16_t>(x + dx), static_cast<int16_t>(y + dy), colour, mode);
         }
     }

@@ -43,10 +43,10 @@ void readout_reset() {
     readout_last_row = 0;
 }
 
-void update_readout() {
+void update_readout(const View& view) {
     the_mouse.poll();
-    int column = the_view.column_at(the_mouse.x() / 2);
-    int row = the_view.row_at(the_mouse.y());
+    int column = view.column_at(the_mouse.x() / 2);
+    int row = view.row_at(the_mouse.y());
     char text[16];
     std::snprintf(text, sizeof text, "%-3d, %-3d", column, row);
     if (column == readout_last_column && row == readout_last_row && readout_refresh != 1) return;

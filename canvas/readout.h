@@ -10,7 +10,11 @@ extern int16_t readout_refresh;
 // Forgets the cell the readout shows, as at start-up.
 void readout_reset();
 
-// Polls the mouse and redraws the readout when the cell under the pointer changed.
+class View;
+
+// Polls the mouse and redraws the readout when the cell of the view under the pointer changed.
+void update_readout(const View& view);
+// The same for the view the tools act on.
 void update_readout();
 
 // Draws up to 200 characters, 4 pixels apart, wrapping past x 316 to column 0, 6 rows down.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "canvas/canvas.h"
+#include "canvas/page.h"
 #include "canvas/title.h"
 #include "canvas/readout.h"
 #include "canvas/view.h"
@@ -13,28 +14,28 @@
 
 namespace {
 // All of show_document's drawing, the pointer hidden once by the caller.
-void draw_document() {
-    the_view.keep_inside();
-    the_view.paint_all();
+void draw_document(Page& page) {
+    page.view().keep_inside();
+    page.view().paint_all();
     draw_status_bar();
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);
     the_mouse.set_pointer(ArrowPointer, 0, 0);
     the_mouse.show();
     readout_refresh = 1;
-    title_refresh();
+    title_refresh(page);
 }
 }  // namespace
 
-void show_document() {
+void show_document(Page& page) {
     the_mouse.hide();
-    draw_document();
+    draw_document(page);
 }
 
-void show_document_on_new_screen() {
+void show_document_on_new_screen(Page& page) {
     the_mouse.hide();
     screen_open();
-    draw_document();
+    draw_document(page);
 }
 
 namespace {
@@ -43,17 +44,17 @@ uint32_t last_edge_tick = 0;
 bool at_edge = false;
 }  // namespace
 
-bool scroll_view(int columns, int rows) {
-    if (!the_view.move_to(the_view.origin_x() + columns, the_view.origin_y() + rows)) return false;
-    the_view.paint_all();
+bool scroll_view(View& view, int columns, int rows) {
+    if (!view.move_to(view.origin_x() + columns, view.origin_y() + rows)) return false;
+    view.paint_all();
     return true;
 }
 
-bool scroll_by_wheel() {
+bool scroll_by_wheel(View& view) {
     int across = 0, down = 0;
     the_mouse.take_wheel(across, down);
     if (across == 0 && down == 0) return false;
-    return scroll_view(across * CELLS_A_NOTCH, down * CELLS_A_NOTCH);
+    return scroll_view(view, across * CELLS_A_NOTCH, down * CELLS_A_NOTCH);
 }
 
 void take_scroll(int& columns, int& rows) {
@@ -64,7 +65,7 @@ void take_scroll(int& columns, int& rows) {
     rows = down * CELLS_A_NOTCH + key_rows;
 }
 
-bool edge_scroll_due(int& columns, int& rows) {
+bool edge_scroll_due(const View& view, int& columns, int& rows) {
     const int x = the_mouse.x() / 2, y = the_mouse.y();
     columns = x <= 0 ? -1 : x >= CANVAS_WIDTH - 1 ? 1 : 0;
     rows = y <= 0 ? -1 : y >= CANVAS_HEIGHT - 1 ? 1 : 0;
@@ -80,15 +81,16 @@ bool edge_scroll_due(int& columns, int& rows) {
         return false;
     }
     if (now == last_edge_tick) return false;
-    columns *= std::max(1, View::cells_across() / 16);
-    rows *= std::max(1, View::cells_down() / 16);
-    const int to_x = std::clamp(the_view.origin_x() + columns, 0, std::max(0, the_document.width() - View::cells_across()));
-    const int to_y = std::clamp(the_view.origin_y() + rows, 0, std::max(0, the_document.height() - View::cells_down()));
-    if (to_x == the_view.origin_x() && to_y == the_view.origin_y()) return false;
-    columns = to_x - the_view.origin_x();
-    rows = to_y - the_view.origin_y();
+    columns *= std::max(1, view.cells_wide() / 16);
+    rows *= std::max(1, view.cells_high() / 16);
+    const Document& document = view.document();
+    const int to_x = std::clamp(view.origin_x() + columns, 0, std::max(0, document.width() - view.cells_wide()));
+    const int to_y = std::clamp(view.origin_y() + rows, 0, std::max(0, document.height() - view.cells_high()));
+    if (to_x == view.origin_x() && to_y == view.origin_y()) return false;
+    columns = to_x - view.origin_x();
+    rows = to_y - view.origin_y();
     last_edge_tick = now;
     return true;
 }
 
-int page_rows() { return std::max(1, View::cells_down() * 7 / 8); }
+int page_rows(const View& view) { return std::max(1, view.cells_high() * 7 / 8); }

@@ -3,8 +3,7 @@
 
 #include <cstdio>
 
-#include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "pc/machine.h"
 
 namespace {
@@ -13,10 +12,10 @@ int region_width = -1;
 int region_height = 0;
 }  // namespace
 
-void title_refresh() {
+void title_refresh(const Page& page) {
     char details[96];
-    int length = std::snprintf(details, sizeof details, "%d x %d - zoom %d", the_document.width(),
-                               the_document.height(), zoom);
+    int length = std::snprintf(details, sizeof details, "%d x %d - zoom %d", page.document().width(),
+                               page.document().height(), page.view().zoom());
     if (region_width >= 0 && length > 0 && length < static_cast<int>(sizeof details)) {
         std::snprintf(details + length, sizeof details - static_cast<size_t>(length), " - region %d x %d",
                       region_width, region_height);
@@ -24,15 +23,15 @@ void title_refresh() {
     machine_set_title_details(details, image_changed_now);
 }
 
-void title_note_changed(bool changed) {
+void title_note_changed(const Page& page, bool changed) {
     image_changed_now = changed;
-    title_refresh();
+    title_refresh(page);
 }
 
-void title_note_region(int width, int height) {
+void title_note_region(const Page& page, int width, int height) {
     region_width = width;
     region_height = height;
-    title_refresh();
+    title_refresh(page);
 }
 
 void title_reset() {

@@ -2,15 +2,19 @@
 // region while one is dragged out, and a mark while the image has unsaved changes.
 #pragma once
 
-// Notes whether the image has unsaved changes and shows the title afresh.
-void title_note_changed(bool changed);
+class Page;
+
+// Notes whether the page's image has unsaved changes and shows the title afresh.
+void title_note_changed(const Page& page, bool changed);
 
 // Notes the size of the region being dragged out (a negative width: none) and shows the
 // title afresh.
+void title_note_region(const Page& page, int width, int height);
+// The same on the page the tools act on.
 void title_note_region(int width, int height);
 
-// Shows the title afresh for the image's size and the zoom as they are now.
-void title_refresh();
+// Shows the title afresh for the page's image size and zoom as they are now.
+void title_refresh(const Page& page);
 
 // Forgets what was noted, as at start-up.
 void title_reset();

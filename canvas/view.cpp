@@ -3,51 +3,36 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "canvas/canvas.h"
 #include "device/mouse.h"
 #include "device/screen.h"
 
-Document the_document;
-View the_view;
-
-void canvas_reset() {
-    zoom = 2;
-    Image clear;
-    clear.create(Document::DEFAULT_WIDTH, Document::DEFAULT_HEIGHT);
-    the_document.replace(std::move(clear));
-    the_document.take_changed();
-    the_view.reset();
-}
-
-int View::zoom_now() { return zoom; }
-
-int View::cells_across() { return CANVAS_WIDTH / zoom_now(); }
-int View::cells_down() { return CANVAS_HEIGHT / zoom_now(); }
-
-int View::columns() const { return std::max(0, std::min(cells_across(), the_document.width() - origin_x_)); }
-int View::rows() const { return std::max(0, std::min(cells_down(), the_document.height() - origin_y_)); }
+int View::columns() const { return std::max(0, std::min(cells_wide(), document_->width() - origin_x_)); }
+int View::rows() const { return std::max(0, std::min(cells_high(), document_->height() - origin_y_)); }
 
 bool View::pixel_at(int screen_x, int screen_y, int& image_x, int& image_y) const {
     if (screen_x < 0 || screen_y < 0) return false;
-    const int column = screen_x / zoom_now();
-    const int row = screen_y / zoom_now();
+    const int column = screen_x / zoom_;
+    const int row = screen_y / zoom_;
     if (column >= columns() || row >= rows()) return false;
     image_x = origin_x_ + column;
     image_y = origin_y_ + row;
     return true;
 }
 
+void View::held_inside(int& x, int& y) const {
+    x = std::max(0, std::min(x, document_->width() - cells_wide()));
+    y = std::max(0, std::min(y, document_->height() - cells_high()));
+}
+
 bool View::moves_to(int x, int y) const {
-    x = std::max(0, std::min(x, the_document.width() - cells_across()));
-    y = std::max(0, std::min(y, the_document.height() - cells_down()));
+    held_inside(x, y);
     return x != origin_x_ || y != origin_y_;
 }
 
 bool View::move_to(int x, int y) {
-    x = std::max(0, std::min(x, the_document.width() - cells_across()));
-    y = std::max(0, std::min(y, the_document.height() - cells_down()));
+    held_inside(x, y);
     if (x == origin_x_ && y == origin_y_) return false;
     origin_x_ = x;
     origin_y_ = y;
@@ -57,8 +42,8 @@ bool View::move_to(int x, int y) {
 void View::paint(Rect area) const {
     area = intersect(area, shown());
     if (area.empty() || framebuffer == nullptr) return;
-    const int z = zoom_now();
-    const Image& image = the_document.image();
+    const int z = zoom_;
+    const Image& image = document_->image();
     the_mouse.hide();
     for (int iy = area.y; iy < area.y + area.height; ++iy) {
         uint8_t* top = framebuffer + screen_y(iy) * SCREEN_WIDTH;

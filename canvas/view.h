@@ -1,5 +1,5 @@
-// The view: the part of the document the canvas shows, from an origin pixel at the zoom,
-// the one mapping between screen positions and image pixels, and the painting of cells.
+// The view: the part of a document the canvas shows, from an origin pixel at a zoom, the
+// one mapping between screen positions and image pixels, and the painting of cells.
 #pragma once
 #include "image/document.h"
 
@@ -11,12 +11,29 @@ constexpr int CANVAS_HEIGHT = 186;
 constexpr int ZOOM_LEVELS[] = {1, 2, 3, 4, 6, 8};
 constexpr int ZOOM_LEVEL_COUNT = 6;
 
+// The zoom a view starts at.
+constexpr int DEFAULT_ZOOM = 2;
+
 class View {
 public:
+    // A view of the document, which outlives it, at the default zoom from its top-left.
+    explicit View(const Document& document) : document_(&document) {}
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    const Document& document() const { return *document_; }
     int origin_x() const { return origin_x_; }
     int origin_y() const { return origin_y_; }
 
+    // Screen pixels per image pixel: one of ZOOM_LEVELS.
+    int zoom() const { return zoom_; }
+    // Takes another zoom level; the caller keeps the origin inside and shows the view again.
+    void set_zoom(int zoom) { zoom_ = zoom; }
+
     // Cells the canvas holds across and down at the zoom.
+    int cells_wide() const { return CANVAS_WIDTH / zoom_; }
+    int cells_high() const { return CANVAS_HEIGHT / zoom_; }
+    // The same for the view the tools act on.
     static int cells_across();
     static int cells_down();
 
@@ -26,14 +43,14 @@ public:
     Rect shown() const { return Rect{origin_x_, origin_y_, columns(), rows()}; }
 
     // The image pixel under a screen position, shown or not (it may lie outside the image).
-    int column_at(int screen_x) const { return origin_x_ + screen_x / zoom_now(); }
-    int row_at(int screen_y) const { return origin_y_ + screen_y / zoom_now(); }
+    int column_at(int screen_x) const { return origin_x_ + screen_x / zoom_; }
+    int row_at(int screen_y) const { return origin_y_ + screen_y / zoom_; }
     // The same, false when the position is not over a shown pixel.
     bool pixel_at(int screen_x, int screen_y, int& image_x, int& image_y) const;
 
     // The screen position of an image pixel's cell (its top-left pixel).
-    int screen_x(int image_x) const { return (image_x - origin_x_) * zoom_now(); }
-    int screen_y(int image_y) const { return (image_y - origin_y_) * zoom_now(); }
+    int screen_x(int image_x) const { return (image_x - origin_x_) * zoom_; }
+    int screen_y(int image_y) const { return (image_y - origin_y_) * zoom_; }
 
     // Puts the origin at (x, y), moved up or left only as far as needed to keep the view
     // inside the document. True when the origin changed.
@@ -53,15 +70,18 @@ public:
     void reset() { origin_x_ = origin_y_ = 0; }
 
 private:
-    static int zoom_now();
+    // The origin moved to (x, y) as move_to would put it.
+    void held_inside(int& x, int& y) const;
+
+    const Document* document_;
+    int zoom_ = DEFAULT_ZOOM;
     int origin_x_ = 0;
     int origin_y_ = 0;
 };
 
-// The one document and the one view of it.
-extern Document the_document;
-extern View the_view;
-
-// The document, the view and the zoom the program starts with: a clear 159 x 93 image
-// at zoom 2, seen from its top-left.
-void canvas_reset();
+// The document and the view of the page the tools act on (the editor's current page), for
+// the tools that are not yet handed the page themselves.
+Document& tools_document();
+View& tools_view();
+#define the_document tools_document()
+#define the_view tools_view()

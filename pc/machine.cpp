@@ -21,7 +21,7 @@
 #include "services/wake.h"
 #include "pc/window_close.h"
 
-static QuitRoutine abrupt_end_routine = nullptr;
+static QuitRoutine abrupt_end_routine;
 static bool closing = false;
 
 // What every abrupt end does before the program goes.
@@ -29,7 +29,7 @@ static void end_abruptly() {
     closing = true;
     printer_ports_discard();
     child_processes_discard();
-    if (abrupt_end_routine != nullptr) abrupt_end_routine();
+    if (abrupt_end_routine) abrupt_end_routine();
 }
 
 bool machine_closing() { return closing; }

@@ -1,9 +1,10 @@
 // The virtual PC as a whole: its abrupt ends, the window's title and the reset of every part.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 // What the program registers to run at an abrupt end.
-using QuitRoutine = void (*)();
+using QuitRoutine = std::function<void()>;
 
 // True once the program is ending abruptly (so nothing more is asked of the host).
 bool machine_closing();

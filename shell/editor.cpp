@@ -1,4 +1,6 @@
-// Start-up, the event loop with its key map, the text-screen bracket and shutdown.
+// The editor's start-up, event loop, key map, the text-screen bracket and shutdown.
+#include "shell/editor.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,27 +9,27 @@
 #include "canvas/readout.h"
 #include "canvas/redraw.h"
 #include "canvas/title.h"
-#include "canvas/view.h"
 #include "cli/command_line.h"
 #include "device/console.h"
 #include "device/mouse.h"
 #include "device/screen.h"
-#include "pc/dos_files.h"
 #include "pc/file_drop.h"
 #include "pc/machine.h"
 #include "pc/window_close.h"
 #include "print/print.h"
+#include "shell/banner.h"
 #include "shell/grob_dialogs.h"
 #include "shell/help.h"
 #include "shell/image_size.h"
-#include "shell/key_map.h"
 #include "shell/journal_keeper.h"
+#include "shell/key_map.h"
 #include "shell/pen.h"
 #include "shell/receive_dialog.h"
 #include "shell/recovery.h"
+#include "shell/save_and_quit.h"
 #include "shell/send_dialog.h"
-#include "shell/shell.h"
 #include "shell/text_and_clipboard.h"
+#include "shell/text_screen.h"
 #include "shell/undo.h"
 #include "tools/blocks.h"
 #include "tools/fill.h"
@@ -36,9 +38,6 @@
 
 namespace {
 
-constexpr const char* PROGRAM_NAME = "VELDOR";
-constexpr const char* VERSION = "v" VELDOR_VERSION;
-constexpr const char* BANNER_NOTICE = "HP 48 GROB image editor ";
 constexpr const char* FAREWELL_NOTICE = " Veldor draws HP 48 graphics objects, cell by cell.";
 constexpr const char* DEFAULT_FEEDBACK_ADDRESS = "veldor-feedback@example.org";
 
@@ -59,125 +58,16 @@ void print_farewell() {
     std_print("\n   See you in the next version! \n");
 }
 
-constexpr uint8_t QUESTION_ATTRIBUTE = 7;  // light grey on black, as the console starts
-
-// True while a command or the quit question runs: the screen then shows a tool or a dialog,
-// not only the image.
-bool command_under_way = false;
-
-// At an abrupt end (a signal, a lost display): a changed image goes to a recovery file.
-void end_without_word() { write_recovery_file(!command_under_way); }
-
 void shutdown() {
     the_mouse.hide();
     text_mode();
     print_farewell();
 }
 
-enum class QuitAnswer { Quit, SaveAndQuit, Stay };
-
-// Set when the program quits because the window was closed again while the quit question
-// was up: the user has not said to drop the changes, so the journal stays.
-bool quit_without_answer = false;
-
-// Reads the answer to the quit question: Y or y quits, as does closing the window while the
-// question is up; S or s saves first; any other key stays. An extended key is read whole.
-QuitAnswer read_quit_answer() {
-    uint8_t code = read_key();
-    if (window_close_take()) {
-        quit_without_answer = true;
-        return QuitAnswer::Quit;
-    }
-    if (code == 0) {
-        read_key();
-        return QuitAnswer::Stay;
-    }
-    if (code == 'Y' || code == 'y') return QuitAnswer::Quit;
-    if (code == 'S' || code == 's') return QuitAnswer::SaveAndQuit;
-    return QuitAnswer::Stay;
-}
-
-// Ctrl+S: the whole document to its file with no question, or to a name asked for when it
-// has none yet. A failed save shows its message and the canvas comes back as it was.
-void save_again() {
-    SaveResult result = save_document_again();
-    if (result == SaveResult::Failed) run_text_screen_command(show_save_failure, TextScreenCommand::RestoresImage);
-    if (result == SaveResult::NoFile) run_text_screen_command(save_document_as, TextScreenCommand::RestoresImage);
-    if (result == SaveResult::Unconfirmed) {
-        run_text_screen_command(save_document_confirmed, TextScreenCommand::RestoresImage);
-    }
-}
-
-// The S of the quit question and of the drop's, on the text screen: true once the document is saved.
-bool saved_first() {
-    SaveResult result = save_document_again();
-    if (result == SaveResult::Saved) return true;
-    if (result == SaveResult::Failed) {
-        show_save_failure();
-        return false;
-    }
-    if (result == SaveResult::Unconfirmed) return save_document_confirmed() == 0;
-    return save_document_as() == 0;
-}
-
-// Whether the program may end: at once for an image kept as it is; for a changed one only
-// when the user says so, else the canvas comes back as it was.
-bool quit_confirmed() {
-    if (!image_changed()) return true;
-    the_mouse.hide();
-    text_mode();
-    set_text_attribute(QUESTION_ATTRIBUTE);
-    console_print("\r\n The image has changed since it was last saved. ");
-    console_print("\r\n Press S to save it and quit. ");
-    console_print("\r\n Quit anyway (Y/N)? ");
-    QuitAnswer answer = read_quit_answer();
-    bool quit = answer == QuitAnswer::Quit || (answer == QuitAnswer::SaveAndQuit && saved_first());
-    the_mouse.show();
-    if (quit) return true;
-    reset_screen();
-    return false;
-}
-
-// A file dropped on the window opens as F3 would: a changed image asks first (S saves it,
-// Y opens without saving, any other key keeps it). A close of the window during the
-// question keeps the image and is then taken as a close.
-std::string dropped_path;
-int dropped_others = 0;
-
-int16_t load_drop() { return load_dropped_image(dropped_path.c_str(), dropped_others); }
-
-bool open_confirmed() {
-    if (!image_changed()) return true;
-    the_mouse.hide();
-    text_mode();
-    std::string shown = dropped_path;
-    make_showable(shown.data());
-    set_text_attribute(QUESTION_ATTRIBUTE);
-    console_print("\r\n %s", shown.c_str());
-    console_print("\r\n\r\n The image has changed since it was last saved. ");
-    console_print("\r\n Press S to save it first. ");
-    console_print("\r\n Open the dropped file anyway (Y/N)? ");
-    uint8_t code = read_key();
-    bool closed = window_close_take();
-    if (code == 0) read_key();
-    bool open = !closed && ((code == 'Y' || code == 'y') || ((code == 'S' || code == 's') && saved_first()));
-    the_mouse.show();
-    if (closed) window_close_request();
-    if (!open) reset_screen();
-    return open;
-}
-
-void open_dropped_file() {
-    if (!file_drop_take(dropped_path, dropped_others)) return;
-    command_under_way = true;
-    undo_end_step();
-    undo_begin_step();
-    if (open_confirmed() && run_text_screen_command(load_drop, TextScreenCommand::ShowsImageOnSuccess) == 0) {
-        undo_end_step();
-        undo_note_loaded();
-    }
-    undo_end_step();
-    command_under_way = false;
+// Takes the quit question's answer into the loop's state.
+void decide_quit(EventLoopState& loop, QuitDecision decision) {
+    loop.quit_requested = decision != QuitDecision::Stay;
+    if (decision == QuitDecision::QuitUnanswered) loop.quit_without_answer = true;
 }
 
 int16_t print_command() {
@@ -187,29 +77,35 @@ int16_t print_command() {
 
 constexpr TextScreenCommand RESTORES = TextScreenCommand::RestoresImage;
 
-void load_command(EventLoopState&, KeyCode) {
-    if (run_text_screen_command(load_image, TextScreenCommand::ShowsImageOnSuccess) == 0) {
-        undo_end_step();
-        undo_note_loaded();
+// F3 and Alt+R: an image that opens is a load, one step.
+void open_as_load(Page& page, const std::function<int16_t()>& command) {
+    if (run_text_screen_command(page, command, TextScreenCommand::ShowsImageOnSuccess) == 0) {
+        undo_end_step(page);
+        undo_note_loaded(page);
     }
+}
+
+void load_command(CommandContext& c, KeyCode) {
+    open_as_load(c.page, [&] { return load_image(c.page); });
 }
 
 // Alt+R: a GROB that arrives opens as a load does, one step.
-void receive_command(EventLoopState&, KeyCode) {
-    if (run_text_screen_command(receive_objects, TextScreenCommand::ShowsImageOnSuccess) == 0) {
-        undo_end_step();
-        undo_note_loaded();
+void receive_command(CommandContext& c, KeyCode) {
+    open_as_load(c.page, [&] { return receive_objects(c.page); });
+}
+
+void step_command(CommandContext& c, KeyCode key) {
+    switch (key.scan) {
+    case 0x48: step_pointer(c.page.view(), StepDirection::Up); return;
+    case 0x50: step_pointer(c.page.view(), StepDirection::Down); return;
+    case 0x4B: step_pointer(c.page.view(), StepDirection::Left); return;
+    case 0x4D: step_pointer(c.page.view(), StepDirection::Right); return;
+    default: return;
     }
 }
 
-void step_command(EventLoopState&, KeyCode key) {
-    switch (key.scan) {
-    case 0x48: step_pointer(StepDirection::Up); return;
-    case 0x50: step_pointer(StepDirection::Down); return;
-    case 0x4B: step_pointer(StepDirection::Left); return;
-    case 0x4D: step_pointer(StepDirection::Right); return;
-    default: return;
-    }
+void restoring(CommandContext& c, int16_t (*command)(Page&)) {
+    run_text_screen_command(c.page, [&] { return command(c.page); }, RESTORES);
 }
 
 constexpr KeyCode plain(char ch) { return KeyCode{static_cast<uint8_t>(ch), 0}; }
@@ -217,69 +113,46 @@ constexpr KeyCode extended(uint8_t scan) { return KeyCode{0, scan}; }
 
 // The key map. The help lists these lines in this order, with the keys' names.
 const KeyCommand KEY_COMMANDS[] = {
-    {"paint the cell under the pointer", {plain('\r')}, [](EventLoopState& s, KeyCode) { s.key_action = 1; }},
-    {"clear the cell under the pointer", {plain(' ')}, [](EventLoopState& s, KeyCode) { s.key_action = 2; }},
+    {"paint the cell under the pointer", {plain('\r')}, [](CommandContext& c, KeyCode) { c.loop.key_action = 1; }},
+    {"clear the cell under the pointer", {plain(' ')}, [](CommandContext& c, KeyCode) { c.loop.key_action = 2; }},
     {"move the pointer one cell", {extended(0x48), extended(0x50), extended(0x4B), extended(0x4D)}, step_command},
     {"scroll up / down by a canvas", {extended(0x49), extended(0x51)},
-     [](EventLoopState&, KeyCode key) { scroll_view(0, key.scan == 0x49 ? -page_rows() : page_rows()); }},
-    {"zoom in", {plain('+'), plain('=')}, [](EventLoopState&, KeyCode) { zoom_in(); }},
-    {"zoom out", {plain('-'), plain('_')}, [](EventLoopState&, KeyCode) { zoom_out(); }},
-    {"erase a block", {plain('E'), plain('e'), extended(0x12)}, [](EventLoopState&, KeyCode) { erase_block(); }},
-    {"copy a block", {plain('C'), plain('c'), extended(0x2E)}, [](EventLoopState&, KeyCode) { copy_block(); }},
-    {"move a block", {plain('M'), plain('m'), extended(0x32)}, [](EventLoopState&, KeyCode) { move_block(); }},
-    {"draw a line", {plain('L'), plain('l'), extended(0x26)}, [](EventLoopState&, KeyCode) { line_tool(); }},
-    {"draw a box", {plain('B'), plain('b'), extended(0x30)}, [](EventLoopState&, KeyCode) { box_tool(); }},
-    {"flood fill", {plain('F'), plain('f'), extended(0x21)}, [](EventLoopState&, KeyCode) { fill_tool(); }},
-    {"text (Tab: the next font)", {extended(0x14)},
-     [](EventLoopState&, KeyCode) { text_command(); }},
-    {"a region to the clipboard (Ctrl+A: the whole image)", {plain(0x03)}, [](EventLoopState&, KeyCode) { copy_to_clipboard(); }},
-    {"a GROB from the clipboard", {plain(0x16)},
-     [](EventLoopState&, KeyCode) { paste_from_clipboard(); }},
-    {"undo", {plain(0x1A)}, [](EventLoopState&, KeyCode) { undo(); }},
-    {"redo", {plain(0x19)}, [](EventLoopState&, KeyCode) { redo(); }},
-    {"save the image again (asks a name the first time)", {plain(0x13)}, [](EventLoopState&, KeyCode) { save_again(); }},
-    {"save a region", {extended(0x3C)},
-     [](EventLoopState&, KeyCode) { run_text_screen_command(save_region, RESTORES); }},
+     [](CommandContext& c, KeyCode key) {
+         View& view = c.page.view();
+         scroll_view(view, 0, key.scan == 0x49 ? -page_rows(view) : page_rows(view));
+     }},
+    {"zoom in", {plain('+'), plain('=')}, [](CommandContext& c, KeyCode) { zoom_in(c.page); }},
+    {"zoom out", {plain('-'), plain('_')}, [](CommandContext& c, KeyCode) { zoom_out(c.page); }},
+    {"erase a block", {plain('E'), plain('e'), extended(0x12)}, [](CommandContext&, KeyCode) { erase_block(); }},
+    {"copy a block", {plain('C'), plain('c'), extended(0x2E)}, [](CommandContext&, KeyCode) { copy_block(); }},
+    {"move a block", {plain('M'), plain('m'), extended(0x32)}, [](CommandContext&, KeyCode) { move_block(); }},
+    {"draw a line", {plain('L'), plain('l'), extended(0x26)}, [](CommandContext&, KeyCode) { line_tool(); }},
+    {"draw a box", {plain('B'), plain('b'), extended(0x30)}, [](CommandContext&, KeyCode) { box_tool(); }},
+    {"flood fill", {plain('F'), plain('f'), extended(0x21)}, [](CommandContext&, KeyCode) { fill_tool(); }},
+    {"text (Tab: the next font)", {extended(0x14)}, [](CommandContext& c, KeyCode) { text_command(c.page); }},
+    {"a region to the clipboard (Ctrl+A: the whole image)", {plain(0x03)},
+     [](CommandContext& c, KeyCode) { copy_to_clipboard(c.page); }},
+    {"a GROB from the clipboard", {plain(0x16)}, [](CommandContext& c, KeyCode) { paste_from_clipboard(c.page); }},
+    {"undo", {plain(0x1A)}, [](CommandContext& c, KeyCode) { undo(c.page); }},
+    {"redo", {plain(0x19)}, [](CommandContext& c, KeyCode) { redo(c.page); }},
+    {"save the image again (asks a name the first time)", {plain(0x13)},
+     [](CommandContext& c, KeyCode) { save_again(c.page); }},
+    {"save a region", {extended(0x3C)}, [](CommandContext& c, KeyCode) { restoring(c, save_region); }},
     {"load an image", {extended(0x3D)}, load_command},
     {"print a region", {extended(0x23)},
-     [](EventLoopState&, KeyCode) { run_text_screen_command(print_command, RESTORES); }},
+     [](CommandContext& c, KeyCode) { run_text_screen_command(c.page, print_command, RESTORES); }},
     {"send a region to the calculator", {extended(0x1F)},
-     [](EventLoopState&, KeyCode) { run_text_screen_command(send_region, RESTORES); }},
+     [](CommandContext& c, KeyCode) { run_text_screen_command(c.page, send_region, RESTORES); }},
     {"receive from the calculator (a GROB opens)", {extended(0x13)}, receive_command},
     {"image size (width x height)", {extended(0x17)},
-     [](EventLoopState&, KeyCode) { run_text_screen_command(image_size_command, RESTORES); }},
-    {"new image (Ctrl+Z brings the old one back)", {extended(0x86)}, [](EventLoopState&, KeyCode) { new_image(); }},
-    {"this help", {extended(0x3B)}, [](EventLoopState&, KeyCode) { run_text_screen_command(show_help, RESTORES); }},
+     [](CommandContext& c, KeyCode) { restoring(c, image_size_command); }},
+    {"new image (Ctrl+Z brings the old one back)", {extended(0x86)},
+     [](CommandContext& c, KeyCode) { new_image(c.page); }},
+    {"this help", {extended(0x3B)},
+     [](CommandContext& c, KeyCode) { run_text_screen_command(c.page, show_help, RESTORES); }},
     {"quit (asks first when the image has changed)", {extended(0x2D)},
-     [](EventLoopState& s, KeyCode) { s.quit_requested = quit_confirmed(); }},
+     [](CommandContext& c, KeyCode) { decide_quit(c.loop, ask_before_quitting(c.page)); }},
 };
-
-void run_event_loop(EventLoopState& state) {
-    while (!state.quit_requested) {
-        do {
-            the_mouse.set_y_range(0, 185);
-            the_mouse.poll();
-            if (the_mouse.buttons() == 0) {  // a stroke ends when the buttons are let go
-                undo_end_step();
-                state.pen_down = false;
-            }
-            scroll_by_wheel();
-            update_readout();
-            keeper_pass();
-        } while (!key_waiting() && the_mouse.buttons() == 0 && !file_drop_pending());
-        if (window_close_take()) {
-            undo_end_step();
-            command_under_way = true;
-            state.quit_requested = quit_confirmed();
-            command_under_way = false;
-        } else if (key_waiting()) {
-            dispatch_key(state);
-        } else if (file_drop_pending()) {
-            open_dropped_file();
-        }
-        pen_pass(state);
-    }
-}
 
 }  // namespace
 
@@ -288,42 +161,88 @@ const KeyCommand* key_commands(int& count) {
     return KEY_COMMANDS;
 }
 
-void print_banner() { std_print("\n %s %s - %s", PROGRAM_NAME, VERSION, BANNER_NOTICE); }
+Editor::Editor() {
+    pages_.push_back(std::make_unique<Page>());
+    tools_page_before_ = set_tools_page(pages_[0].get());
+}
 
-void dispatch_key(EventLoopState& state) {
-    command_under_way = true;
+Editor::~Editor() { set_tools_page(tools_page_before_); }
+
+Page& Editor::add_page() {
+    pages_.push_back(std::make_unique<Page>());
+    return *pages_.back();
+}
+
+void Editor::select_page(size_t index) {
+    if (index >= pages_.size()) return;
+    current_ = index;
+    set_tools_page(&page());
+    show_document(page());
+}
+
+void Editor::open_dropped_file() {
+    if (!file_drop_take(dropped_path_, dropped_others_)) return;
+    command_under_way_ = true;
+    undo_end_step(page());
+    undo_begin_step(page());
+    if (drop_confirmed(page(), dropped_path_)) {
+        open_as_load(page(), [&] { return load_dropped_image(page(), dropped_path_.c_str(), dropped_others_); });
+    }
+    undo_end_step(page());
+    command_under_way_ = false;
+}
+
+void Editor::run_event_loop() {
+    while (!loop_.quit_requested) {
+        do {
+            the_mouse.set_y_range(0, 185);
+            the_mouse.poll();
+            if (the_mouse.buttons() == 0) {  // a stroke ends when the buttons are let go
+                undo_end_step(page());
+                loop_.pen_down = false;
+            }
+            scroll_by_wheel(page().view());
+            update_readout(page().view());
+            keeper_pass(page());
+        } while (!key_waiting() && the_mouse.buttons() == 0 && !file_drop_pending());
+        if (window_close_take()) {
+            undo_end_step(page());
+            command_under_way_ = true;
+            decide_quit(loop_, ask_before_quitting(page()));
+            command_under_way_ = false;
+        } else if (key_waiting()) {
+            dispatch_key();
+        } else if (file_drop_pending()) {
+            open_dropped_file();
+        }
+        pen_pass(page(), loop_);
+    }
+}
+
+void Editor::dispatch_key() {
+    command_under_way_ = true;
     uint8_t code = read_key();
     uint8_t scan = code == 0 ? read_key() : 0;
     // The arrow keys only move the pointer: a stroke held across them stays one step.
     bool arrow = code == 0 && (scan == 0x48 || scan == 0x4B || scan == 0x4D || scan == 0x50);
     if (!arrow) {
-        undo_end_step();
-        undo_begin_step();
+        undo_end_step(page());
+        undo_begin_step(page());
     }
     KeyCode key = {code, scan};
-    if (const KeyCommand* command = command_for_key(key)) command->run(state, key);
+    CommandContext context{page(), loop_};
+    if (const KeyCommand* command = command_for_key(key)) command->run(context, key);
     the_mouse.set_key_button(false);  // a tool never leaves Enter's button held
     int left_columns = 0, left_rows = 0;
     the_mouse.take_scroll_request(left_columns, left_rows);
-    if (!arrow) undo_end_step();
-    keeper_after_command();
-    command_under_way = false;
-}
-
-void reset_screen() { show_document_on_new_screen(); }
-
-int16_t run_text_screen_command(int16_t (*command)(), TextScreenCommand kind) {
-    int16_t result = command();
-    if (kind == TextScreenCommand::RestoresImage || result == -1) reset_screen();
-    return result;
+    if (!arrow) undo_end_step(page());
+    keeper_after_command(page());
+    command_under_way_ = false;
 }
 
 void editor_reset() {
-    command_under_way = false;
     forget_document_file();
-    quit_without_answer = false;
     keeper_reset();
-    canvas_reset();
     readout_reset();
     title_reset();
     settings_reset();
@@ -333,18 +252,17 @@ void editor_reset() {
     the_mouse.reset();
 }
 
-int veldor_main(int argc, char** argv) {
+int Editor::run(int argc, char** argv) {
     const char* image_name = nullptr;
     int option_result = run_command_line(argc, argv, &image_name);
     if (option_result != START_EDITOR) return option_result;
-    EventLoopState state;
+    loop_ = EventLoopState{};
     if (the_mouse.present() == 0) {
         print_banner();
         std_print("\n Sorry, you need a mouse to use Veldor. \n");
         return 1;
     }
     read_settings();
-    if (the_document.image().empty()) canvas_reset();  // the clear image the editor starts with
     Image restored;
     bool window_closed = false;
     bool restoring = keeper_offer_journals(&restored, &window_closed);
@@ -354,32 +272,37 @@ int veldor_main(int argc, char** argv) {
     }
     if (restoring && image_name != nullptr) {
         std::fprintf(stderr, "Veldor: %s is not opened: the restored image is open instead\n", image_name);
-    } else if (image_name != nullptr && open_command_line_image(image_name) != 0) {
+    } else if (image_name != nullptr && open_command_line_image(page(), image_name) != 0) {
         return 1;
     }
     screen_open();
-    the_view.paint_all();
+    page().view().paint_all();
     draw_status_bar();
     the_mouse.use_pixel_units();
     the_mouse.set_pointer(ArrowPointer, 0, 0);
     the_mouse.show();
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);
-    undo_start();
+    undo_start(page());
     if (restoring) {
         // The restored image is a change of the clear start: the quit question asks about it.
-        undo_begin_step();
-        place_in_document(restored);
-        undo_end_step();
+        undo_begin_step(page());
+        place_in_document(page(), restored);
+        undo_end_step(page());
         the_mouse.hide();
-        the_view.paint_all();
+        page().view().paint_all();
         the_mouse.show();
     }
-    keeper_start();
-    machine_set_abrupt_end_routine(end_without_word);
-    run_event_loop(state);
+    keeper_start(page());
+    machine_set_abrupt_end_routine([this] { write_recovery_file(page(), !command_under_way_); });
+    run_event_loop();
     machine_set_abrupt_end_routine(nullptr);
-    keeper_end(quit_without_answer);
+    keeper_end(page(), loop_.quit_without_answer);
     shutdown();
     return 0;
+}
+
+int veldor_main(int argc, char** argv) {
+    Editor editor;
+    return editor.run(argc, argv);
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/console.h"
 #include "formats/grob_format.h"
 #include "formats/png_file.h"
@@ -20,7 +20,8 @@
 #include "grobfile/load_progress.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
-#include "shell/screen_rebuild.h"
+#include "shell/banner.h"
+#include "shell/text_screen.h"
 #include "shell/undo.h"
 #include "tools/region.h"
 
@@ -56,8 +57,8 @@ bool in_current_folder(const std::string& name) {
 
 // The part of the document that Ctrl+S writes: the file's size, grown to hold every set
 // pixel, within the document.
-Rect part_to_save() {
-    const Image& image = the_document.image();
+Rect part_to_save(const Document& document) {
+    const Image& image = document.image();
     int right = file_width, bottom = file_height;
     for (int y = 0; y < image.height(); ++y) {
         const uint8_t* row = image.row(y);
@@ -68,7 +69,7 @@ Rect part_to_save() {
                 if (row[b] >> bit & 1) right = std::max(right, 8 * b + (7 - bit) + 1);
         }
     }
-    return intersect(Rect{0, 0, right, bottom}, the_document.bounds());
+    return intersect(Rect{0, 0, right, bottom}, document.bounds());
 }
 
 // Copies a name into the buffer and adds ".GRO" when it has no dot; false when it does not fit.
@@ -156,7 +157,7 @@ static bool ask_save_name(char name[FILE_NAME_SIZE], bool& named) {
     }
 }
 
-int16_t save_region() {
+int16_t save_region(Page& page) {
     CapturedRegion picked;
     RegionCapture capture = pick_and_capture(picked);
     if (capture == RegionCapture::Cancelled) return -1;
@@ -190,8 +191,8 @@ int16_t save_region() {
     }
     if (saved) {
         show_file_name(name);
-        undo_note_saved(picked.area);
-        if (picked.area == the_document.bounds()) keep_file(name, picked.area.width, picked.area.height);
+        undo_note_saved(page, picked.area);
+        if (picked.area == page.document().bounds()) keep_file(name, picked.area.width, picked.area.height);
     } else {
         wait_after_error("ERROR - File NOT saved!", failure_cause(failure).c_str());
     }
@@ -210,19 +211,19 @@ ImageReadOptions whole_image(const ReadProgress* progress) {
 
 }  // namespace
 
-bool place_in_document(const Image& loaded) {
+bool place_in_document(Page& page, const Image& loaded) {
     Image sized;
     if (!sized.create(std::max(loaded.width(), Document::DEFAULT_WIDTH),
                       std::max(loaded.height(), Document::DEFAULT_HEIGHT))) {
         return false;
     }
     sized.paste(loaded, 0, 0);
-    the_document.replace(std::move(sized));
-    the_view.reset();
+    page.document().replace(std::move(sized));
+    page.view().reset();
     return true;
 }
 
-int16_t load_image() {
+int16_t load_image(Page& page) {
     text_mode();
     set_text_attribute(TITLE_ATTRIBUTE);
     console_print("\r\n LOAD from .GRO file: ");
@@ -231,10 +232,10 @@ int16_t load_image() {
     bool left = false;
     bool named = ask_file_name(name, &left);
     if (left) return -1;  // Esc or an empty name: nothing is read
-    return load_named_image(named ? name : nullptr);
+    return load_named_image(page, named ? name : nullptr);
 }
 
-int16_t load_dropped_image(const char* path, int others) {
+int16_t load_dropped_image(Page& page, const char* path, int others) {
     text_mode();
     std::string shown = path;
     make_showable(shown.data());
@@ -248,17 +249,17 @@ int16_t load_dropped_image(const char* path, int others) {
         console_print(" Press any key to go on. ");
         wait_for_a_key();
     }
-    return load_named_image(path);
+    return load_named_image(page, path);
 }
 
-int16_t load_named_image(const char* name) {
+int16_t load_named_image(Page& page, const char* name) {
     bool named = name != nullptr;
     Image loaded;
     ImageFacts facts;
     LoadProgress progress;
     ReadProgress reporter = load_progress_reporter(progress);
     int16_t read = named ? read_image_file(name, loaded, facts, whole_image(&reporter)) : GROB_NOT_OPENED;
-    if (read == 0 && !place_in_document(loaded)) read = GROB_UNREADABLE;
+    if (read == 0 && !place_in_document(page, loaded)) read = GROB_UNREADABLE;
     if (read != 0) {
         // A read stopped with Esc brings the previous image back without a message.
         if (read == GROB_NOT_OPENED) wait_after_error("ERROR - File NOT found!");
@@ -274,11 +275,11 @@ int16_t load_named_image(const char* name) {
     }
     show_file_name(name);
     keep_file(name, loaded.width(), loaded.height());
-    reset_screen();
+    reset_screen(page);
     return 0;
 }
 
-int16_t open_command_line_image(const char* argument) {
+int16_t open_command_line_image(Page& page, const char* argument) {
     // Any name the system takes opens, as the converter's does; ".GRO" is added as to a typed one.
     std::string name = argument;
     if (name.find('.') == std::string::npos) name += ".GRO";
@@ -290,8 +291,8 @@ int16_t open_command_line_image(const char* argument) {
     int16_t read = read_image_file(name.c_str(), loaded, facts, whole_image(&reporter));
     if (progress.shown) std_print("\n");
     if (read == 0) {
-        if (!place_in_document(loaded)) return 0;  // without the memory for it the document stays clear
-        the_document.take_changed();
+        if (!place_in_document(page, loaded)) return 0;  // without the memory for it the document stays clear
+        page.document().take_changed();
         show_file_name(name.c_str());
         keep_file(name.c_str(), loaded.width(), loaded.height());
         return 0;
@@ -347,13 +348,13 @@ bool write_image_file(const char* name, const Image& image) {
 }
 
 // A save of the part went well: the document is kept in that file.
-static void note_document_saved(const char* name, Rect part) {
+static void note_document_saved(Page& page, const char* name, Rect part) {
     show_file_name(name);
-    undo_note_saved(part);
+    undo_note_saved(page, part);
     keep_file(name, part.width, part.height);
 }
 
-int16_t save_document_as() {
+int16_t save_document_as(Page& page) {
     text_mode();
     set_text_attribute(TITLE_ATTRIBUTE);
     console_print("\r\n SAVE the whole image to file: ");
@@ -362,28 +363,29 @@ int16_t save_document_as() {
     bool named = false;
     if (!ask_save_name(name, named)) return -1;  // Esc or an empty name: nothing is written
     errno = 0;
-    if (!named || !write_image_file(name, the_document.image())) {
+    if (!named || !write_image_file(name, page.document().image())) {
         int failure = !named ? ENAMETOOLONG : errno;
         wait_after_error("ERROR - File NOT saved!", failure_cause(failure).c_str());
         return -1;
     }
-    note_document_saved(name, the_document.bounds());
+    note_document_saved(page, name, page.document().bounds());
     return 0;
 }
 
-SaveResult save_document_again() {
+SaveResult save_document_again(Page& page) {
     if (document_file.empty()) return SaveResult::NoFile;
     if (!file_confirmed) return SaveResult::Unconfirmed;
     std::string name = document_file;
-    Rect part = part_to_save();
-    Image image = part == the_document.bounds() ? Image() : the_document.image().copy(part);
-    if (part != the_document.bounds() && image.empty()) return SaveResult::Failed;
-    if (!write_image_file(name.c_str(), image.empty() ? the_document.image() : image)) return SaveResult::Failed;
-    note_document_saved(name.c_str(), part);
+    const Document& document = page.document();
+    Rect part = part_to_save(document);
+    Image image = part == document.bounds() ? Image() : document.image().copy(part);
+    if (part != document.bounds() && image.empty()) return SaveResult::Failed;
+    if (!write_image_file(name.c_str(), image.empty() ? document.image() : image)) return SaveResult::Failed;
+    note_document_saved(page, name.c_str(), part);
     return SaveResult::Saved;
 }
 
-int16_t save_document_confirmed() {
+int16_t save_document_confirmed(Page& page) {
     text_mode();
     std::string shown = document_file;
     make_showable(shown.data());
@@ -396,9 +398,9 @@ int16_t save_document_confirmed() {
     }
     uint8_t key = read_key();
     if (key == 0) read_key();
-    if (key != 'Y' && key != 'y') return save_document_as();
+    if (key != 'Y' && key != 'y') return save_document_as(page);
     file_confirmed = true;
-    if (save_document_again() == SaveResult::Saved) return 0;
+    if (save_document_again(page) == SaveResult::Saved) return 0;
     show_save_failure();
     return -1;
 }

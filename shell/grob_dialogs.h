@@ -6,27 +6,29 @@
 #include "image/image.h"
 #include "shell/file_listing.h"
 
+class Page;
+
 constexpr int FILE_NAME_SIZE = 80;
 
 // F2: saves a dragged region. -1 when the region was cancelled, else 0.
-int16_t save_region();
+int16_t save_region(Page& page);
 
 // F3: loads a file as the document, whole: the document takes the image's size, or the
 // default size when that is larger, with the image at its top-left. 0 when an image was
 // loaded and shown, else -1.
-int16_t load_image();
+int16_t load_image(Page& page);
 
 // Loads a named file as F3 does once it has the name, on the text screen F3 shows: 0 when the
 // image was loaded and shown, else -1 after the message (nullptr: a name that did not fit).
-int16_t load_named_image(const char* name);
+int16_t load_named_image(Page& page, const char* name);
 
 // Opens a file dropped on the window as F3 would, naming it on the text screen; when others
 // more files came with it, one line says they were not opened and waits for a key.
-int16_t load_dropped_image(const char* path, int others);
+int16_t load_dropped_image(Page& page, const char* path, int others);
 
 // Makes the document the loaded image as a load does (no step of its own). False when out
 // of memory.
-bool place_in_document(const Image& loaded);
+bool place_in_document(Page& page, const Image& loaded);
 
 // Asks for a file name and adds ".GRO" when it has no dot. False when the name would
 // not fit the buffer, which makes it a name that cannot be opened. Sets *left (when
@@ -35,7 +37,7 @@ bool ask_file_name(char name[FILE_NAME_SIZE], bool* left = nullptr);
 
 // Opens the image named on the command line as the document: 0 (also when nothing could be
 // read), -1 after printing why the program cannot start.
-int16_t open_command_line_image(const char* argument);
+int16_t open_command_line_image(Page& page, const char* argument);
 
 // The file the document was opened from, loaded from or last saved to whole ("" when there
 // is none): where Ctrl+S saves it again.
@@ -58,18 +60,18 @@ bool write_image_file(const char* name, const Image& image);
 // counts as kept and the title names the file. Unconfirmed: nothing written, the file is
 // one the user has not yet said may be written (save_document_confirmed asks).
 enum class SaveResult { Saved, Failed, NoFile, Unconfirmed };
-SaveResult save_document_again();
+SaveResult save_document_again(Page& page);
 
 // Ctrl+S of a file not yet confirmed, on the text screen: asks, naming the file by its full
 // path, whether to replace it (or make it); Y writes there as save_document_again and the
 // file counts as the user's from then on, any other answer asks for a name as
 // save_document_as does. 0 when saved, else -1.
-int16_t save_document_confirmed();
+int16_t save_document_confirmed(Page& page);
 
 // Ctrl+S with no file yet, on the text screen: lists the files, asks for a name and writes the
 // whole document there, which becomes its file. 0 when saved; -1 when left with Esc or an
 // empty name, or after the failure's message.
-int16_t save_document_as();
+int16_t save_document_as(Page& page);
 
 // The text screen's message for a failed save of the document's file, then a key.
 int16_t show_save_failure();

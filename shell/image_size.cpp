@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/console.h"
 
 namespace {
@@ -51,10 +51,11 @@ bool parse_image_size(const char* text, int& width, int& height) {
     return *p == '\0';
 }
 
-int16_t image_size_command() {
+int16_t image_size_command(Page& page) {
+    Document& document = page.document();
     text_mode();
     set_text_attribute(TEXT_ATTRIBUTE);
-    console_print("\r\n Image size is %d x %d. ", the_document.width(), the_document.height());
+    console_print("\r\n Image size is %d x %d. ", document.width(), document.height());
     console_print("\r\n\r\n Image size (width x height): ");
     char answer[ANSWER_SIZE];
     if (read_text_line(answer, ANSWER_SIZE) == 1 || answer[0] == '\0') return 0;
@@ -63,7 +64,7 @@ int16_t image_size_command() {
         refuse("Type the width and the height, such as 131x64.");
     } else if (!Image::fits(width, height)) {
         refuse((std::string("An image is at least 1 x 1, at most ") + IMAGE_LIMITS_TEXT + ".").c_str());
-    } else if (!the_document.resize(width, height)) {
+    } else if (!document.resize(width, height)) {
         refuse("Not enough memory for an image of that size.");
     }
     return 0;

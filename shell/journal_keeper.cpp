@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/console.h"
 #include "formats/grob_format.h"
 #include "grobfile/image_files.h"
@@ -136,7 +135,9 @@ JournalInfo info_of(const Image& image) {
 }
 
 // True when the document holds changes that are not saved (a stroke under way included).
-bool unsaved_changes() { return image_changed() || !(the_document.image() == undo_current_image()); }
+bool unsaved_changes(const Page& page) {
+    return image_changed() || !(page.document().image() == undo_current_image(page));
+}
 
 // The one line on standard error for a state folder that others could change, once a run.
 bool said_unfit_folder(Worker& w) {
@@ -173,10 +174,10 @@ void after_fork_in_child() {
 }
 
 // Hands the document to the worker (or writes it here when no thread can be had).
-void hand_over() {
+void hand_over(const Page& page) {
     Worker& w = worker();
     Job job;
-    if (!job.image.assign(the_document.image())) return;
+    if (!job.image.assign(page.document().image())) return;
     job.info = info_of(job.image);
     pthread_mutex_lock(&w.lock);
     if (!w.started && w.wanted) {
@@ -252,16 +253,16 @@ unsigned journal_due_ms(unsigned first_ms, unsigned last_ms) {
     return static_cast<int>(quiet - longest) < 0 ? quiet : longest;
 }
 
-void keeper_start() {
+void keeper_start(const Page& page) {
     timing() = Timing{};
-    timing().seen_changes = the_document.changes();
+    timing().seen_changes = page.document().changes();
     wake_standing_clear(WAKE_KEY);
 }
 
-void keeper_pass() {
+void keeper_pass(const Page& page) {
     if (!watching) return;
     Timing& t = timing();
-    uint64_t changes = the_document.changes();
+    uint64_t changes = page.document().changes();
     unsigned now = machine_now_ms();
     if (changes != t.seen_changes) {
         t.seen_changes = changes;
@@ -282,19 +283,19 @@ void keeper_pass() {
     }
     t.waiting = false;
     wake_standing_clear(WAKE_KEY);
-    if (unsaved_changes()) {
-        hand_over();
+    if (unsaved_changes(page)) {
+        hand_over(page);
     } else {
         drop_journal();
     }
 }
 
-void keeper_after_command() {
+void keeper_after_command(const Page& page) {
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
     bool kept = journal_active() || w.has_job || w.busy;
     pthread_mutex_unlock(&w.lock);
-    if ((kept || timing().waiting) && !unsaved_changes()) {
+    if ((kept || timing().waiting) && !unsaved_changes(page)) {
         timing().waiting = false;
         wake_standing_clear(WAKE_KEY);
         drop_journal();
@@ -352,13 +353,13 @@ bool keeper_offer_journals(Image* restored, bool* closed) {
     return taken;
 }
 
-void keeper_end(bool keep) {
+void keeper_end(const Page& page, bool keep) {
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
     idle_worker_locked(w, false);
-    if (keep && unsaved_changes()) {
+    if (keep && unsaved_changes(page)) {
         Job job;
-        if (job.image.assign(the_document.image())) {
+        if (job.image.assign(page.document().image())) {
             job.info = info_of(job.image);
             write_job(w, job);
         }

@@ -5,6 +5,8 @@
 #pragma once
 #include "image/image.h"
 
+class Page;
+
 // Milliseconds after the last change, and after the first change not yet written, by which
 // the journal is written.
 constexpr unsigned JOURNAL_QUIET_MS = 1000;
@@ -14,16 +16,16 @@ constexpr unsigned JOURNAL_LONGEST_MS = 5000;
 unsigned journal_due_ms(unsigned first_ms, unsigned last_ms);
 
 // Takes the document as it now stands as the one whose changes are watched.
-void keeper_start();
+void keeper_start(const Page& page);
 
 // Each pass of the event loop: notes a change of the document, hands the journal write to
 // the worker when it is due, and otherwise has a sleeping host wake by then. Nothing is
 // written and no wake is asked for while the document stays as it is.
-void keeper_pass();
+void keeper_pass(const Page& page);
 
 // After a command: an image that is kept as it is (a save of it whole, an undo back to
 // the saved image) drops its journal.
-void keeper_after_command();
+void keeper_after_command(const Page& page);
 
 // The start question: offers, on the text screen, each journal that no running editor holds,
 // newest first. True when the user restored one: *restored holds its image, the document's
@@ -34,7 +36,7 @@ bool keeper_offer_journals(Image* restored, bool* closed);
 // The editor ends. keep false (a clean exit): the journal goes. keep true (a quit without
 // the user's last word on a changed image): the image is written now and its journal stays
 // for the next start.
-void keeper_end(bool keep);
+void keeper_end(const Page& page, bool keep);
 
 // An abrupt end: the image is written to the journal at once, in this thread, and stays.
 void keeper_write_now(const Image& image);

@@ -20,7 +20,7 @@ constexpr int KEYS_PER_COMMAND = 4;
 struct KeyCommand {
     const char* help;
     KeyCode keys[KEYS_PER_COMMAND];
-    void (*run)(EventLoopState& state, KeyCode key);
+    void (*run)(CommandContext& context, KeyCode key);
 };
 
 // The key map's table, in the order the help lists it.

@@ -6,35 +6,37 @@
 
 #include "canvas/canvas.h"
 #include "canvas/redraw.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/mouse.h"
 #include "device/screen.h"
 #include "pc/machine.h"
 #include "shell/grob_dialogs.h"
 #include "shell/undo.h"
 
-void pen_pass(EventLoopState& state) {
+void pen_pass(Page& page, EventLoopState& state) {
+    Document& document = page.document();
+    View& view = page.view();
     the_mouse.poll();
     if (the_mouse.buttons() == 0 && state.pen_down) state.pen_down = false;
     if (the_mouse.buttons() == 0 && state.key_action == 0) return;
     int columns, rows;  // a stroke held at the canvas's edge scrolls on; the gap is joined below
-    if (edge_scroll_due(columns, rows)) scroll_view(columns, rows);
+    if (edge_scroll_due(view, columns, rows)) scroll_view(view, columns, rows);
     int x, y;
-    bool over = the_view.pixel_at(the_mouse.x() / 2, the_mouse.y(), x, y);
+    bool over = view.pixel_at(the_mouse.x() / 2, the_mouse.y(), x, y);
     if (over && (!state.pen_down || x != state.last_cell_x || y != state.last_cell_y)) {
-        undo_begin_step();  // the stroke lasts until the buttons are let go
+        undo_begin_step(page);  // the stroke lasts until the buttons are let go
         bool ink = the_mouse.buttons() == 1 || state.key_action == 1;
         // A stroke that moved more than a cell since the last sample leaves no gap.
         bool joined = state.pen_down && the_mouse.buttons() != 0 &&
                       std::max(std::abs(x - state.last_cell_x), std::abs(y - state.last_cell_y)) > 1;
         if (joined) {
             walk_line(state.last_cell_x, state.last_cell_y, x, y, 1,
-                      [&](int px, int py) { the_document.set(px, py, ink); });
-            the_view.paint(Rect{std::min(x, state.last_cell_x), std::min(y, state.last_cell_y),
+                      [&](int px, int py) { document.set(px, py, ink); });
+            view.paint(Rect{std::min(x, state.last_cell_x), std::min(y, state.last_cell_y),
                                 std::abs(x - state.last_cell_x) + 1, std::abs(y - state.last_cell_y) + 1});
         } else {
-            the_document.set(x, y, ink);
-            the_view.paint(Rect{x, y, 1, 1});
+            document.set(x, y, ink);
+            view.paint(Rect{x, y, 1, 1});
         }
         state.last_cell_x = x;
         state.last_cell_y = y;
@@ -43,67 +45,68 @@ void pen_pass(EventLoopState& state) {
     state.key_action = 0;
 }
 
-void step_pointer(StepDirection direction) {
+void step_pointer(View& view, StepDirection direction) {
     int16_t x = the_mouse.x();
     int16_t y = the_mouse.y();
+    const int zoom = view.zoom();
     // Past the last whole cell of the canvas the view scrolls one cell instead.
-    const int last_x = View::cells_across() * zoom - zoom;
-    const int last_y = View::cells_down() * zoom - 1 - zoom;
+    const int last_x = view.cells_wide() * zoom - zoom;
+    const int last_y = view.cells_high() * zoom - 1 - zoom;
     switch (direction) {
     case StepDirection::Up:
         if (y >= zoom) {
             the_mouse.move_to(x, static_cast<int16_t>(y - zoom));
         } else {
-            scroll_view(0, -1);
+            scroll_view(view, 0, -1);
         }
         return;
     case StepDirection::Down:
         if (y <= last_y) {
             the_mouse.move_to(x, static_cast<int16_t>(y + zoom));
         } else {
-            scroll_view(0, 1);
+            scroll_view(view, 0, 1);
         }
         return;
     case StepDirection::Left:
         if (x / 2 >= zoom) {
             the_mouse.move_to(static_cast<int16_t>(x - 2 * zoom), y);
         } else {
-            scroll_view(-1, 0);
+            scroll_view(view, -1, 0);
         }
         return;
     case StepDirection::Right:
         if (x / 2 <= last_x) {
             the_mouse.move_to(static_cast<int16_t>(x + 2 * zoom), y);
         } else {
-            scroll_view(1, 0);
+            scroll_view(view, 1, 0);
         }
         return;
     }
 }
 
-void zoom_in() {
+void zoom_in(Page& page) {
     for (int level : ZOOM_LEVELS) {
-        if (level > zoom) {
-            zoom = static_cast<int16_t>(level);
-            show_document();
+        if (level > page.view().zoom()) {
+            page.view().set_zoom(level);
+            show_document(page);
             return;
         }
     }
 }
 
-void zoom_out() {
+void zoom_out(Page& page) {
     for (int i = ZOOM_LEVEL_COUNT - 1; i >= 0; --i) {
-        if (ZOOM_LEVELS[i] < zoom) {
-            zoom = static_cast<int16_t>(ZOOM_LEVELS[i]);
-            show_document();
+        if (ZOOM_LEVELS[i] < page.view().zoom()) {
+            page.view().set_zoom(ZOOM_LEVELS[i]);
+            show_document(page);
             return;
         }
     }
 }
 
-void new_image() {
+void new_image(Page& page) {
     machine_set_document_name(nullptr);
     forget_document_file();
-    the_document.fill(the_document.bounds(), false);
-    show_document();
+    page.document().fill(page.document().bounds(), false);
+    show_document(page);
 }

@@ -4,18 +4,21 @@
 
 #include "shell/shell.h"
 
+class Page;
+class View;
+
 enum class StepDirection { Up, Down, Left, Right };
 
 // Paints or clears the cell under the pointer while a button is down or after Enter/Space.
-void pen_pass(EventLoopState& state);
+void pen_pass(Page& page, EventLoopState& state);
 
 // Moves the pointer by one cell; at the canvas's edge the view scrolls by one instead.
-void step_pointer(StepDirection direction);
+void step_pointer(View& view, StepDirection direction);
 
 // Steps the zoom one level up or down (nothing at the last level), keeping the view's
 // origin as far as the document allows.
-void zoom_in();
-void zoom_out();
+void zoom_in(Page& page);
+void zoom_out(Page& page);
 
 // Clears the whole image, keeping its size (F12).
-void new_image();
+void new_image(Page& page);

@@ -59,7 +59,7 @@ int run_transfer(ReceiveJob& job) {
 
 }  // namespace
 
-int16_t receive_objects() {
+int16_t receive_objects(Page& page) {
     text_mode();
     set_text_attribute(TITLE_ATTRIBUTE);
     console_print("\r\n Receive from the calculator ");
@@ -128,5 +128,5 @@ int16_t receive_objects() {
     }
     delete job;
     if (first_grob == nullptr) return -1;
-    return load_named_image(first_grob->kept_name);
+    return load_named_image(page, first_grob->kept_name);
 }

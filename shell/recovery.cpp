@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/canvas.h"
+#include "canvas/page.h"
 #include "formats/grob_format.h"
 #include "pc/dos_files.h"
 #include "services/journal.h"
@@ -40,10 +40,10 @@ std::string write_into(const std::string& folder, const std::string& bytes) {
 
 }  // namespace
 
-void write_recovery_file(bool canvas_is_current) {
-    if (canvas_is_current) undo_end_step();  // the stroke so far belongs to the image
+void write_recovery_file(Page& page, bool canvas_is_current) {
+    if (canvas_is_current) undo_end_step(page);  // the stroke so far belongs to the image
     if (!image_changed()) return;
-    const Image& image = undo_current_image();
+    const Image& image = undo_current_image(page);
     keeper_write_now(image);  // the next start offers it too, whatever becomes of the file
     std::string bytes = grob_bytes(image);
     std::string name = bytes.empty() ? "" : write_into("", bytes);

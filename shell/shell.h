@@ -2,34 +2,29 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/screen_rebuild.h"
 #include "settings/settings.h"
+
+class Page;
 
 // The state the event loop keeps between its passes.
 struct EventLoopState {
     bool quit_requested = false;
+    bool quit_without_answer = false;  // the window was closed again during the quit question
     bool pen_down = false;
     int last_cell_x = -1;  // the image pixel the pen last acted on
     int last_cell_y = -1;
     int16_t key_action = 0;  // 0 none, 1 paint (Enter), 2 clear (Space)
 };
 
-// The program: returns its exit code.
-int veldor_main(int argc, char** argv);
-
-// What the text-screen bracket does with the screen when its command returns.
-enum class TextScreenCommand {
-    RestoresImage,         // the screen is rebuilt showing the document
-    ShowsImageOnSuccess,   // a result of 0 means the command has shown the document itself
+// What a command of the key map is handed: the page it acts on and the event loop's state.
+struct CommandContext {
+    Page& page;
+    EventLoopState& loop;
 };
 
-// Runs a command that uses the text screen and shows the document again after it.
-// Returns the command's result.
-int16_t run_text_screen_command(int16_t (*command)(), TextScreenCommand kind);
+// The program on an editor of its own: returns its exit code.
+int veldor_main(int argc, char** argv);
 
-// Dispatches one key read from the keyboard (its second code for an extended key).
-void dispatch_key(EventLoopState& state);
-
-// Puts the editor's own state back as at start-up: canvas, readout, settings, screen,
-// mouse (tests; beside machine_reset, which powers the virtual PC on afresh).
+// Puts the editor's modules back as at start-up: readout, settings, screen, mouse, the
+// journal's writer (tests; beside machine_reset, which powers the virtual PC on afresh).
 void editor_reset();

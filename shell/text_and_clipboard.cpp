@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/console.h"
 #include "formats/grob_format.h"
 #include "formats/image_reader.h"
 #include "services/clipboard.h"
-#include "shell/shell.h"
+#include "shell/text_screen.h"
 #include "tools/blocks.h"
 #include "tools/region.h"
 #include "tools/text_fonts.h"
@@ -20,12 +20,8 @@ namespace {
 constexpr uint8_t TEXT_ATTRIBUTE = 7;
 constexpr int TEXT_LINE_BYTES = 160;  // the line the prompt takes, in UTF-8 bytes
 
-// The message shown by the command run on the text screen, and the text typed there.
-const char* message = nullptr;
-char typed_text[TEXT_LINE_BYTES];
-
 // One line on the text screen, then a key returns.
-int16_t show_message() {
+int16_t show_message(const char* message) {
     text_mode();
     set_text_attribute(TEXT_ATTRIBUTE);
     console_print("\r\n %s Press any key to return. ", message);
@@ -33,16 +29,15 @@ int16_t show_message() {
     return 0;
 }
 
-void say(const char* line) {
-    message = line;
-    run_text_screen_command(show_message, TextScreenCommand::RestoresImage);
+void say(Page& page, const char* line) {
+    run_text_screen_command(page, [&] { return show_message(line); }, TextScreenCommand::RestoresImage);
 }
 
-int16_t ask_text() {
+int16_t ask_text(char typed_text[TEXT_LINE_BYTES]) {
     text_mode();
     set_text_attribute(TEXT_ATTRIBUTE);
     console_print("\r\n Text: ");
-    if (read_text_line(typed_text, sizeof typed_text) != 0) typed_text[0] = '\0';
+    if (read_text_line(typed_text, TEXT_LINE_BYTES) != 0) typed_text[0] = '\0';
     return 0;
 }
 
@@ -58,39 +53,40 @@ bool read_clipboard_grob(const std::string& text, Image& image) {
 
 }  // namespace
 
-void text_command() {
+void text_command(Page& page) {
     const std::vector<TextFace> fonts = open_text_fonts();
     if (fonts.empty()) {
-        say("No font for the text tool could be read.");
+        say(page, "No font for the text tool could be read.");
         return;
     }
-    run_text_screen_command(ask_text, TextScreenCommand::RestoresImage);
+    char typed_text[TEXT_LINE_BYTES] = "";
+    run_text_screen_command(page, [&] { return ask_text(typed_text); }, TextScreenCommand::RestoresImage);
     if (typed_text[0] == '\0') return;
-    if (place_text(typed_text, fonts) == TextPlacement::CannotDraw) say("The text is too large to draw.");
+    if (place_text(typed_text, fonts) == TextPlacement::CannotDraw) say(page, "The text is too large to draw.");
 }
 
-void copy_to_clipboard() {
+void copy_to_clipboard(Page& page) {
     Rect area;
     if (pick_region_or_all(area) == 1) return;
-    Image block = the_document.image().copy(area);
+    Image block = page.document().image().copy(area);
     if (!area.empty() && block.empty()) {
-        say("Not enough memory to copy the region.");
+        say(page, "Not enough memory to copy the region.");
         return;
     }
     const std::string bytes = grob_bytes(block, Rect{0, 0, area.width, area.height});  // what F2 would save
-    if (bytes.empty() || !clipboard_write(bytes)) say("The clipboard cannot be written.");
+    if (bytes.empty() || !clipboard_write(bytes)) say(page, "The clipboard cannot be written.");
 }
 
-void paste_from_clipboard() {
+void paste_from_clipboard(Page& page) {
     std::string text;
     const ClipboardRead found = clipboard_read(text, CLIPBOARD_MAX_BYTES);
     Image block;
     if (found == ClipboardRead::TooLarge) {
-        say("The clipboard holds too much to be a GROB.");
+        say(page, "The clipboard holds too much to be a GROB.");
     } else if (found == ClipboardRead::Unavailable) {
-        say("There is no clipboard here.");
+        say(page, "There is no clipboard here.");
     } else if (found != ClipboardRead::Text || !read_clipboard_grob(text, block)) {
-        say("The clipboard holds no GROB.");
+        say(page, "The clipboard holds no GROB.");
     } else {
         drop_block(block);
     }

@@ -4,7 +4,7 @@
 
 #include "canvas/redraw.h"
 #include "canvas/title.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "image/history.h"
 
 namespace {
@@ -22,37 +22,37 @@ UndoState& state() {
 
 }  // namespace
 
-void undo_start() {
+void undo_start(Page& page) {
     UndoState& s = state();
-    the_document.take_changed();
-    s.history.start(the_document);
+    page.document().take_changed();
+    s.history.start(page.document());
     s.step_open = false;
-    s.kept.assign(the_document.image());
-    title_note_changed(false);
+    s.kept.assign(page.document().image());
+    title_note_changed(page, false);
 }
 
-void undo_begin_step() { state().step_open = true; }
+void undo_begin_step(Page&) { state().step_open = true; }
 
-void undo_end_step() {
+void undo_end_step(Page& page) {
     UndoState& s = state();
     if (!s.step_open) return;
     s.step_open = false;
-    if (s.history.record(the_document)) title_note_changed(image_changed());
+    if (s.history.record(page.document())) title_note_changed(page, image_changed());
 }
 
-void undo() {
-    undo_end_step();
-    if (state().history.undo(the_document, nullptr)) {
-        show_document();
-        title_note_changed(image_changed());
+void undo(Page& page) {
+    undo_end_step(page);
+    if (state().history.undo(page.document(), nullptr)) {
+        show_document(page);
+        title_note_changed(page, image_changed());
     }
 }
 
-void redo() {
-    undo_end_step();
-    if (state().history.redo(the_document, nullptr)) {
-        show_document();
-        title_note_changed(image_changed());
+void redo(Page& page) {
+    undo_end_step(page);
+    if (state().history.redo(page.document(), nullptr)) {
+        show_document(page);
+        title_note_changed(page, image_changed());
     }
 }
 
@@ -60,7 +60,7 @@ int undo_steps() { return state().history.undo_steps(); }
 int redo_steps() { return state().history.redo_steps(); }
 size_t undo_memory_bytes() { return state().history.memory_bytes(); }
 
-void undo_note_saved(Rect area) {
+void undo_note_saved(Page& page, Rect area) {
     UndoState& s = state();
     if (!s.history.started()) return;
     const Image& shown = s.history.state();
@@ -71,13 +71,13 @@ void undo_note_saved(Rect area) {
                       shown.is_clear(Rect{0, 0, area.x, b.height}) &&
                       shown.is_clear(Rect{right, 0, b.width - right, b.height});
     if (all_inside) s.kept.assign(shown);
-    title_note_changed(image_changed());
+    title_note_changed(page, image_changed());
 }
 
-void undo_note_loaded() {
+void undo_note_loaded(Page& page) {
     UndoState& s = state();
     if (s.history.started()) s.kept.assign(s.history.state());
-    title_note_changed(image_changed());
+    title_note_changed(page, image_changed());
 }
 
 bool image_changed() {
@@ -85,9 +85,9 @@ bool image_changed() {
     return s.history.started() && !(s.history.state() == s.kept);
 }
 
-const Image& undo_current_image() {
+const Image& undo_current_image(const Page& page) {
     const UndoState& s = state();
-    return s.history.started() ? s.history.state() : the_document.image();
+    return s.history.started() ? s.history.state() : page.document().image();
 }
 
 void undo_reset() {

@@ -15,6 +15,7 @@
 #include "host/script_host.h"
 #include "services/process.h"
 #include "pc/text_font.h"
+#include "shell/editor.h"
 #include "shell/shell.h"
 #include "tests/test_support.h"
 
@@ -261,7 +262,7 @@ int run_with_standard_output(StdOut kind) {
     script_start(script);
     char name[] = "veldor";
     char* argv[] = {name, nullptr};
-    int code = veldor_main(1, argv);
+    int code = test_editor().run(1, argv);
     ::_exit(code == 0 && cell_picture(0, 0, 1, 1)[0] == "." ? 0 : 2);
 }
 }  // namespace

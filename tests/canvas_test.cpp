@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/mouse.h"
 #include "pc/vga.h"
 #include "tests/test_support.h"
@@ -45,7 +45,7 @@ TEST(DrawCell, WritesFourPixelsAtZoom2AndNineAtZoom3) {
         fresh_canvas(z);
         the_mouse.hide();
         auto before = framebuffer_copy();
-        draw_cell(30, 30, 7, DRAW_SET);
+        draw_cell(30, 30, current_page().view().zoom(), 7, DRAW_SET);
         EXPECT_EQ(pixels_differing(before, framebuffer_copy()), z * z)
             << "zoom " << z;
     }
@@ -59,25 +59,26 @@ void patterned_document(int width, int height, int16_t at_zoom) {
     ASSERT_TRUE(image.create(width, height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) image.set(x, y, (x + 2 * y) % 5 == 0);
-    the_document.replace(std::move(image));
-    the_document.take_changed();
-    the_view.reset();
+    current_page().document().replace(std::move(image));
+    current_page().document().take_changed();
+    current_page().view().reset();
 }
 }  // namespace
 
 TEST(View, PaintsEveryCellByOneRuleAtEveryZoomAndBlackBeyondTheImage) {
     for (int z : ZOOM_LEVELS) {
         patterned_document(40, 30, static_cast<int16_t>(z));
-        the_view.paint_all();
+        current_page().view().paint_all();
         the_mouse.hide();
         for (int y = 0; y < CANVAS_HEIGHT; ++y) {
             for (int x = 0; x < 320; ++x) {
                 int column = x / z, row = y / z;
-                bool inside = x < CANVAS_WIDTH && column < View::cells_across() && row < View::cells_down() &&
+                const View& view = current_page().view();
+                bool inside = x < CANVAS_WIDTH && column < view.cells_wide() && row < view.cells_high() &&
                               column < 40 && row < 30;
                 uint8_t expected = 0;
-                if (inside && the_document.get(column, row)) expected = INK_COLOUR;
-                if (inside && !the_document.get(column, row) && x % z == 0 && y % z == 0) expected = GRID_COLOUR;
+                if (inside && current_page().document().get(column, row)) expected = INK_COLOUR;
+                if (inside && !current_page().document().get(column, row) && x % z == 0 && y % z == 0) expected = GRID_COLOUR;
                 ASSERT_EQ(get_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y)), expected)
                     << "zoom " << z << " at " << x << "," << y;
             }
@@ -91,8 +92,8 @@ TEST(View, TheCanvasHoldsWholeCellsAtEachZoom) {
     const int down[] = {186, 93, 62, 46, 31, 23};
     for (int i = 0; i < ZOOM_LEVEL_COUNT; ++i) {
         fresh_canvas(static_cast<int16_t>(ZOOM_LEVELS[i]));
-        EXPECT_EQ(View::cells_across(), across[i]) << "zoom " << ZOOM_LEVELS[i];
-        EXPECT_EQ(View::cells_down(), down[i]) << "zoom " << ZOOM_LEVELS[i];
+        EXPECT_EQ(current_page().view().cells_wide(), across[i]) << "zoom " << ZOOM_LEVELS[i];
+        EXPECT_EQ(current_page().view().cells_high(), down[i]) << "zoom " << ZOOM_LEVELS[i];
     }
 }
 
@@ -105,43 +106,43 @@ TEST(View, StaysInsideTheDocumentAtEachEdge) {
         {-5, -5, 0, 0}, {10, 7, 10, 7}, {500, 7, 200 - 159, 7}, {10, 500, 10, 120 - 93}, {500, 500, 41, 27},
     };
     for (const Case& c : cases) {
-        the_view.move_to(c.x, c.y);
-        EXPECT_EQ(the_view.origin_x(), c.expected_x) << c.x << "," << c.y;
-        EXPECT_EQ(the_view.origin_y(), c.expected_y) << c.x << "," << c.y;
-        EXPECT_EQ(the_view.columns(), 159);
-        EXPECT_EQ(the_view.rows(), 93);
+        current_page().view().move_to(c.x, c.y);
+        EXPECT_EQ(current_page().view().origin_x(), c.expected_x) << c.x << "," << c.y;
+        EXPECT_EQ(current_page().view().origin_y(), c.expected_y) << c.x << "," << c.y;
+        EXPECT_EQ(current_page().view().columns(), 159);
+        EXPECT_EQ(current_page().view().rows(), 93);
     }
     patterned_document(20, 10, 3);
-    EXPECT_FALSE(the_view.move_to(5, 5)) << "an image smaller than the canvas does not scroll";
-    EXPECT_EQ(the_view.columns(), 20);
-    EXPECT_EQ(the_view.rows(), 10);
+    EXPECT_FALSE(current_page().view().move_to(5, 5)) << "an image smaller than the canvas does not scroll";
+    EXPECT_EQ(current_page().view().columns(), 20);
+    EXPECT_EQ(current_page().view().rows(), 10);
 }
 
 TEST(View, MapsScreenPositionsToImagePixelsFromTheOrigin) {
     patterned_document(200, 120, 3);
-    the_view.move_to(50, 40);
+    current_page().view().move_to(50, 40);
     int x = -1, y = -1;
-    ASSERT_TRUE(the_view.pixel_at(0, 0, x, y));
+    ASSERT_TRUE(current_page().view().pixel_at(0, 0, x, y));
     EXPECT_EQ(x, 50);
     EXPECT_EQ(y, 40);
-    ASSERT_TRUE(the_view.pixel_at(317, 185, x, y));
+    ASSERT_TRUE(current_page().view().pixel_at(317, 185, x, y));
     EXPECT_EQ(x, 50 + 105);
     EXPECT_EQ(y, 40 + 61);
-    EXPECT_EQ(the_view.screen_x(x), 315);
-    EXPECT_EQ(the_view.screen_y(y), 183);
-    the_view.move_to(1000, 1000);
-    EXPECT_FALSE(the_view.pixel_at(318, 10, x, y)) << "the margin right of the cells";
+    EXPECT_EQ(current_page().view().screen_x(x), 315);
+    EXPECT_EQ(current_page().view().screen_y(y), 183);
+    current_page().view().move_to(1000, 1000);
+    EXPECT_FALSE(current_page().view().pixel_at(318, 10, x, y)) << "the margin right of the cells";
     patterned_document(20, 10, 2);
-    EXPECT_TRUE(the_view.pixel_at(39, 19, x, y));
-    EXPECT_FALSE(the_view.pixel_at(40, 19, x, y)) << "right of the image";
-    EXPECT_FALSE(the_view.pixel_at(39, 20, x, y)) << "below the image";
+    EXPECT_TRUE(current_page().view().pixel_at(39, 19, x, y));
+    EXPECT_FALSE(current_page().view().pixel_at(40, 19, x, y)) << "right of the image";
+    EXPECT_FALSE(current_page().view().pixel_at(39, 20, x, y)) << "below the image";
 }
 
 TEST(View, ScrolledShowsThePartAtItsOrigin) {
     patterned_document(200, 120, 2);
-    the_view.move_to(41, 27);
-    the_view.paint_all();
+    current_page().view().move_to(41, 27);
+    current_page().view().paint_all();
     for (int r : {0, 50, 92})
         for (int c : {0, 80, 158})
-            ASSERT_EQ(cell_picture(c, r, 1, 1)[0][0], the_document.get(41 + c, 27 + r) ? '#' : '.') << c << "," << r;
+            ASSERT_EQ(cell_picture(c, r, 1, 1)[0][0], current_page().document().get(41 + c, 27 + r) ? '#' : '.') << c << "," << r;
 }

@@ -86,7 +86,7 @@ TEST(QuickClick, IsSeenByEveryLoopAndNoLoopPollsMoreAPassThanTheHoldCovers) {
         {"box", {one_step_click(40, 40)}, {}, box_tool, [] { return cell_set(20, 20); }},
         {"fill", {one_step_click(200, 150)}, {}, fill_tool, [] { return cell_set(0, 0) && cell_set(158, 92); }},
         {"save dialog", {one_step_click(40, 40)}, {"CLICKED"},
-         [] { save_region(); }, [] { return std::filesystem::exists("CLICKED.GRO"); }},
+         [] { save_region(current_page()); }, [] { return std::filesystem::exists("CLICKED.GRO"); }},
         {"print dialog", {one_step_click(40, 40), keys({plain_key('\r')}, 2)}, {"1"}, print_region,
          [] { return std::filesystem::exists("LPT1-0001.PCL"); }},
     };
@@ -150,7 +150,7 @@ TEST(StillClick, EachLoopActsWithNoLaterEventAndTheHostNeverSleepsOnIt) {
         {"block placement", DRAG, [](const Script& s) { run_tool(copy_block, s); }, [] { return cell_set(20, 20); }},
         {"line's first press", {}, [](const Script& s) { run_tool(line_tool, s); }, [] { return cell_set(20, 20); }},
         {"box's first press", {}, [](const Script& s) { run_tool(box_tool, s); }, [] { return cell_set(20, 20); }},
-        {"F2's region", {}, [](const Script& s) { run_tool([] { save_region(); }, s); },
+        {"F2's region", {}, [](const Script& s) { run_tool([] { save_region(current_page()); }, s); },
          [] { return std::filesystem::exists("CLICKED.GRO"); }, {"CLICKED"}},
         {"Alt+H's region", {}, [](const Script& s) { run_tool(print_region, s); },
          [] { return std::filesystem::exists("LPT1-0001.PCL"); }, {"1"}},

@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/mouse.h"
 #include "formats/grob_format.h"
 #include "grobfile/image_files.h"
@@ -57,9 +57,9 @@ TEST(LargeImage, OpensWholeAndIsSavedByteForByteFromEveryCornerOfTheView) {
                                 press(PAGE_UP) + save_all(),
                             {"one", "two", "three", "four"});
     ASSERT_EQ(run_program(script, {"BIG.GRO"}), 0);
-    EXPECT_EQ(size_of(the_document.image()), "200 x 120");
-    EXPECT_EQ(the_view.origin_x(), 200 - 159);
-    EXPECT_EQ(the_view.origin_y(), 0);
+    EXPECT_EQ(size_of(current_page().document().image()), "200 x 120");
+    EXPECT_EQ(current_page().view().origin_x(), 200 - 159);
+    EXPECT_EQ(current_page().view().origin_y(), 0);
     for (const char* name : {"one.GRO", "two.GRO", "three.GRO", "four.GRO"}) EXPECT_EQ(read_file_bytes(name), big) << name;
     EXPECT_FALSE(screen_showed("ERROR"));
 }
@@ -87,8 +87,8 @@ TEST(LargeImage, TheWheelPagesAndArrowsAtTheEdgeMoveTheViewAndStopAtTheImagesEdg
     for (const Case& c : cases) {
         fresh_machine();
         ASSERT_EQ(run_program(session(c.steps), {"BIG.GRO"}), 0) << c.what;
-        EXPECT_EQ(the_view.origin_x(), c.x) << c.what;
-        EXPECT_EQ(the_view.origin_y(), c.y) << c.what;
+        EXPECT_EQ(current_page().view().origin_x(), c.x) << c.what;
+        EXPECT_EQ(current_page().view().origin_y(), c.y) << c.what;
         EXPECT_EQ(undo_steps(), 0) << c.what << ": scrolling is no step";
     }
 }
@@ -99,9 +99,9 @@ TEST(LargeImage, AStrokeHeldAtTheBottomEdgeScrollsAndDrawsOnWithoutAGap) {
     write_file_bytes("TALL.GRO", HEADER + "159 400 ");
     Script script = session({at(100, 150, 0, HELD), at(100, 150, 1, HELD), at(100, 185, 1, 400), at(100, 185, 0, HELD)});
     ASSERT_EQ(run_program(script, {"TALL.GRO"}), 0);
-    const int scrolled = the_view.origin_y();
+    const int scrolled = current_page().view().origin_y();
     ASSERT_GT(scrolled, 20);
-    const Image& image = undo_current_image();
+    const Image& image = undo_current_image(current_page());
     for (int y = 0; y < 400; ++y) {
         EXPECT_EQ(image.get(50, y), y >= 75 && y <= 92 + scrolled) << "row " << y;
     }
@@ -114,7 +114,7 @@ TEST(LargeImage, CtrlAPicksTheWholeDocumentInTheBlockTools) {
     paint_picture(158, 92, {"#"});
     script_start(Script{{keys({SELECT_ALL}, 2)}});
     erase_block();
-    EXPECT_TRUE(the_document.image().is_clear()) << "also the pixels right of and below the view";
+    EXPECT_TRUE(current_page().document().image().is_clear()) << "also the pixels right of and below the view";
 }
 
 TEST(LargeImage, TheTitleShowsTheRegionsSizeWhileItIsDragged) {
@@ -176,7 +176,7 @@ TEST(ImageSize, AltIGrowsAndCutsAtTheRightAndBottomIsUndoneExactlyAndRefusesWhat
         fresh_machine();
         ScratchDir dir;
         ASSERT_EQ(run_program(session(drawn + c.steps, c.lines)), 0) << c.what;
-        const Image& image = undo_current_image();
+        const Image& image = undo_current_image(current_page());
         EXPECT_EQ(size_of(image), c.size) << c.what;
         EXPECT_TRUE(image.get(0, 0)) << c.what;
         EXPECT_EQ(std::string(1, image.get(157, 91) ? '#' : '.') + (image.get(158, 91) ? '#' : '.'), c.corner[0])
@@ -195,7 +195,7 @@ TEST(LargeImage, A2048By2048FileOpensWholeAndA4097WideOneIsRefusedByItsLimits) {
     write_file_bytes("WIDE.GRO", HEADER + "4097 1 ");
     write_file_bytes("MANY.GRO", HEADER + "3000 3000 ");
     ASSERT_EQ(run_program(session(save_all(), {"copy"}), {"HUGE.GRO"}), 0);
-    EXPECT_EQ(size_of(the_document.image()), "2048 x 2048");
+    EXPECT_EQ(size_of(current_page().document().image()), "2048 x 2048");
     EXPECT_EQ(read_file_bytes("copy.GRO"), read_file_bytes("HUGE.GRO"));
 
     fresh_machine();
@@ -212,8 +212,8 @@ TEST(LargeImage, A2048By2048FileOpensWholeAndA4097WideOneIsRefusedByItsLimits) {
     ASSERT_EQ(run_program(session(click(20, 20) + press(F3) + press(plain_key('q')), {"wide"})), 0);
     EXPECT_TRUE(screen_showed(" The image is 4097 x 1; Veldor edits images of up to "));
     EXPECT_TRUE(screen_showed(" 4,096 pixels a side and 4,194,304 pixels in all. "));
-    EXPECT_EQ(size_of(undo_current_image()), "159 x 93") << "the image before stays";
-    EXPECT_TRUE(undo_current_image().get(10, 10));
+    EXPECT_EQ(size_of(undo_current_image(current_page())), "159 x 93") << "the image before stays";
+    EXPECT_TRUE(undo_current_image(current_page()).get(10, 10));
 }
 
 TEST(LargeImage, ASmallerImageLoadsIntoTheDefaultSizeAndALargerOneSizesTheDocument) {
@@ -222,11 +222,11 @@ TEST(LargeImage, ASmallerImageLoadsIntoTheDefaultSizeAndALargerOneSizesTheDocume
     write_file_bytes("SMALL.GRO", HEADER + "8 2 F00F");
     write_file_bytes("WIDE.GRO", patterned_grob(300, 40));
     ASSERT_EQ(run_program(session(press(F3) + press(F3), {"small", "wide"})), 0);
-    EXPECT_EQ(size_of(undo_current_image()), "300 x 93");
+    EXPECT_EQ(size_of(undo_current_image(current_page())), "300 x 93");
     EXPECT_EQ(undo_steps(), 2);
     fresh_machine();
     ASSERT_EQ(run_program(session(press(F3) + press(F3) + press(CTRL_Z), {"wide", "small"})), 0);
-    EXPECT_EQ(size_of(undo_current_image()), "300 x 93") << "the load of the smaller one is undone, size included";
+    EXPECT_EQ(size_of(undo_current_image(current_page())), "300 x 93") << "the load of the smaller one is undone, size included";
 }
 
 namespace {
@@ -262,14 +262,14 @@ TEST(LargeImage, AClickOnTheCanvasBeyondASmallImageFillsNothing) {
     fresh_canvas(2);
     Image small;
     ASSERT_TRUE(small.create(20, 10));
-    the_document.replace(std::move(small));
-    the_view.paint_all();
+    current_page().document().replace(std::move(small));
+    current_page().view().paint_all();
     script_start(Script{click(100, 10)});  // pixel 50, right of the image
     fill_tool();
-    EXPECT_TRUE(the_document.image().is_clear());
+    EXPECT_TRUE(current_page().document().image().is_clear());
     script_start(Script{click(10, 10)});
     fill_tool();
-    EXPECT_TRUE(the_document.image() == [] {
+    EXPECT_TRUE(current_page().document().image() == [] {
         Image full;
         full.create(20, 10);
         full.fill(full.bounds(), true);
@@ -282,19 +282,19 @@ TEST(LargeImage, AnArrowPastTheLastWholeCellScrollsAtEveryZoom) {
         fresh_canvas(static_cast<int16_t>(z));
         Image big;
         ASSERT_TRUE(big.create(2048, 2048));
-        the_document.replace(std::move(big));
+        current_page().document().replace(std::move(big));
         the_mouse.set_y_range(0, 185);
         const int last_y = (View::cells_down() - 1) * z;  // the last whole row of cells
         script_start(Script{{at(100, last_y)}});
         the_mouse.poll();
-        step_pointer(StepDirection::Down);
+        step_pointer(current_page().view(), StepDirection::Down);
         the_mouse.poll();
         EXPECT_EQ(the_mouse.y(), last_y) << "zoom " << z;
-        EXPECT_EQ(the_view.origin_y(), 1) << "zoom " << z;
-        step_pointer(StepDirection::Up);
+        EXPECT_EQ(current_page().view().origin_y(), 1) << "zoom " << z;
+        step_pointer(current_page().view(), StepDirection::Up);
         the_mouse.poll();
         EXPECT_EQ(the_mouse.y(), last_y - z) << "zoom " << z;
-        EXPECT_EQ(the_view.origin_y(), 1) << "zoom " << z;
+        EXPECT_EQ(current_page().view().origin_y(), 1) << "zoom " << z;
     }
 }
 

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/console.h"
 #include "device/mouse.h"
 #include "pc/vga.h"
@@ -45,7 +45,7 @@ Script session(const std::vector<ScriptStep>& before, ScriptKey command, const s
 
 int set_cells_on_canvas() {
     int n = 0;
-    for (const std::string& row : cell_picture(0, 0, the_view.columns(), the_view.rows()))
+    for (const std::string& row : cell_picture(0, 0, current_page().view().columns(), current_page().view().rows()))
         n += static_cast<int>(std::count(row.begin(), row.end(), '#'));
     return n;
 }
@@ -188,7 +188,7 @@ TEST(LoadImage, AGoodFileReplacesTheCanvasAtTheTopLeftCutAtItsEdges) {
     write_file_bytes("BIG.GRO", HEADER + "200 100 " + rows);
     Script script = session(paint_at({{300, 150}}), F3, {}, {"big"});
     EXPECT_EQ(run_program(script), 0);
-    EXPECT_EQ(zoom, 2);
+    EXPECT_EQ(current_page().view().zoom(), 2);
     EXPECT_EQ(set_cells_on_canvas(), 93) << "column 0 of 93 rows; column 199 and the old cell are gone";
     EXPECT_EQ(cell_picture(0, 92, 2, 1), (std::vector<std::string>{"#."}));
 }
@@ -200,7 +200,7 @@ TEST(LoadImage, AMissingNameBringsBackThePreviousImageAtTheSameZoom) {
     for (ScriptStep s : paint_at({{30, 30}, {60, 90}})) before.push_back(s);
     Script script = session(before, F3, {keys({plain_key('q')})}, {"nothing"});  // a key for the error
     EXPECT_EQ(run_program(script), 0);
-    EXPECT_EQ(zoom, 3);
+    EXPECT_EQ(current_page().view().zoom(), 3);
     EXPECT_EQ(set_cells_on_canvas(), 2);
     EXPECT_EQ(cell_picture(10, 10, 1, 1)[0], "#");
     EXPECT_EQ(cell_picture(20, 30, 1, 1)[0], "#");

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/mouse.h"
 #include "pc/mouse_driver.h"
 #include "pc/vga.h"
@@ -81,8 +81,8 @@ TEST(Mouse, CellsPaintedUnderTheShownPointerStayUnderItAndShowOnceItMoves) {
     fresh_canvas();
     script_start(Script{{at(40, 40), at(100, 100)}});
     the_mouse.poll();
-    the_document.set(20, 20, true);
-    the_view.paint(Rect{20, 20, 1, 1});
+    current_page().document().set(20, 20, true);
+    current_page().view().paint(Rect{20, 20, 1, 1});
     EXPECT_NE(get_pixel(40, 40), INK_COLOUR) << "the pointer is drawn over the cell";
     the_mouse.poll();
     EXPECT_EQ(get_pixel(40, 40), INK_COLOUR);

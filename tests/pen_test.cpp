@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/mouse.h"
 #include "pc/mouse_driver.h"
 #include "shell/pen.h"
@@ -15,7 +15,7 @@ namespace {
 void pen_passes(EventLoopState& state, std::vector<ScriptStep> steps) {
     for (ScriptStep& step : steps) step.polls = MOUSE_HOLD_POLLS;
     script_start(Script{steps});
-    for (size_t i = 0; i < steps.size() * MOUSE_HOLD_POLLS; ++i) pen_pass(state);
+    for (size_t i = 0; i < steps.size() * MOUSE_HOLD_POLLS; ++i) pen_pass(current_page(), state);
 }
 
 bool cell_is_set(int x, int y) {
@@ -31,8 +31,8 @@ TEST(Pen, HoldingTheButtonStillPaintsTheCellOnce) {
     EventLoopState state;
     pen_passes(state, {at(10, 10, 1)});
     EXPECT_TRUE(cell_is_set(10, 10));
-    the_document.set(5, 5, false);  // a second paint would show here
-    the_view.paint(Rect{5, 5, 1, 1});
+    current_page().document().set(5, 5, false);  // a second paint would show here
+    current_page().view().paint(Rect{5, 5, 1, 1});
     pen_passes(state, {at(11, 11, 1), at(10, 10, 1)});
     EXPECT_FALSE(cell_is_set(10, 10));
     pen_passes(state, {at(10, 10, 0), at(10, 10, 1)});
@@ -131,7 +131,7 @@ TEST(StepPointer, MovesOneCellAndStopsAtTheEdges) {
         the_mouse.set_y_range(0, 185);
         script_start(Script{{ScriptStep{c.x, c.y, 0, {}, 1}}});
         the_mouse.poll();
-        step_pointer(c.direction);
+        step_pointer(current_page().view(), c.direction);
         the_mouse.poll();
         EXPECT_EQ(the_mouse.x(), c.new_x) << "zoom " << c.zoom << " from " << c.x << "," << c.y;
         EXPECT_EQ(the_mouse.y(), c.new_y) << "zoom " << c.zoom << " from " << c.x << "," << c.y;
@@ -143,13 +143,13 @@ TEST(Zoom, InShowsColumns0To105AndRows0To61AndOutBringsTheWholeImageBack) {
     // Pixels inside the part zoom 3 shows and just outside it.
     const std::vector<std::pair<int, int>> pixels = {{0, 0}, {105, 61}, {106, 10}, {10, 62}, {158, 92}};
     for (auto [x, y] : pixels) paint_picture(x, y, {"#"});
-    zoom_in();
-    EXPECT_EQ(zoom, 3);
-    EXPECT_EQ(the_view.columns(), 106);
-    EXPECT_EQ(the_view.rows(), 62);
+    zoom_in(current_page());
+    EXPECT_EQ(current_page().view().zoom(), 3);
+    EXPECT_EQ(current_page().view().columns(), 106);
+    EXPECT_EQ(current_page().view().rows(), 62);
     EXPECT_EQ(cell_picture(105, 61, 1, 1)[0], "#");
-    zoom_out();
-    EXPECT_EQ(zoom, 2);
+    zoom_out(current_page());
+    EXPECT_EQ(current_page().view().zoom(), 2);
     int set = 0;
     for (const std::string& row : cell_picture(0, 0, 159, 93)) set += std::count(row.begin(), row.end(), '#');
     EXPECT_EQ(set, 5) << "nothing is dropped";
@@ -164,19 +164,19 @@ TEST(Zoom, EveryLevelInTurnAndBackLosesNothing) {
             if ((x * 7 + y * 3) % 5 == 0) paint_picture(x, y, {"#"});
     std::vector<std::string> before = document_picture(0, 0, 159, 93);
     for (int level : {2, 3, 4, 6, 8}) {
-        zoom_in();
-        EXPECT_EQ(zoom, level);
-        EXPECT_EQ(cell_picture(0, 0, the_view.columns(), the_view.rows()),
-                  document_picture(0, 0, the_view.columns(), the_view.rows()));
+        zoom_in(current_page());
+        EXPECT_EQ(current_page().view().zoom(), level);
+        EXPECT_EQ(cell_picture(0, 0, current_page().view().columns(), current_page().view().rows()),
+                  document_picture(0, 0, current_page().view().columns(), current_page().view().rows()));
     }
-    zoom_in();
-    EXPECT_EQ(zoom, 8) << "+ at 8 does nothing";
+    zoom_in(current_page());
+    EXPECT_EQ(current_page().view().zoom(), 8) << "+ at 8 does nothing";
     for (int level : {6, 4, 3, 2, 1}) {
-        zoom_out();
-        EXPECT_EQ(zoom, level);
+        zoom_out(current_page());
+        EXPECT_EQ(current_page().view().zoom(), level);
     }
-    zoom_out();
-    EXPECT_EQ(zoom, 1) << "- at 1 does nothing";
+    zoom_out(current_page());
+    EXPECT_EQ(current_page().view().zoom(), 1) << "- at 1 does nothing";
     EXPECT_EQ(document_picture(0, 0, 159, 93), before);
     EXPECT_EQ(cell_picture(0, 0, 159, 93), before);
 }
@@ -189,8 +189,8 @@ TEST(Zoom, OutAndBackInRestoresTheImageExactly) {
     the_mouse.hide();
     auto before = framebuffer_copy();
     the_mouse.show();
-    zoom_out();
-    zoom_in();
+    zoom_out(current_page());
+    zoom_in(current_page());
     the_mouse.hide();
     EXPECT_EQ(pixels_differing(before, framebuffer_copy()), 0);
 }
@@ -202,8 +202,8 @@ TEST(NewImage, ClearsTheImageAtTheCurrentZoom) {
         auto empty = framebuffer_copy();
         the_mouse.show();
         paint_picture(0, 0, {"###", "#.#"});
-        new_image();
-        EXPECT_EQ(zoom, z);
+        new_image(current_page());
+        EXPECT_EQ(current_page().view().zoom(), z);
         the_mouse.hide();
         EXPECT_EQ(pixels_differing(empty, framebuffer_copy()), 0);
     }

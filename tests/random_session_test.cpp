@@ -6,7 +6,7 @@
 #include <random>
 
 #include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "pc/mouse_driver.h"
 #include "pc/vga.h"
 #include "tests/test_support.h"
@@ -30,13 +30,14 @@ std::string check_idle_state() {
     if (m.x < 0 || m.x > 634 || m.y < 0 || m.y > 185) return "pointer outside the limits";
     static uint8_t screen[VGA_FRAMEBUFFER_BYTES];
     mouse_driver_screen_without_pointer(screen);
-    const Rect shown = the_view.shown();
+    const Rect shown = current_page().view().shown();
+    const int zoom = current_page().view().zoom();
     for (int y = 0; y < 186; ++y) {
         for (int x = 0; x < 320; ++x) {
             int column = x / zoom, row = y / zoom;
             uint8_t want = BLANK_COLOUR;
             if (x < 318 && column < shown.width && row < shown.height) {
-                bool set = the_document.get(shown.x + column, shown.y + row);
+                bool set = current_page().document().get(shown.x + column, shown.y + row);
                 want = set ? INK_COLOUR : (x % zoom == 0 && y % zoom == 0 ? GRID_COLOUR : BLANK_COLOUR);
             }
             if (screen[y * 320 + x] != want) {

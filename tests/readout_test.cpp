@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
+#include "canvas/page.h"
 #include "canvas/readout.h"
 #include "device/mouse.h"
 #include "shell/shell.h"
+#include "shell/text_screen.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -49,7 +51,7 @@ bool readout_drawn_since(const std::vector<uint8_t>& before) {
 
 void readout_at(int mouse_x, int mouse_y) {
     script_start(Script{{ScriptStep{mouse_x, mouse_y, 0, {}, 1}}});
-    update_readout();
+    update_readout(current_page().view());
 }
 }  // namespace
 
@@ -69,7 +71,7 @@ TEST(Readout, FirstCallOverCell00DrawsNothingAndResetScreenForcesARedraw) {
     readout_at(1, 1);
     EXPECT_FALSE(readout_drawn_since(bar));
     readout_at(40, 30);
-    reset_screen();
+    reset_screen(current_page());
     auto rebuilt = framebuffer_copy();
     EXPECT_EQ(readout_refresh, 1);
     readout_at(40, 30);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/mouse.h"
 #include "pc/mouse_driver.h"
 #include "tools/region.h"
@@ -18,6 +18,7 @@ using Cells = std::set<std::pair<int, int>>;
 Cells changed_cells() {
     Cells cells;
     the_mouse.hide();
+    const int zoom = current_page().view().zoom();
     for (int y = 0; y < 186; y += zoom)
         for (int x = 0; x < 318; x += zoom)
             if (get_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y)) != GRID_COLOUR) cells.insert({x, y});
@@ -127,8 +128,8 @@ TEST(PickRegion, TheFarRightAndTheStatusBarEndTheRectangleAtTheCanvasEdge) {
     for (int16_t z : {2, 3}) {
         fresh_canvas(z);
         Image canvas_sized;  // an image the canvas shows whole, so nothing scrolls
-        ASSERT_TRUE(canvas_sized.create(View::cells_across(), View::cells_down()));
-        the_document.replace(std::move(canvas_sized));
+        ASSERT_TRUE(canvas_sized.create(current_page().view().cells_wide(), current_page().view().cells_high()));
+        current_page().document().replace(std::move(canvas_sized));
         script_start(Script{drag(100, 100, 319, 199)});
         Rect area;
         ASSERT_EQ(pick_region(area), 0);

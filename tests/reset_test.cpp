@@ -5,7 +5,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/readout.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/mouse.h"
 #include "device/screen.h"
 #include "pc/dos_files.h"
@@ -32,17 +32,15 @@ TEST(EditorReset, PutsBackWhatARunOfTheProgramChanged) {
     script.steps = {at(100, 50, 0, 5), keys({plain_key('+')}, 5), at(120, 60, 1, 5), at(120, 60, 0, 5),
                     keys({alt_x()}), keys({plain_key('y')})};
     ASSERT_EQ(run_program(script), 0);
-    ASSERT_EQ(zoom, 3);
+    ASSERT_EQ(current_page().view().zoom(), 3);
     ASSERT_EQ(resolution_index, 1);
     ASSERT_EQ(undo_steps(), 1) << "the stroke; a zoom switch is no step";
 
-    machine_reset();
-    script_start(Script{});
-    editor_reset();
-    EXPECT_EQ(zoom, 2);
-    EXPECT_EQ(the_document.width(), 159);
-    EXPECT_EQ(the_document.height(), 93);
-    EXPECT_EQ(the_view.origin_x(), 0);
+    fresh_machine();  // the modules' resets and an editor made afresh
+    EXPECT_EQ(current_page().view().zoom(), 2);
+    EXPECT_EQ(current_page().document().width(), 159);
+    EXPECT_EQ(current_page().document().height(), 93);
+    EXPECT_EQ(current_page().view().origin_x(), 0);
     EXPECT_EQ(resolution_index, 0);
     EXPECT_EQ(printer_port, 0);
     EXPECT_EQ(framebuffer, nullptr);
@@ -56,7 +54,7 @@ TEST(EditorReset, PutsBackWhatARunOfTheProgramChanged) {
     screen_open();
     the_mouse.use_pixel_units();
     script_start(Script{{at(0, 0)}});
-    update_readout();
+    update_readout(current_page().view());
     EXPECT_TRUE(readout_box_is_black());
 }
 

@@ -9,28 +9,47 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "canvas/readout.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/mouse.h"
 #include "device/screen.h"
 #include "pc/machine.h"
 #include "shell/journal_keeper.h"
+#include "shell/editor.h"
 #include "shell/shell.h"
+
+namespace {
+std::unique_ptr<Editor>& editor_under_test() {
+    static std::unique_ptr<Editor> editor;
+    return editor;
+}
+}  // namespace
+
+Editor& test_editor() {
+    std::unique_ptr<Editor>& editor = editor_under_test();
+    if (editor == nullptr) editor = std::make_unique<Editor>();
+    return *editor;
+}
+
+Page& current_page() { return test_editor().page(); }
 
 void fresh_machine(bool mouse_present) {
     machine_reset();
     script_set_mouse_present(mouse_present);
     script_start(Script{});
+    editor_under_test().reset();
     editor_reset();
+    editor_under_test() = std::make_unique<Editor>();
 }
 
 void fresh_canvas(int16_t at_zoom) {
     fresh_machine();
-    zoom = at_zoom;
+    current_page().view().set_zoom(at_zoom);
     screen_open();
-    the_view.paint_all();
+    current_page().view().paint_all();
     draw_status_bar();
     the_mouse.use_pixel_units();
     the_mouse.set_pointer(ArrowPointer, 0, 0);
@@ -89,7 +108,7 @@ int run_program(const Script& script, std::vector<std::string> args, std::string
     for (std::string& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
     testing::internal::CaptureStdout();
-    int code = veldor_main(static_cast<int>(storage.size()), argv.data());
+    int code = test_editor().run(static_cast<int>(storage.size()), argv.data());
     std::string out = testing::internal::GetCapturedStdout();
     if (output != nullptr) *output = out;
     return code;
@@ -117,6 +136,7 @@ std::vector<std::string> cell_picture(int column0, int row0, int columns, int ro
     for (int r = 0; r < rows; ++r) {
         std::string row;
         for (int c = 0; c < columns; ++c) {
+            const int zoom = current_page().view().zoom();
             uint8_t v = get_pixel(static_cast<int16_t>((column0 + c) * zoom), static_cast<int16_t>((row0 + r) * zoom));
             row += v == GRID_COLOUR ? '.' : '#';
         }
@@ -129,17 +149,19 @@ std::vector<std::string> cell_picture(int column0, int row0, int columns, int ro
 void paint_picture(int column0, int row0, const std::vector<std::string>& picture) {
     for (size_t r = 0; r < picture.size(); ++r) {
         for (size_t c = 0; c < picture[r].size(); ++c) {
-            if (picture[r][c] == '#') the_document.set(column0 + static_cast<int>(c), row0 + static_cast<int>(r), true);
+            if (picture[r][c] == '#') {
+                current_page().document().set(column0 + static_cast<int>(c), row0 + static_cast<int>(r), true);
+            }
         }
     }
-    the_view.paint_all();
+    current_page().view().paint_all();
 }
 
 std::vector<std::string> document_picture(int column0, int row0, int columns, int rows) {
     std::vector<std::string> picture;
     for (int r = 0; r < rows; ++r) {
         std::string row;
-        for (int c = 0; c < columns; ++c) row += the_document.get(column0 + c, row0 + r) ? '#' : '.';
+        for (int c = 0; c < columns; ++c) row += current_page().document().get(column0 + c, row0 + r) ? '#' : '.';
         picture.push_back(row);
     }
     return picture;

@@ -17,8 +17,16 @@ inline const std::string HEADER = "%%HP: T(1)A(R)F(.);\r\nGROB ";
 // Polls long enough for the driver to show each button state before the next step's keys.
 constexpr int HELD = 2 * MOUSE_HOLD_POLLS;
 
-// Powers the virtual PC on afresh, resets the editor's globals and the mouse.
+class Editor;
+class Page;
+
+// Powers the virtual PC on afresh, resets the editor's modules and the mouse, and makes the
+// editor under test afresh.
 void fresh_machine(bool mouse_present = true);
+
+// The editor the tests drive (run_program runs the program on it), and its current page.
+Editor& test_editor();
+Page& current_page();
 
 // A fresh machine showing the empty canvas at the zoom, the pointer shown, as after start-up.
 void fresh_canvas(int16_t at_zoom = 2);

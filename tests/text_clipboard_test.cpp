@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "pc/mouse_driver.h"
 #include "host/script_clipboard.h"
 #include "shell/undo.h"
@@ -61,8 +61,8 @@ struct Session {
 
 long set_pixels() {
     long n = 0;
-    for (int y = 0; y < the_document.height(); ++y)
-        for (int x = 0; x < the_document.width(); ++x) n += the_document.get(x, y);
+    for (int y = 0; y < current_page().document().height(); ++y)
+        for (int x = 0; x < current_page().document().width(); ++x) n += current_page().document().get(x, y);
     return n;
 }
 
@@ -89,7 +89,7 @@ Image drawn(const char* text, size_t font) {
 testing::AssertionResult holds_only(const Image& image, int x, int y) {
     for (int r = 0; r < image.height(); ++r)
         for (int c = 0; c < image.width(); ++c)
-            if (the_document.get(x + c, y + r) != image.get(c, r))
+            if (current_page().document().get(x + c, y + r) != image.get(c, r))
                 return testing::AssertionFailure() << "pixel " << c << "," << r << " of the block differs";
     if (set_pixels() != set_pixels(image)) return testing::AssertionFailure() << "other pixels are set";
     return testing::AssertionSuccess();

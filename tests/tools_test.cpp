@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/mouse.h"
 #include "pc/mouse_driver.h"
 #include "tests/test_support.h"
@@ -28,7 +28,7 @@ std::vector<uint8_t> hidden_copy() {
 
 int set_cells() {
     int n = 0;
-    for (const std::string& row : cell_picture(0, 0, the_view.columns(), the_view.rows()))
+    for (const std::string& row : cell_picture(0, 0, current_page().view().columns(), current_page().view().rows()))
         n += static_cast<int>(std::count(row.begin(), row.end(), '#'));
     return n;
 }
@@ -180,7 +180,7 @@ TEST(Fill, TheWholeClearCanvasSetsAndASecondFillRestoresEveryGridDot) {
         auto empty = hidden_copy();
         script_start(Script{click(100, 100)});
         fill_tool();
-        EXPECT_EQ(set_cells(), the_view.columns() * the_view.rows()) << "zoom " << z;
+        EXPECT_EQ(set_cells(), current_page().view().columns() * current_page().view().rows()) << "zoom " << z;
         script_start(Script{click(7, 9)});
         fill_tool();
         EXPECT_EQ(pixels_differing(empty, hidden_copy()), 0) << "zoom " << z;
@@ -229,7 +229,7 @@ TEST(Fill, AClickOnTheMarginOrStatusBarStartsInsideAndWritesNothingOutside) {
                 ASSERT_EQ(before[i], after[i]) << "pixel " << x << "," << y;
             }
         }
-        EXPECT_EQ(set_cells(), the_view.columns() * the_view.rows());
+        EXPECT_EQ(set_cells(), current_page().view().columns() * current_page().view().rows());
         EXPECT_EQ(mouse_driver_view().max_y, 199);
     }
 }

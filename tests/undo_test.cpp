@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "canvas/page.h"
 #include "device/mouse.h"
 #include "device/console.h"
 #include "pc/mouse_driver.h"
@@ -26,7 +26,7 @@ constexpr int SETUP_STEPS = 4;
 
 // The image the editor held when it ended: its size, then its pixels as rows of '#' and '.'.
 std::string final_image() {
-    const Image& held = undo_current_image();
+    const Image& held = undo_current_image(current_page());
     std::string image = std::to_string(held.width()) + " x " + std::to_string(held.height()) + "\n";
     for (int r = 0; r < held.height(); ++r) {
         for (int c = 0; c < held.width(); ++c) image += held.get(c, r) ? '#' : '.';
@@ -112,10 +112,10 @@ TEST(Undo, AZoomSwitchIsNoStepAndDropsNothing) {
     std::string before = image_after(SETUP);
     std::string zoomed_in = image_after(SETUP + press(plain_key('+')));
     EXPECT_TRUE(same_image(zoomed_in, before));
-    EXPECT_EQ(zoom, 3);
+    EXPECT_EQ(current_page().view().zoom(), 3);
     EXPECT_EQ(undo_steps(), SETUP_STEPS);
     std::string undone = image_after(SETUP + press(plain_key('+')) + press(CTRL_Z));
-    EXPECT_EQ(zoom, 3) << "undo takes back the last click, not the zoom";
+    EXPECT_EQ(current_page().view().zoom(), 3) << "undo takes back the last click, not the zoom";
     EXPECT_EQ(std::count(undone.begin(), undone.end(), '#'), 3);
     image_after(SETUP + press(plain_key('+')) + press(plain_key('-')));
     EXPECT_EQ(cell_picture(140, 5, 1, 1)[0], "#") << "column 140 is shown again at zoom 2";
@@ -176,14 +176,14 @@ TEST(Undo, UndoWithTheButtonHeldTakesBackTheStrokeSoFar) {
 
 TEST(Undo, KeepsTheLast1000StepsAndDropsTheOldest) {
     fresh_canvas();
-    undo_start();
+    undo_start(current_page());
     for (int i = 0; i < UNDO_STEPS_KEPT + 1; ++i) {
-        undo_begin_step();
-        the_document.set(i % 150, i / 150, true);
-        undo_end_step();
+        undo_begin_step(current_page());
+        current_page().document().set(i % 150, i / 150, true);
+        undo_end_step(current_page());
     }
     EXPECT_EQ(undo_steps(), UNDO_STEPS_KEPT);
-    for (int i = 0; i < UNDO_STEPS_KEPT + 5; ++i) undo();
+    for (int i = 0; i < UNDO_STEPS_KEPT + 5; ++i) undo(current_page());
     EXPECT_EQ(undo_steps(), 0);
     EXPECT_EQ(document_picture(0, 0, 3, 1)[0], "#..") << "the first step was dropped, the second is the oldest kept";
     EXPECT_EQ(redo_steps(), UNDO_STEPS_KEPT);
@@ -191,14 +191,14 @@ TEST(Undo, KeepsTheLast1000StepsAndDropsTheOldest) {
 
 TEST(Undo, LeavesTheLimitsArrowPointerAndReadoutAsAnyCommandDoes) {
     fresh_canvas();
-    undo_start();
-    undo_begin_step();
+    undo_start(current_page());
+    undo_begin_step(current_page());
     paint_picture(3, 3, {"#"});
-    undo_end_step();
+    undo_end_step(current_page());
     the_mouse.set_pointer(SelectPointer, 0, 0);
     the_mouse.set_x_range(0, 100);
     MouseDriverView select_view = mouse_driver_view();
-    undo();
+    undo(current_page());
     MouseDriverView view = mouse_driver_view();
     EXPECT_EQ(view.max_x, 634);
     EXPECT_EQ(view.max_y, 199);
@@ -247,7 +247,7 @@ TEST(Changed, TheQuestionsNAndEscBringBackTheCanvasAndYQuits) {
         std::string out;
         EXPECT_EQ(run_to_end(script, &out), 0);
         EXPECT_TRUE(question_shown());
-        EXPECT_EQ(zoom, 3) << "the same zoom after the answer " << int(answer.ascii);
+        EXPECT_EQ(current_page().view().zoom(), 3) << "the same zoom after the answer " << int(answer.ascii);
         EXPECT_EQ(cell_picture(10, 10, 1, 1)[0], "#");
         EXPECT_EQ(cell_picture(20, 20, 1, 1)[0], "#") << "the editor went on after the answer " << int(answer.ascii);
         EXPECT_TRUE(out.starts_with(" Thank you for using Veldor. \n")) << out;
@@ -324,7 +324,7 @@ TEST(Dialogs, EscOrAnEmptyNameEndsSaveAndLoadWithNothingWrittenOrRead) {
         write_file_bytes(".GRO", HEADER + "8 1 FF");
         Script script = session(click(40, 40) + press(plain_key('+')) + c.steps, c.lines);
         EXPECT_EQ(run_to_end(script), 0) << c.what;
-        EXPECT_EQ(zoom, 3) << c.what;
+        EXPECT_EQ(current_page().view().zoom(), 3) << c.what;
         EXPECT_EQ(cell_picture(0, 0, 8, 1)[0], "........") << c.what << ": the hidden file was not loaded";
         EXPECT_EQ(cell_picture(20, 20, 1, 1)[0], "#") << c.what;
         EXPECT_EQ(undo_steps(), 1) << c.what << ": the click; the zoom is no step";
@@ -350,7 +350,7 @@ TEST(Dialogs, AnExtendedKeyAtThePrintConfirmationIsReadWholeAndPrintsNothing) {
         EXPECT_EQ(run_to_end(script), 0);
         EXPECT_TRUE(screen_showed("   Press ENTER to print or ESC to abort."));
         EXPECT_FALSE(std::filesystem::exists("LPT1-0001.PCL")) << int(c.key.scan);
-        EXPECT_EQ(zoom, c.zoom) << int(c.key.scan);
+        EXPECT_EQ(current_page().view().zoom(), c.zoom) << int(c.key.scan);
     }
 }
 

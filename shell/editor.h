@@ -1,0 +1,56 @@
+// The editor: its pages and the current one, the event loop that hands keys to the key map's
+// commands, and the start and the end of the program.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "canvas/page.h"
+#include "shell/shell.h"
+
+class Editor {
+public:
+    // One clear page, the current one.
+    Editor();
+    ~Editor();
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // The program on this editor, from the command line to the farewell: its exit code.
+    int run(int argc, char** argv);
+
+    // The current page: the one the keys, the tools and the dialogs act on.
+    Page& page() { return *pages_[current_]; }
+    size_t current_index() const { return current_; }
+    size_t page_count() const { return pages_.size(); }
+    Page& page_at(size_t index) { return *pages_[index]; }
+
+    // Adds a clear page after the others; the current page stays the current one.
+    Page& add_page();
+    // Makes the page at the index the current one and shows it.
+    void select_page(size_t index);
+
+    // Dispatches one key read from the keyboard (its second code for an extended key).
+    void dispatch_key();
+
+    EventLoopState& loop_state() { return loop_; }
+
+private:
+    void run_event_loop();
+    void open_dropped_file();
+    bool open_confirmed();
+
+    std::vector<std::unique_ptr<Page>> pages_;
+    Page* tools_page_before_ = nullptr;
+    size_t current_ = 0;
+    EventLoopState loop_;
+    // True while a command or the quit question runs: the screen then shows a tool or a
+    // dialog, not only the image.
+    bool command_under_way_ = false;
+    // Set when the program quits because the window was closed again while the quit
+    // question was up: the user has not said to drop the changes, so the journal stays.
+    bool quit_without_answer_ = false;
+    std::string dropped_path_;
+    int dropped_others_ = 0;
+};
