@@ -284,7 +284,7 @@ TEST(LargeImage, AnArrowPastTheLastWholeCellScrollsAtEveryZoom) {
         ASSERT_TRUE(big.create(2048, 2048));
         current_page().document().replace(std::move(big));
         the_mouse.set_y_range(0, 185);
-        const int last_y = (View::cells_down() - 1) * z;  // the last whole row of cells
+        const int last_y = (current_page().view().cells_high() - 1) * z;  // the last whole row of cells
         script_start(Script{{at(100, last_y)}});
         the_mouse.poll();
         step_pointer(current_page().view(), StepDirection::Down);

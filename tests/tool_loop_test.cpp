@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/page.h"
 #include "canvas/view.h"
 #include "device/mouse.h"
 #include "pc/mouse_driver.h"
@@ -40,7 +41,7 @@ ScriptStep with_keys(ScriptStep step, std::vector<ScriptKey> pressed) {
 
 int set_pixels() {
     int n = 0;
-    for (const std::string& row : document_picture(0, 0, the_document.width(), the_document.height()))
+    for (const std::string& row : document_picture(0, 0, current_page().document().width(), current_page().document().height()))
         n += static_cast<int>(std::count(row.begin(), row.end(), '#'));
     return n;
 }
@@ -122,14 +123,14 @@ TEST(ToolLoop, EveryDragHeldAtTheCanvasEdgeScrollsTheViewAStepATick) {
         fresh_canvas();
         Image tall;
         ASSERT_TRUE(tall.create(159, 400));
-        the_document.replace(std::move(tall));
-        the_view.paint_all();
+        current_page().document().replace(std::move(tall));
+        current_page().view().paint_all();
         the_mouse.set_y_range(0, 185);
         // Held at the bottom edge for 2 s of the script's clock: about 36 ticks of 55 ms.
         script_start(Script{{at(100, 150, 0, HELD), at(100, 150, 1, HELD), at(100, 185, 1, 400),
                              at(100, 185, 0, HELD)}});
         c.run();
-        const int scrolled = the_view.origin_y();
+        const int scrolled = current_page().view().origin_y();
         EXPECT_GT(scrolled, 20) << c.what;
         EXPECT_LE(scrolled, 37 * 5) << c.what << ": five rows a tick at most";
         if (first < 0) first = scrolled;
