@@ -1,6 +1,7 @@
 // The --recover command line: listing and writing out journals, with no display.
 #include "cli/recover_command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,10 +9,30 @@
 #include <vector>
 
 #include "cli/usage.h"
+#include "grobfile/journal_image.h"
 #include "pc/dos_files.h"
 #include "services/journal.h"
 
 namespace {
+
+// One line when the state folder is not private: its journals are then not read. True when so.
+bool said_unfit_folder() {
+    std::string path;
+    std::string why = journal_folder_unfit(&path);
+    if (why.empty()) return false;
+    std::fprintf(stderr, "veldor: the journal folder %s %s; its journals are not read\n", showable(path).c_str(),
+                 why.c_str());
+    return true;
+}
+
+// A journal that does not read as an image is set aside as the editor does, with one line.
+void set_aside(const JournalEntry& entry) {
+    std::string where = entry.kept ? "it stays in " + showable(journal_folder(false)) + "/kept"
+                                   : journal_keep(entry) ? "it is moved to " + showable(journal_folder(false)) + "/kept"
+                                                         : "it stays where it is";
+    std::fprintf(stderr, "veldor: the journal %s cannot be read%s; %s\n", showable(entry.grob_path).c_str(),
+                 entry.linked ? " (a symbolic link)" : " as an image", where.c_str());
+}
 
 // The journals no running editor holds, then the kept ones, each list newest first.
 std::vector<JournalEntry> every_journal() {
@@ -21,6 +42,7 @@ std::vector<JournalEntry> every_journal() {
 }
 
 int list_journals() {
+    if (said_unfit_folder()) return 1;
     std::vector<JournalEntry> entries = every_journal();
     if (entries.empty()) std::printf("No unsaved images are kept.\n");
     for (const JournalEntry& entry : entries) {
@@ -39,18 +61,29 @@ int list_journals() {
 int write_newest(const char* typed) {
     std::string name = typed;
     if (std::strchr(typed, '.') == nullptr) name += ".GRO";
+    if (said_unfit_folder()) return 1;
     std::vector<JournalEntry> entries = every_journal();
+    std::stable_sort(entries.begin(), entries.end(), [](const JournalEntry& a, const JournalEntry& b) {
+        return a.info.changed_at > b.info.changed_at;
+    });
+    // The newest journal that reads as an image; the ones before it are set aside.
     const JournalEntry* newest = nullptr;
+    std::string bytes;
+    int set_aside_count = 0;
     for (const JournalEntry& entry : entries) {
-        if (newest == nullptr || entry.info.changed_at > newest->info.changed_at) newest = &entry;
+        Image image;
+        if (read_journal_image(entry, &image, &bytes)) {
+            newest = &entry;
+            break;
+        }
+        set_aside(entry);
+        ++set_aside_count;
     }
     int code = 1;
-    std::string bytes;
     if (newest == nullptr) {
-        std::fprintf(stderr, "veldor: there is no journal to recover\n");
-    } else if (!journal_read(*newest, &bytes)) {
-        std::fprintf(stderr, "veldor: %s cannot be read\n", showable(newest->grob_path).c_str());
+        if (set_aside_count == 0) std::fprintf(stderr, "veldor: there is no journal to recover\n");
     } else {
+        // The journal's own bytes, which read as the image just read.
         size_t slash = name.rfind('/');
         std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : name.substr(0, slash);
         FILE* file = dos_open_new(folder.c_str());

@@ -15,7 +15,7 @@
 #include "canvas/page.h"
 #include "device/console.h"
 #include "formats/grob_format.h"
-#include "grobfile/image_files.h"
+#include "grobfile/journal_image.h"
 #include "pc/dos_files.h"
 #include "services/journal.h"
 #include "pc/machine.h"
@@ -214,13 +214,6 @@ std::string shown_name(const std::string& path) {
     return showable(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-// Reads a found journal's image: false for a link, a file that cannot be read, or no image.
-bool read_journal_image(const JournalEntry& entry, Image* image) {
-    std::string bytes;
-    ImageFacts facts;
-    return !entry.linked && journal_read(entry, &bytes) &&
-           read_image_bytes(bytes.data(), bytes.size(), *image, facts) == 0 && !image->empty();
-}
 
 // The file a journal was worked on, by its full path.
 std::string shown_path(const std::string& path) { return path.empty() ? "(no name)" : showable(path); }
