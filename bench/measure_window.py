@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Measures the real veldor window beside GrafX2, in one run under a private Xvfb:
-CPU while idle, CPU while the pointer moves, time from start to a mapped window, peak memory.
+CPU while idle, CPU while the pointer moves, time from start to a mapped window (the median of
+alternating launches of the two), peak memory.
 CPU time is read from /proc/PID/task/*/schedstat (nanoseconds on a CPU, every thread):
 clock ticks are too coarse for an idle program.
 
@@ -78,12 +79,18 @@ def move_pointer(env, window, seconds):
     subprocess.run(["xdotool", *chain], env=env, check=True)
 
 
-def measure(program, seconds, starts):
-    start_times = []
+def start_times(programs, starts):
+    """Each program's median time to a mapped window, the programs launched by turns."""
+    times = {p.name: [] for p in programs}
     for _ in range(starts):
-        proc, _, elapsed = program.start()
-        start_times.append(elapsed)
-        stop(proc)
+        for p in programs:
+            proc, _, elapsed = p.start()
+            times[p.name].append(elapsed)
+            stop(proc)
+    return {name: statistics.median(t) * 1000 for name, t in times.items()}
+
+
+def measure(program, seconds):
     proc, window, _ = program.start()
     time.sleep(1.0)
     c0 = cpu_seconds(proc.pid)
@@ -94,8 +101,7 @@ def measure(program, seconds, starts):
     moving = (cpu_seconds(proc.pid) - c0) / (time.monotonic() - t0) * 100
     memory = peak_memory_mb(proc.pid)
     stop(proc)
-    return {"start_ms": statistics.median(start_times) * 1000, "idle_cpu": idle, "moving_cpu": moving,
-            "peak_mb": memory}
+    return {"idle_cpu": idle, "moving_cpu": moving, "peak_mb": memory}
 
 
 def main():
@@ -103,7 +109,7 @@ def main():
     parser.add_argument("veldor", nargs="?", default=os.path.join(os.path.dirname(__file__), "..", "build",
                                                                   "veldor"))
     parser.add_argument("--seconds", type=float, default=30.0)
-    parser.add_argument("--starts", type=int, default=7)
+    parser.add_argument("--starts", type=int, default=9)
     args = parser.parse_args()
     x = Xserver()
     scratch = tempfile.mkdtemp(prefix="veldor-measure-")
@@ -118,7 +124,8 @@ def main():
             programs.append(Program("grafx2", [grafx2], dict(env, HOME=home), scratch))
         else:
             print("grafx2 not found (Debian package grafx2): measuring veldor alone")
-        results = {p.name: measure(p, args.seconds, args.starts) for p in programs}
+        starts = start_times(programs, args.starts)
+        results = {p.name: dict(measure(p, args.seconds), start_ms=starts[p.name]) for p in programs}
     finally:
         x.stop()
         shutil.rmtree(scratch, ignore_errors=True)
@@ -127,9 +134,9 @@ def main():
         print(f"{name:8} {r['start_ms']:9.1f} {r['idle_cpu']:11.2f} {r['moving_cpu']:13.2f} {r['peak_mb']:8.1f}")
     if "grafx2" in results:
         v, g = results["veldor"], results["grafx2"]
-        print(f"veldor / grafx2: start {v['start_ms'] / g['start_ms']:.2f} (target <= 0.70), "
+        print(f"veldor / grafx2: start {v['start_ms'] / g['start_ms']:.2f} (target <= 0.25), "
               f"peak memory {v['peak_mb'] / g['peak_mb']:.2f} (target <= 0.35)")
-    print("targets: idle CPU <= 0.1 %, moving CPU <= 2 %")
+    print("targets: idle CPU <= 0.1 %, moving CPU <= 0.4 %")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,9 +24,10 @@ struct SdlHost {
     int display_fd = -1;  // the X server connection, to sleep on while nothing is queued
     Display* x11_display = nullptr;
     Window x11_window = 0;
-    Uint32 last_pump_ms = 0;
+    std::chrono::steady_clock::time_point last_look{};  // the last look at SDL's event queue
     bool force_present = true;
-    Uint32 last_check_ms = 0;
+    Uint32 last_check_ms = 0;    // the last look for changes to show
+    Uint32 last_present_ms = 0;  // the last time something was shown
     // What the window shows now, to present only what changed.
     uint8_t shown_mode = 0xFF;
     uint8_t shown_framebuffer[VGA_FRAMEBUFFER_BYTES] = {};
@@ -49,12 +51,21 @@ SDL_Rect picture_rect(SdlHost& h);
 // true when something was shown.
 bool present_if_changed(SdlHost& h, bool at_once);
 
+// Video: milliseconds until the next display frame may be shown (0: now).
+int ms_until_next_frame(SdlHost& h);
+
+// Video: true when the screen differs from what the window shows.
+bool screen_changed(SdlHost& h);
+
 // Video: milliseconds until the text cursor's blink changes, or -1 when none shows.
 int ms_to_cursor_blink(SdlHost& h);
 
 // Input: takes one SDL event into the machine.
 void handle_event(SdlHost& h, const SDL_Event& e);
 
+// The earlier of two timeouts where -1 means none.
+inline int earlier(int a, int b) { return a < 0 ? b : b < 0 ? a : a < b ? a : b; }
+
 // The wait: sleeps until an event, a signal, a job's descriptor or the next thing due
-// (within due_ms at the latest unless it is -1); true with the event in e when SDL has one.
-bool wait_for_event(SdlHost& h, SDL_Event& e, int due_ms);
+// (within due_ms at the latest unless it is -1); true when input waits to be taken.
+bool wait_for_event(SdlHost& h, int due_ms);

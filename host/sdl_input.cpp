@@ -1,5 +1,6 @@
 // The SDL2 host's input: the event pump, and SDL's pointer, buttons and keys turned into
 // the machine's host-neutral events.
+#include <chrono>
 #include <utility>
 
 #include "pc/file_drop.h"
@@ -14,7 +15,12 @@
 namespace {
 
 constexpr int IDLE_POLLS_BEFORE_WAIT = 2;
-constexpr Uint32 KEY_TEST_PUMP_MS = 2;
+// A key test or a mouse poll this soon after the last look at SDL's queue takes no look of
+// its own: each look costs SDL's pump and a system call or more, and a loop polls many times
+// a pass. What arrives meanwhile is taken by the next look, or wakes the sleep at once (it
+// looks at the display connection itself).
+constexpr auto KEY_TEST_LOOK_GAP = std::chrono::milliseconds(2);
+constexpr auto MOUSE_POLL_LOOK_GAP = std::chrono::microseconds(500);
 
 // Window pixels to the driver's units: x 0..639 and y 0..199 across the picture.
 void pointer_to_driver(SdlHost& h, int window_x, int window_y) {
@@ -81,11 +87,12 @@ void text_input(SdlHost& h, const char* text) {
     }
 }
 
-// Takes every event SDL holds; true when there was one.
+// Takes every event SDL holds, its queues pumped once; true when there was one.
 bool take_events(SdlHost& h) {
+    SDL_PumpEvents();
     SDL_Event e;
     bool any = false;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         any = true;
         handle_event(h, e);
     }
@@ -163,37 +170,40 @@ void handle_event(SdlHost& h, const SDL_Event& e) {
 
 // Takes what the host has. When polls keep finding nothing, it shows the screen and sleeps
 // until an event or something due (a held button change among them), so that an idle
-// editor costs nothing.
+// editor costs nothing. The screen is shown at most once a display frame: a change that
+// comes sooner is shown when the frame's time is up, and none while the driver still holds
+// input that came with it (a click and the move after it are shown together).
 void host_pump(HostPump why) {
     machine_check_stop();
     SdlHost& h = sdl();
     if (!h.video_started || machine_closing()) return;
-    Uint32 now = SDL_GetTicks();
-    // A key test right after a pump finds nothing new that the next poll would not take.
-    if (why == HostPump::KeyTest && now - h.last_pump_ms < KEY_TEST_PUMP_MS) return;
-    h.last_pump_ms = now;
-    if (take_events(h)) {
+    auto now = std::chrono::steady_clock::now();
+    auto since_look = now - h.last_look;
+    if (why == HostPump::KeyTest && since_look < KEY_TEST_LOOK_GAP) return;
+    bool look = why == HostPump::WaitForInput || since_look >= MOUSE_POLL_LOOK_GAP;
+    if (look) h.last_look = now;
+    if (look && take_events(h)) {
         h.idle_polls = 0;
     } else {
         if (why == HostPump::MousePoll) ++h.idle_polls;
         bool idle = why == HostPump::WaitForInput ||
                     (why == HostPump::MousePoll && h.idle_polls >= IDLE_POLLS_BEFORE_WAIT);
         int hold_due_ms = mouse_driver_ms_until_due(why);
-        // A screen that changed since the last look is something new too: the program drew
-        // after its last poll (a readout after a zoom) and may draw more after this one, so
-        // it is shown and the host goes on instead of sleeping with the drawing half done.
-        if (idle && hold_due_ms != 0 && present_if_changed(h, true)) {
-            h.idle_polls = 0;
-        } else if (idle && hold_due_ms != 0) {
-            SDL_Event e;
-            if (wait_for_event(h, e, hold_due_ms)) {
+        if (idle && hold_due_ms != 0) {
+            int frame_due_ms = ms_until_next_frame(h);
+            // A screen that changed since the last look is something new too: the program drew
+            // after its last poll (a readout after a zoom) and may draw more after this one, so
+            // it is shown and the host goes on instead of sleeping with the drawing half done.
+            if (frame_due_ms == 0 && present_if_changed(h, true)) {
                 h.idle_polls = 0;
-                handle_event(h, e);
-                take_events(h);
+                return;
             }
+            int due_ms = frame_due_ms > 0 && screen_changed(h) ? earlier(hold_due_ms, frame_due_ms) : hold_due_ms;
+            if (wait_for_event(h, due_ms) && take_events(h)) h.idle_polls = 0;
+            h.last_look = std::chrono::steady_clock::now();
         }
     }
-    present_if_changed(h, false);
+    if (!mouse_driver_changes_pending()) present_if_changed(h, false);
 }
 
 bool host_typed_line(char*, int) { return false; }

@@ -190,10 +190,13 @@ bool present_changed_rows(SdlHost& h, SDL_Surface* surface, const SDL_Rect& r) {
             x1 = std::max(x1, rx1);
         }
         draw_graphics(surface, r, x0, x1, y0, y - 1);
+        for (int row = y0; row < y; ++row) {
+            std::memcpy(h.shown_framebuffer + row * VGA_WIDTH + x0, vga().framebuffer + row * VGA_WIDTH + x0,
+                        static_cast<size_t>(x1 - x0 + 1));
+        }
         rects[count++] = SDL_Rect{r.x + x0 * scale, r.y + y0 * scale, (x1 - x0 + 1) * scale, (y - y0) * scale};
     }
     if (count == 0) return false;
-    std::memcpy(h.shown_framebuffer, vga().framebuffer, sizeof h.shown_framebuffer);
     SDL_UpdateWindowSurfaceRects(h.window, rects, count);
     return true;
 }
@@ -256,6 +259,23 @@ int ms_to_cursor_blink(SdlHost& h) {
     return static_cast<int>(CURSOR_BLINK_MS - SDL_GetTicks() % CURSOR_BLINK_MS);
 }
 
+int ms_until_next_frame(SdlHost& h) {
+    Uint32 since = SDL_GetTicks() - h.last_present_ms;
+    return since >= FRAME_MS ? 0 : static_cast<int>(FRAME_MS - since);
+}
+
+bool screen_changed(SdlHost& h) {
+    const VgaState& v = vga();
+    if (h.force_present || v.mode != h.shown_mode) return true;
+    if (v.mode == 0x13) {
+        return std::memcmp(v.framebuffer, h.shown_framebuffer, sizeof h.shown_framebuffer) != 0 ||
+               std::memcmp(v.dac, h.shown_dac, sizeof h.shown_dac) != 0;
+    }
+    bool blink = cursor_blink_on();
+    return std::memcmp(v.text, h.shown_text, sizeof h.shown_text) != 0 || blink != h.shown_blink ||
+           v.cursor_row * TEXT_COLUMNS + v.cursor_column != h.shown_cursor;
+}
+
 bool present_if_changed(SdlHost& h, bool at_once) {
     if (h.window == nullptr) return false;
     Uint32 now = SDL_GetTicks();
@@ -275,6 +295,7 @@ bool present_if_changed(SdlHost& h, bool at_once) {
             if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
             bool shown = present_changed_rows(h, surface, r);
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+            if (shown) h.last_present_ms = now;
             return shown;
         }
         whole = true;
@@ -299,6 +320,7 @@ bool present_if_changed(SdlHost& h, bool at_once) {
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(h.window);
+    h.last_present_ms = now;
     return true;
 }
 

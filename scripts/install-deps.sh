@@ -17,7 +17,7 @@ if [[ "$what" == fuzz ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 if [[ "$what" == bench ]]; then
-  packages+=(netpbm python3-pil time)
+  packages+=(netpbm python3-pil time grafx2)
 fi
 missing=()
 for p in "${packages[@]}"; do
