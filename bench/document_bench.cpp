@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "canvas/image_cells.h"
 #include "canvas/page.h"
 #include "device/screen.h"
 #include "formats/grob_format.h"
@@ -55,12 +54,10 @@ std::string scratch_file(const char* name) {
 
 // Reads a 2,048 x 2,048 text GROB of a pattern whole, makes it the document and shows it.
 void BM_Open2048By2048Grob(benchmark::State& state) {
-    std::vector<uint8_t> cells(static_cast<size_t>(SIDE) * SIDE, GRID_COLOUR);
-    for (size_t i = 0; i < cells.size(); ++i)
-        if ((i * 7919) % 5 == 0) cells[i] = INK_COLOUR;
     const std::string name = scratch_file("veldor-bench-2048.gro");
     Image pattern;
-    image_of_cells(cells.data(), ImageSize{SIDE, SIDE}, pattern);
+    pattern.create(SIDE, SIDE);
+    for (long i = 0; i < long{SIDE} * SIDE; ++i) pattern.set(i % SIDE, i / SIDE, (i * 7919) % 5 == 0);
     const std::string bytes = grob_bytes(pattern);
     FILE* file = std::fopen(name.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);

@@ -59,14 +59,6 @@ void BM_PaintWholeCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintWholeCanvas)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
-constexpr ImageSize LARGEST = {255, 257};  // 65,535 pixels
-
-std::vector<uint8_t> pattern_cells() {
-    std::vector<uint8_t> cells(LARGEST.width * LARGEST.height);
-    for (size_t i = 0; i < cells.size(); ++i) cells[i] = (i * 7919) % 3 ? GRID_COLOUR : INK_COLOUR;
-    return cells;
-}
-
 // An image of the pattern at the size, a third of its pixels set.
 Image pattern_image(int width, int height) {
     Image image;
@@ -106,7 +98,7 @@ BENCHMARK(BM_ReadGrob)->Args({255, 257})->Args({2048, 2048})->Unit(benchmark::kM
 
 // The job of a whole 159 x 93 region into a file sink, at the factor given.
 void BM_PrintJobWholeRegion(benchmark::State& state) {
-    std::vector<uint8_t> cells = pattern_cells();
+    Image region = pattern_image(159, 93);
     std::string name = scratch_file("veldor-bench-job.pcl");
     setenv("VELDOR_LPT1", name.c_str(), 1);
     int16_t factor = static_cast<int16_t>(state.range(0));
@@ -114,7 +106,7 @@ void BM_PrintJobWholeRegion(benchmark::State& state) {
     unbounded.budget = 1L << 40;  // the job's key tests between its bytes
     for (auto _ : state) {
         script_start(unbounded);
-        send_pcl_raster(cells.data(), ImageSize{159, 93}, 300, factor, 0);
+        send_pcl_raster(region, region.bounds(), 300, factor, 0);
         if (!end_printer_job(0)) state.SkipWithError("job failed");
     }
     FILE* job = std::fopen(name.c_str(), "rb");
@@ -130,7 +122,7 @@ BENCHMARK(BM_PrintJobWholeRegion)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond
 // often its progress line changes. Counters: the longest time between two changes of the
 // text screen and the number of changes, over the whole job.
 void BM_PrintJobFactor99Progress(benchmark::State& state) {
-    std::vector<uint8_t> cells = pattern_cells();
+    Image region = pattern_image(159, 93);
     std::string name = scratch_file("veldor-bench-job99.pcl");
     setenv("VELDOR_LPT1", name.c_str(), 1);
     Script timed;
@@ -140,7 +132,7 @@ void BM_PrintJobFactor99Progress(benchmark::State& state) {
     size_t changes = 0;
     for (auto _ : state) {
         script_start(timed);
-        send_pcl_raster(cells.data(), ImageSize{159, 93}, 300, 99, 0);
+        send_pcl_raster(region, region.bounds(), 300, 99, 0);
         if (!end_printer_job(0)) state.SkipWithError("job failed");
         const std::vector<uint32_t>& times = script_text_change_times();
         for (size_t i = 1; i < times.size(); ++i) longest_gap_ms = std::max(longest_gap_ms, times[i] - times[i - 1]);

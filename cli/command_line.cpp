@@ -2,8 +2,11 @@
 // image argument.
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "cli/convert_command.h"
 #include "cli/receive_command.h"
@@ -11,38 +14,39 @@
 #include "cli/send_command.h"
 #include "cli/thumbnail.h"
 #include "cli/usage.h"
+#include "formats/format_table.h"
 
 namespace {
 
-constexpr const char* HELP =
-    "Veldor draws HP 48 graphics objects (GROB images) cell by cell, in a window.\n"
-    "IMAGE, a .GRO file (\".GRO\" is added to a name without a dot; a text GROB or the\n"
-    "calculator's binary object) or a .PNG, opens whole (up to 4,096 pixels a side\n"
-    "and 4,194,304 in all); the canvas is a view of it that zooms and scrolls. Files\n"
-    "are saved, listed and printed in the current folder.\n"
+// The help, in the parts between those that name the formats, which come from the table.
+constexpr const char* HELP_START = "Veldor draws HP 48 graphics objects (GROB images) cell by cell, in a window.\n";
+
+constexpr const char* HELP_OPTIONS =
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "      --         end of options: the next argument is the image even if it\n"
     "                 starts with '-'\n"
-    "\n"
-    "Converter (no window): IN is a .GRO (text or binary) or a .PNG; OUT's extension,\n"
-    ".GRO or .PNG, chooses what is written.\n"
+    "\n";
+
+constexpr const char* HELP_CONVERTER =
     "  --threshold P  a pixel darker than P percent is set (default 50)\n"
     "  --dither       Floyd-Steinberg error diffusion instead of the threshold\n"
     "  --fit WxH      shrink a larger image to fit inside W x H, aspect kept\n"
     "                 (area averaging), for instance --fit 131x64\n"
-    "  --invert       swap set and clear pixels\n"
-    "  --scale N      (.PNG output) write each pixel as N x N\n"
+    "  --invert       swap set and clear pixels\n";
+
+constexpr const char* HELP_THUMBNAIL =
     "\n"
     "Thumbnailer (no window), for file managers: writes OUT, a PNG of IN at most\n"
     "N x N (default 128), each pixel drawn as a whole number of pixels; an image\n"
     "larger than that is reduced by whole steps, a pixel set where any of its block is.\n"
     "  --size N       the largest side of the picture, 1 to 4096\n"
     "\n"
-    "Send to the calculator (no window), by Kermit over a serial line:\n"
-    "  --send FILE    the image to send (a .GRO, text or binary, or a .PNG)\n"
+    "Send to the calculator (no window), by Kermit over a serial line:\n";
+
+constexpr const char* HELP_REST =
     "  --line DEVICE  the serial line (default VELDOR_SERIAL, else /dev/ttyUSB0)\n"
     "  --speed BAUD   1200, 2400, 4800, 9600 or 19200 (default VELDOR_BAUD, else 9600)\n"
     "  --as NAME      its name there: a letter, then letters and digits, 8 at most\n"
@@ -102,6 +106,121 @@ constexpr const char* HELP =
     "or OUT written, 2 for bad arguments. --receive: 0 when a file arrived, 1 when\n"
     "none did, 2 for bad arguments. The manual: man veldor\n";
 
+constexpr size_t HELP_WIDTH = 80;
+constexpr const char* OPTION_INDENT = "                 ";
+
+// The text broken into lines of at most HELP_WIDTH characters at its spaces (a word longer
+// than a line stays whole), each line but the first after the indent, each ended with a line
+// feed.
+std::string wrapped(const std::string& text, const std::string& indent = "") {
+    std::string lines;
+    std::string line;
+    size_t position = 0;
+    while (position < text.size()) {
+        // The next word with the spaces before it.
+        size_t word_start = text.find_first_not_of(' ', position);
+        if (word_start == std::string::npos) word_start = text.size();
+        size_t word_end = std::min(text.find(' ', word_start), text.size());
+        bool starts_line = line.empty() || line == indent;
+        if (!starts_line && line.size() + (word_end - position) > HELP_WIDTH) {
+            lines += line + "\n";
+            line = indent;
+            position = word_start;
+        }
+        line += text.substr(position, word_end - position);
+        position = word_end;
+    }
+    return lines + line + "\n";
+}
+
+// The formats read, by extension, each with the formats of that extension.
+struct ExtensionFormats {
+    const char* extension;
+    std::vector<const ImageFormat*> formats;
+};
+
+std::vector<ExtensionFormats> formats_read() {
+    std::vector<ExtensionFormats> groups;
+    for (const char* extension : format_extensions(FormatUse::Read)) {
+        ExtensionFormats group{extension, {}};
+        for (const ImageFormat* format : image_formats()) {
+            if (format->read == nullptr) continue;
+            for (const char* own : format->extensions)
+                if (own != nullptr && std::strcmp(own, extension) == 0) group.formats.push_back(format);
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+// The items joined by ", " and the last by " or ".
+std::string alternatives(const std::vector<std::string>& items) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " or " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+// What tells the formats of one extension apart: their variants ("text or binary") or their
+// names ("a text GROB or the calculator's binary object").
+std::string kinds_of(const ExtensionFormats& group, bool by_name) {
+    std::vector<std::string> kinds;
+    for (const ImageFormat* format : group.formats) {
+        const char* word = by_name ? format->name : format->variant;
+        if (word != nullptr) kinds.push_back(word);
+    }
+    return alternatives(kinds);
+}
+
+// The files the editor opens, for the help's first lines.
+std::string image_argument_text() {
+    const char* plain = default_format().extensions[0];
+    std::vector<std::string> items;
+    for (const ExtensionFormats& group : formats_read()) {
+        std::string item = std::string("a ") + group.extension;
+        if (std::strcmp(group.extension, plain) == 0) {
+            item += std::string(" file (\"") + plain + "\" is added to a name without a dot; " + kinds_of(group, true) + ")";
+        } else if (group.formats.size() > 1) {
+            item += " (" + kinds_of(group, true) + ")";
+        }
+        items.push_back(item);
+    }
+    return "IMAGE, " + alternatives(items) +
+           ", opens whole (up to 4,096 pixels a side and 4,194,304 in all); the canvas is a view of it that zooms "
+           "and scrolls. Files are saved, listed and printed in the current folder.";
+}
+
+// The files read, an extension's kinds in parentheses or between commas.
+std::string files_read_text(bool parenthesised) {
+    std::vector<std::string> items;
+    for (const ExtensionFormats& group : formats_read()) {
+        std::string item = std::string("a ") + group.extension;
+        if (group.formats.size() > 1) {
+            item += parenthesised ? " (" + kinds_of(group, false) + ")" : ", " + kinds_of(group, false) + ",";
+        }
+        items.push_back(item);
+    }
+    return alternatives(items);
+}
+
+std::string help_text() {
+    std::string text = HELP_START;
+    text += wrapped(image_argument_text());
+    text += HELP_OPTIONS;
+    text += wrapped("Converter (no window): IN is " + files_read_text(true) + "; OUT's extension, " +
+                    extension_list(FormatUse::Written, "", " or ") + ", chooses what is written.");
+    text += HELP_CONVERTER;
+    text += wrapped("  --scale N      (" + extension_list(FormatUse::Scaled, "", " or ") +
+                        " output) write each pixel as N x N",
+                    OPTION_INDENT);
+    text += HELP_THUMBNAIL;
+    text += wrapped("  --send FILE    the image to send (" + files_read_text(false) + ")", OPTION_INDENT);
+    text += HELP_REST;
+    return text;
+}
+
 int usage_error(const char* message, const char* argument) {
     return ::usage_error(UsageOf::Everything, std::string(message) + " '" + argument + "'", true);
 }
@@ -116,7 +235,7 @@ int run_command_line(int argc, char** argv, const char** image_name) {
     const char* first = argv[1];
     if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
         std::fputs(usage_text(UsageOf::Everything).c_str(), stdout);
-        std::fputs(HELP, stdout);
+        std::fputs(help_text().c_str(), stdout);
         std::fflush(stdout);
         return 0;
     }

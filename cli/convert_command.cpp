@@ -1,7 +1,6 @@
 // The converter between text GROBs, binary objects and PNG files, run from the command line.
 #include "cli/convert_command.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,9 +11,9 @@
 
 #include "cli/usage.h"
 #include "device/clock.h"
+#include "formats/format_table.h"
 #include "formats/grey_image.h"
 #include "formats/grob_format.h"
-#include "formats/png_file.h"
 #include "grobfile/image_files.h"
 #include "grobfile/load_progress.h"
 #include "pc/dos_files.h"
@@ -27,6 +26,7 @@ constexpr long MAX_SCALE = 64;
 struct Arguments {
     const char* in = nullptr;
     const char* out = nullptr;
+    const ImageFormat* written = nullptr;  // the output's format, by its extension
     ConvertOptions options;
     long scale = 0;  // 0: not given
 };
@@ -73,11 +73,6 @@ bool parse_box(const char* text, long& width, long& height) {
            width <= GROB_MAX_SIDE && height <= GROB_MAX_SIDE;
 }
 
-bool ends_with_gro(const char* name) {
-    size_t length = std::strlen(name);
-    return length >= 4 && strcasecmp(name + length - 4, ".gro") == 0;
-}
-
 // Reads the arguments after "--convert"; returns 0, or the exit code of a usage error.
 int parse_arguments(int argc, char** argv, Arguments& a) {
     for (int i = 2; i < argc; ++i) {
@@ -115,8 +110,13 @@ int parse_arguments(int argc, char** argv, Arguments& a) {
         }
     }
     if (a.out == nullptr) return usage_error("an input and an output file are needed");
-    if (!is_png_name(a.out) && !ends_with_gro(a.out)) return usage_error("the output must end in .GRO or .PNG:", a.out);
-    if (a.scale != 0 && !is_png_name(a.out)) return usage_error("--scale is for a .PNG output");
+    a.written = writer_for_name(a.out);
+    if (a.written == nullptr) {
+        return usage_error(("the output must end in " + extension_list(FormatUse::Written, "", " or ") + ":").c_str(), a.out);
+    }
+    if (a.scale != 0 && (a.written->options & WRITE_SCALE) == 0) {
+        return usage_error(("--scale is for a " + extension_list(FormatUse::Scaled, "", " or ") + " output").c_str());
+    }
     return 0;
 }
 
@@ -193,15 +193,9 @@ int convert_main(int argc, char** argv) {
     }
     std::string bytes;
     Rect area = {0, 0, static_cast<int>(width), static_cast<int>(height)};
-    if (is_png_name(a.out)) {
-        std::vector<uint8_t> png;
-        if (encode_png(image, area, a.scale != 0 ? static_cast<int>(a.scale) : 1, png)) {
-            bytes.assign(png.begin(), png.end());
-        }
-    } else {
-        bytes = grob_bytes(image, area);
-    }
-    if (bytes.empty() || !write_output(a.out, bytes)) {
+    WriteOptions options;
+    if (a.scale != 0) options.scale = static_cast<int>(a.scale);
+    if (!image_area_bytes(*a.written, image, area, options, bytes) || !write_output(a.out, bytes)) {
         std::fprintf(stderr, "veldor: %s: cannot be written\n", a.out);
         return 1;
     }

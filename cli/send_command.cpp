@@ -12,8 +12,8 @@
 #include "cli/convert_command.h"
 #include "cli/serial_options.h"
 #include "cli/usage.h"
+#include "formats/format_table.h"
 #include "formats/grey_image.h"
-#include "formats/grob_format.h"
 #include "grobfile/image_files.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
@@ -60,16 +60,17 @@ bool read_rest(FILE* file, std::string& bytes) {
     return !std::ferror(file);
 }
 
-// The bytes to send from a file open at its start: a text GROB as it is, so that a file from
-// a calculator arrives unchanged (read whole first, so that one with junk among its digits
-// is refused); a binary object or a PNG as the text GROB the converter makes of it.
+// The bytes to send from a file open at its start: a file the calculator takes as it is (a
+// text GROB) unchanged, so that a file from a calculator arrives as it was (read whole first,
+// so that one with junk among its digits is refused); any other (a binary object, a PNG) as
+// the text GROB the converter makes of it.
 int16_t bytes_to_send(FILE* file, std::string& bytes, long& width, long& height) {
     Image image;
     ImageFacts facts;
     int16_t result = read_image_facts(file, facts);
     if (result != 0) return result;
     std::rewind(file);
-    if (facts.kind == ImageKind::TextGrob) {
+    if (format_of_kind(facts.kind).sendable) {
         width = facts.width;
         height = facts.height;
         if (!Image::fits(width, height) && width > 0 && height > 0) return IMAGE_TOO_LARGE;
@@ -80,8 +81,8 @@ int16_t bytes_to_send(FILE* file, std::string& bytes, long& width, long& height)
     }
     result = convert_image(file, ConvertOptions{}, image, facts, width, height);
     if (result != 0) return result;
-    bytes = grob_bytes(image, Rect{0, 0, static_cast<int>(width), static_cast<int>(height)});
-    return bytes.empty() ? IMAGE_NO_MEMORY : 0;
+    Rect area = {0, 0, static_cast<int>(width), static_cast<int>(height)};
+    return image_area_bytes(default_format(), image, area, WriteOptions{}, bytes) ? 0 : IMAGE_NO_MEMORY;
 }
 
 int send_file(const SendArguments& arguments) {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "cli/usage.h"
-#include "formats/png_file.h"
+#include "formats/format_table.h"
 #include "grobfile/image_files.h"
 #include "pc/dos_files.h"
 
@@ -22,7 +22,7 @@ bool parse_size(const char* text, long& size) {
     return errno == 0 && *end == '\0' && size >= 1 && size <= THUMBNAIL_MAX_SIZE;
 }
 
-bool write_file(const char* name, const std::vector<uint8_t>& bytes) {
+bool write_file(const char* name, const std::string& bytes) {
     FILE* file = dos_open(name, "wb", NameMatch::Exact);
     if (file == nullptr) return false;
     std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -91,8 +91,11 @@ int thumbnail_main(int argc, char** argv) {
     }
     ThumbnailScale scale = thumbnail_scale(image.width(), image.height(), size);
     if (scale.divisor > 1) image = reduce_image(image, scale.divisor);
-    std::vector<uint8_t> png;
-    if (image.empty() || !encode_png(image, static_cast<int>(scale.factor), png) ||
+    // File managers take a PNG, whatever the name they give.
+    std::string png;
+    WriteOptions options;
+    options.scale = static_cast<int>(scale.factor);
+    if (image.empty() || !image_area_bytes(format_of_kind(ImageKind::Png), image, image.bounds(), options, png) ||
         !write_file(out, png)) {
         std::fprintf(stderr, "veldor: %s: cannot be written\n", out);
         return 1;

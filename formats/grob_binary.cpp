@@ -13,7 +13,39 @@ constexpr long SIZE_FIELDS_NIBBLES = 15;  // length, height and width
 
 bool is_letter(unsigned char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
+bool sniff_binary_grob(const uint8_t* first, size_t count) {
+    return count >= BINARY_GROB_HEADER_BYTES && is_binary_grob_header(first);
+}
+
+// A binary object from the file's start: its header, the size fields, then the rows.
+int16_t read_binary_grob(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver) {
+    uint8_t header[BINARY_GROB_HEADER_BYTES];
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) return std::ferror(file) ? GROB_UNREADABLE : GROB_REFUSED;
+    long width = 0, height = 0;
+    if (!read_binary_grob_size(file, width, height)) return std::ferror(file) ? GROB_UNREADABLE : GROB_REFUSED;
+    facts.width = width;
+    facts.height = height;
+    if (receiver == nullptr) return 0;
+    if (int16_t answer = receiver->begin(receiver->context, facts); answer != 0) return answer;
+    return read_binary_grob_rows(file, width, height, *receiver);
+}
+
 }  // namespace
+
+// Binary objects come from the calculator (a backup, a binary transfer) under any name; Veldor
+// keeps a received GROB as a ".GRO" file, and reads one but does not write this form.
+const ImageFormat BINARY_GROB_FORMAT = {
+    .kind = ImageKind::BinaryGrob,
+    .name = "the calculator's binary object",
+    .variant = "binary",
+    .extensions = {".GRO"},
+    .sniff = sniff_binary_grob,
+    .read = read_binary_grob,
+    .write = nullptr,
+    .options = 0,
+    .grob = true,
+    .sendable = false,
+};
 
 bool is_binary_grob_header(const uint8_t header[BINARY_GROB_HEADER_BYTES]) {
     return (std::memcmp(header, "HPHP48-", 7) == 0 || std::memcmp(header, "HPHP49-", 7) == 0) && is_letter(header[7]);

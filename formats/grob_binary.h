@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "formats/image_format.h"
 #include "formats/image_rows.h"
+
+// The format's row: read, never written.
+extern const ImageFormat BINARY_GROB_FORMAT;
 
 // The object's prologue: the calculator's type code for a graphics object.
 constexpr long GROB_PROLOGUE = 0x02B1E;

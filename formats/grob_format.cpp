@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -71,38 +73,76 @@ bool upper_matches(HeaderReader& in, const char* text, bool any_case) {
 
 }  // namespace
 
-void write_grob(FILE* stream, const Image& image, Rect area) {
-    std::fwrite(GROB_PREAMBLE, 1, GROB_PREAMBLE_BYTES, stream);
-    int width = area.empty() ? std::max(area.width, 0) : area.width;
-    int height = area.empty() ? std::max(area.height, 0) : area.height;
-    std::fprintf(stream, "%-d %-d ", width, height);
-    if (area.empty()) return;
-    int groups = (width + 7) / 8;
-    std::vector<char> line(static_cast<size_t>(groups) * 2);
-    for (int r = 0; r < height; ++r) {
-        for (int g = 0; g < groups; ++g) {
-            uint8_t byte = 0;
-            for (int bit = 0; bit < 8; ++bit) {
-                int column = 8 * g + bit;
-                if (column < width && image.get(area.x + column, area.y + r)) byte |= 0x80 >> bit;
-            }
-            line[2 * g] = HEX_DIGITS[REVERSED_NIBBLE[byte >> 4]];
-            line[2 * g + 1] = HEX_DIGITS[REVERSED_NIBBLE[byte & 0x0F]];
+namespace {
+
+// The text GROB's rows: two digits for each eight pixels, the row's last group padded clear.
+class GrobTextWriter final : public RowWriter {
+public:
+    GrobTextWriter(FILE* out, long width) : out_(out), groups_((width + 7) / 8), line_(2 * groups_) {}
+
+    void row(const uint8_t* bits) override {
+        for (size_t g = 0; g < groups_; ++g) {
+            line_[2 * g] = HEX_DIGITS[REVERSED_NIBBLE[bits[g] >> 4]];
+            line_[2 * g + 1] = HEX_DIGITS[REVERSED_NIBBLE[bits[g] & 0x0F]];
         }
-        std::fwrite(line.data(), 1, line.size(), stream);
+        std::fwrite(line_.data(), 1, line_.size(), out_);
     }
+
+    bool finish() override { return !std::ferror(out_); }
+
+private:
+    FILE* out_;
+    size_t groups_;
+    std::vector<char> line_;
+};
+
+std::unique_ptr<RowWriter> start_grob_text(FILE* out, long width, long height, const WriteOptions&) {
+    std::fwrite(GROB_PREAMBLE, 1, GROB_PREAMBLE_BYTES, out);
+    std::fprintf(out, "%-ld %-ld ", width, height);
+    return std::unique_ptr<RowWriter>(new (std::nothrow) GrobTextWriter(out, width));
 }
 
+constexpr uint8_t BYTE_ORDER_MARK[3] = {0xEF, 0xBB, 0xBF};
+
+// A text GROB from the file's start, maybe saved by an editor that puts a byte-order mark first.
+int16_t read_grob_text(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver) {
+    uint8_t first[sizeof BYTE_ORDER_MARK];
+    long start = std::ftell(file);
+    size_t got = std::fread(first, 1, sizeof first, file);
+    bool marked = got == sizeof first && std::memcmp(first, BYTE_ORDER_MARK, sizeof first) == 0;
+    if (start < 0 || std::fseek(file, start + (marked ? sizeof BYTE_ORDER_MARK : 0), SEEK_SET) != 0) {
+        return GROB_UNREADABLE;
+    }
+    long width = 0, height = 0;
+    if (!read_grob_header(file, width, height)) return std::ferror(file) ? GROB_UNREADABLE : GROB_REFUSED;
+    facts.width = width;
+    facts.height = height;
+    if (receiver == nullptr) return 0;
+    if (int16_t answer = receiver->begin(receiver->context, facts); answer != 0) return answer;
+    return read_grob_rows(file, width, height, *receiver);
+}
+
+}  // namespace
+
+// Anything no other row takes is read as a text GROB, whose header then decides.
+const ImageFormat TEXT_GROB_FORMAT = {
+    .kind = ImageKind::TextGrob,
+    .name = "a text GROB",
+    .variant = "text",
+    .extensions = {".GRO"},
+    .sniff = nullptr,
+    .read = read_grob_text,
+    .write = start_grob_text,
+    .options = 0,
+    .grob = true,
+    .sendable = true,
+};
+
+void write_grob(FILE* stream, const Image& image, Rect area) { write_image_area(TEXT_GROB_FORMAT, stream, image, area); }
+
 std::string grob_bytes(const Image& image, Rect area) {
-    char* buffer = nullptr;
-    size_t length = 0;
-    FILE* memory = ::open_memstream(&buffer, &length);
-    if (memory == nullptr) return std::string();
-    write_grob(memory, image, area);
-    bool written = std::fflush(memory) == 0 && !std::ferror(memory);
-    std::fclose(memory);
-    std::string bytes = written ? std::string(buffer, length) : std::string();
-    std::free(buffer);
+    std::string bytes;
+    image_area_bytes(TEXT_GROB_FORMAT, image, area, WriteOptions{}, bytes);
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/image_format.h"
 #include "formats/image_rows.h"
 #include "image/image.h"
 
@@ -20,6 +21,9 @@ constexpr long GROB_MAX_PIXELS = 64000000;
 // The longest header a file may have: the "%%HP:" line, the keyword, the numbers and every
 // separator before the first data digit. Past it the file is not a GROB file.
 constexpr long GROB_MAX_HEADER_BYTES = 4096;
+
+// The format's row: the calculator's text form, read from and saved as ".GRO" files.
+extern const ImageFormat TEXT_GROB_FORMAT;
 
 // Writes the whole file for the area of an image (its size as the header's; pixels outside
 // the image are clear) to a stream opened "wb". An area of no pixels writes its two

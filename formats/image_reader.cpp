@@ -1,48 +1,25 @@
-// The image reader: the kind from the first bytes, then the codec of that kind.
+// The image reader: the format from the first bytes, then that format's reader.
 #include "formats/image_reader.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "formats/grob_binary.h"
-#include "formats/grob_format.h"
-#include "formats/png_file.h"
+#include "formats/format_table.h"
 
 namespace {
 
-constexpr uint8_t BYTE_ORDER_MARK[3] = {0xEF, 0xBB, 0xBF};
-constexpr int SNIFF_BYTES = std::max(PNG_SIGNATURE_BYTES, BINARY_GROB_HEADER_BYTES);
-
-// Reads the header of whatever the stream holds, then (with a receiver) its rows.
+// Reads the header of whatever the stream holds, then (with a receiver) its rows, by the
+// format its first bytes tell.
 int16_t read_stream(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver) {
     facts = ImageFacts{};
     long start = std::ftell(file);
-    uint8_t first[SNIFF_BYTES] = {};
-    size_t got = std::fread(first, 1, SNIFF_BYTES, file);
-    if (got < SNIFF_BYTES && std::ferror(file)) return GROB_UNREADABLE;
-    if (got == SNIFF_BYTES && is_png_signature(first)) {
-        facts.kind = ImageKind::Png;
-        return read_png_stream(file, facts, receiver);
-    }
-    long width = 0, height = 0;
-    bool binary = got == SNIFF_BYTES && is_binary_grob_header(first);
-    if (binary) {
-        facts.kind = ImageKind::BinaryGrob;
-        if (!read_binary_grob_size(file, width, height)) return std::ferror(file) ? GROB_UNREADABLE : GROB_REFUSED;
-    } else {
-        // A text GROB, maybe saved by an editor that puts a byte-order mark first.
-        bool marked = got >= sizeof BYTE_ORDER_MARK && std::memcmp(first, BYTE_ORDER_MARK, sizeof BYTE_ORDER_MARK) == 0;
-        if (start < 0 || std::fseek(file, start + (marked ? sizeof BYTE_ORDER_MARK : 0), SEEK_SET) != 0) {
-            return GROB_UNREADABLE;
-        }
-        if (!read_grob_header(file, width, height)) return std::ferror(file) ? GROB_UNREADABLE : GROB_REFUSED;
-    }
-    facts.width = width;
-    facts.height = height;
-    if (receiver == nullptr) return 0;
-    if (int16_t answer = receiver->begin(receiver->context, facts); answer != 0) return answer;
-    return binary ? read_binary_grob_rows(file, width, height, *receiver)
-                  : read_grob_rows(file, width, height, *receiver);
+    uint8_t first[FORMAT_SNIFF_BYTES] = {};
+    size_t got = std::fread(first, 1, FORMAT_SNIFF_BYTES, file);
+    if (got < FORMAT_SNIFF_BYTES && std::ferror(file)) return GROB_UNREADABLE;
+    const ImageFormat& format = format_of_bytes(first, got);
+    facts.kind = format.kind;
+    if (start < 0 || std::fseek(file, start, SEEK_SET) != 0) return GROB_UNREADABLE;
+    return format.read(file, facts, receiver);
 }
 
 // The receiver that keeps the part of the rows in a one-bit image.

@@ -1,6 +1,5 @@
-// The one reader of image files: the kind told from the first bytes (a PNG's signature,
-// a binary object's "HPHP48-" or "HPHP49-", else a text GROB, whose header decides), then
-// the header and the pixels read from the same stream.
+// The one reader of image files: the format told from the first bytes by the format table,
+// then the header and the pixels read from the same stream by that format's reader.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -14,8 +14,8 @@ constexpr int16_t IMAGE_CANCELLED = -4;
 constexpr int16_t IMAGE_NO_MEMORY = -5;
 constexpr int16_t IMAGE_TOO_LARGE = -6;
 
-// What a file's first bytes say it is. Anything that is neither a PNG nor a binary object
-// is taken for a text GROB, whose header then decides.
+// The format a file holds: one kind for each row of the format table (format_table.h),
+// which says how each is told from a file's first bytes.
 enum class ImageKind { TextGrob, BinaryGrob, Png };
 
 // The kind and the size a header states (a PNG's may be larger than any Image).

@@ -2,11 +2,13 @@
 #include "formats/png_file.h"
 
 #include <png.h>
-#include <strings.h>
 
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -53,17 +55,88 @@ void row_to_grey(const png_byte* row, int width, int channels, int depth, uint16
     }
 }
 
-void append_bytes(png_structp png, png_bytep data, size_t length) {
-    auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    bytes->insert(bytes->end(), data, data + length);
+bool sniff_png(const uint8_t* first, size_t count) {
+    return count >= PNG_SIGNATURE_BYTES && is_png_signature(first);
 }
 
-void flush_nothing(png_structp) {}
+// A one-bit grey PNG, each pixel scale x scale. libpng leaves a call by longjmp on an error,
+// so each call that reaches it sets its own return point and holds no object with a
+// destructor; after an error the writer takes no more rows.
+class PngWriter final : public RowWriter {
+public:
+    ~PngWriter() override {
+        std::free(row_);
+        png_destroy_write_struct(&png_, &info_);
+    }
+
+    // Writes the header: false when the file cannot be begun.
+    bool start(FILE* out, png_uint_32 width, png_uint_32 height, int scale) {
+        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
+        if (png_ == nullptr) return false;
+        info_ = png_create_info_struct(png_);
+        width_ = width * scale;
+        scale_ = scale;
+        row_bytes_ = (width_ + 7) / 8;
+        row_ = static_cast<png_byte*>(std::malloc(row_bytes_));
+        if (info_ == nullptr || row_ == nullptr || setjmp(png_jmpbuf(png_))) return false;
+        png_init_io(png_, out);
+        png_set_IHDR(png_, info_, width_, height * scale, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png_, info_);
+        return true;
+    }
+
+    void row(const uint8_t* bits) override {
+        if (failed_) return;
+        // A one bit is white: the calculator's dark dots on its light screen.
+        if (scale_ == 1) {
+            for (size_t i = 0; i < row_bytes_; ++i) row_[i] = static_cast<png_byte>(~bits[i]);
+            if (width_ % 8 != 0) row_[row_bytes_ - 1] |= static_cast<png_byte>(0xFF >> (width_ % 8));
+        } else {
+            std::memset(row_, 0xFF, row_bytes_);
+            for (png_uint_32 x = 0; x < width_; ++x) {
+                png_uint_32 source = x / scale_;
+                if ((bits[source >> 3] >> (7 - (source & 7))) & 1) row_[x / 8] &= ~(0x80 >> (x % 8));
+            }
+        }
+        if (setjmp(png_jmpbuf(png_))) {
+            failed_ = true;
+            return;
+        }
+        for (int i = 0; i < scale_; ++i) png_write_row(png_, row_);
+    }
+
+    bool finish() override {
+        if (failed_ || setjmp(png_jmpbuf(png_))) return false;
+        png_write_end(png_, nullptr);
+        return true;
+    }
+
+private:
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    png_byte* row_ = nullptr;
+    png_uint_32 width_ = 0;
+    size_t row_bytes_ = 0;
+    int scale_ = 1;
+    bool failed_ = false;
+};
+
+std::unique_ptr<RowWriter> start_png(FILE* out, long width, long height, const WriteOptions& options) {
+    // A PNG holds at least one pixel.
+    if (width <= 0 || height <= 0 || options.scale < 1) return nullptr;
+    std::unique_ptr<PngWriter> writer(new (std::nothrow) PngWriter);
+    if (writer == nullptr ||
+        !writer->start(out, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), options.scale)) {
+        return nullptr;
+    }
+    return writer;
+}
 
 }  // namespace
 
 // No object with a destructor lives in here, as libpng leaves by longjmp on an error.
-int16_t read_png_stream(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver) {
+int16_t read_png(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver) {
     png_structp png = new_reader();
     if (png == nullptr) return GROB_UNREADABLE;
     png_infop info = png_create_info_struct(png);
@@ -79,7 +152,6 @@ int16_t read_png_stream(FILE* file, ImageFacts& facts, const GreyRowReceiver* re
         return failure;
     }
     png_init_io(png, file);
-    png_set_sig_bytes(png, PNG_SIGNATURE_BYTES);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (uint64_t{width} * height > PNG_MAX_PIXELS) png_error(png, "too many pixels");
@@ -156,41 +228,24 @@ bool is_png_signature(const uint8_t bytes[PNG_SIGNATURE_BYTES]) {
     return png_sig_cmp(const_cast<png_bytep>(bytes), 0, PNG_SIGNATURE_BYTES) == 0;
 }
 
-bool is_png_name(const char* name) {
-    size_t length = std::strlen(name);
-    return length >= 4 && strcasecmp(name + length - 4, ".png") == 0;
-}
+const ImageFormat PNG_FORMAT = {
+    .kind = ImageKind::Png,
+    .name = "a PNG",
+    .variant = nullptr,
+    .extensions = {".PNG"},
+    .sniff = sniff_png,
+    .read = read_png,
+    .write = start_png,
+    .options = WRITE_SCALE,
+    .grob = false,
+    .sendable = false,
+};
 
 bool encode_png(const Image& image, Rect area, int scale, std::vector<uint8_t>& bytes) {
-    if (area.empty() || scale < 1) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    png_byte* volatile row = nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        std::free(row);
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_uint_32 width = static_cast<png_uint_32>(area.width) * scale;
-    png_uint_32 height = static_cast<png_uint_32>(area.height) * scale;
-    png_set_write_fn(png, &bytes, append_bytes, flush_nothing);
-    png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    size_t row_bytes = (width + 7) / 8;
-    row = static_cast<png_byte*>(std::malloc(row_bytes));
-    if (row == nullptr) png_error(png, "no memory");
-    for (int r = 0; r < area.height; ++r) {
-        // A one bit is white: the calculator's dark dots on its light screen.
-        std::memset(row, 0xFF, row_bytes);
-        for (png_uint_32 x = 0; x < width; ++x) {
-            if (image.get(area.x + static_cast<int>(x / scale), area.y + r)) row[x / 8] &= ~(0x80 >> (x % 8));
-        }
-        for (int i = 0; i < scale; ++i) png_write_row(png, row);
-    }
-    png_write_end(png, nullptr);
-    std::free(row);
-    png_destroy_write_struct(&png, &info);
+    std::string made;
+    WriteOptions options;
+    options.scale = scale;
+    if (area.empty() || !image_area_bytes(PNG_FORMAT, image, area, options, made)) return false;
+    bytes.assign(made.begin(), made.end());
     return true;
 }

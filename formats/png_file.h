@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "formats/image_format.h"
 #include "formats/image_rows.h"
 #include "image/image.h"
 
@@ -11,18 +12,14 @@
 constexpr long PNG_MAX_SIDE = 16384;
 constexpr long PNG_MAX_PIXELS = 64000000;
 
-// The PNG signature's length; a stream handed on by its first bytes is after it.
+// The format's row. Its reader takes any colour type, depth or interlacing, refuses a broken
+// file or one over the limits (GROB_REFUSED), and keeps its memory within what the limits
+// need; its writer makes one-bit grey files, set pixels black, and takes a scale.
+extern const ImageFormat PNG_FORMAT;
+
+// The PNG signature's length.
 constexpr int PNG_SIGNATURE_BYTES = 8;
 bool is_png_signature(const uint8_t bytes[PNG_SIGNATURE_BYTES]);
-
-// True when a name ends in ".PNG" in any letter case.
-bool is_png_name(const char* name);
-
-// Reads a PNG whose signature has just been read from the stream: the facts of its header,
-// then (with a receiver) all its rows, of any colour type, depth or interlacing. 0,
-// GROB_REFUSED (broken, over the limits), the receiver's own answer, or IMAGE_CANCELLED.
-// Memory stays within what the limits need.
-int16_t read_png_stream(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver);
 
 // Encodes the area of an image as a PNG of bit depth 1, grey, set pixels black and clear
 // ones white, each pixel as scale x scale. False when it cannot be made (an area of no

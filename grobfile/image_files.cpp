@@ -1,9 +1,16 @@
-// Image files by name through the one reader.
+// Image files by name through the one reader, and the folder's image files for a listing.
 #include "grobfile/image_files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
+#include "formats/format_table.h"
 #include "pc/dos_files.h"
+
+namespace {
+constexpr int LISTED_NAME_SIZE = 512;
+}  // namespace
 
 FILE* open_image_file(const char* name, int16_t& failure, NameMatch match) {
     errno = 0;
@@ -39,4 +46,27 @@ int16_t read_image_file(const char* name, Image& image, ImageFacts& facts, const
     result = read_image(file, image, facts, options);
     dos_close(file);
     return result;
+}
+
+std::vector<ListedImageFile> list_image_files() {
+    std::vector<std::string> names;
+    char found[LISTED_NAME_SIZE];
+    for (const char* extension : format_extensions(FormatUse::Read)) {
+        const std::string pattern = std::string("*") + extension;
+        for (int more = dos_find_first(pattern.c_str(), found, sizeof found); more == 0;
+             more = dos_find_next(found, sizeof found)) {
+            names.push_back(found);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    const char* plain = default_format().extensions[0];
+    std::vector<ListedImageFile> files;
+    for (std::string& name : names) {
+        ListedImageFile file;
+        file.readable = read_image_file_facts(name.c_str(), file.facts) == 0;
+        if (name_has_extension(name.c_str(), plain)) name.resize(name.size() - std::strlen(plain));
+        file.name = std::move(name);
+        files.push_back(std::move(file));
+    }
+    return files;
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "formats/image_reader.h"
 #include "pc/dos_files.h"
@@ -18,3 +20,14 @@ int16_t read_image_file_facts(const char* name, ImageFacts& facts);
 // Reads an image file into an Image (see read_image): 0, or a reader result.
 int16_t read_image_file(const char* name, Image& image, ImageFacts& facts, const ImageReadOptions& options = {},
                         NameMatch match = NameMatch::AnyCase);
+
+// An image file of the current folder, as the listing shows it.
+struct ListedImageFile {
+    std::string name;  // without its extension when that is the default format's
+    bool readable = false;
+    ImageFacts facts;  // the kind and size its header states, when readable
+};
+
+// The files of every format read (by the table's extensions, in any letter case), in one
+// order by their whole names, so that FROG.GRO and FROG.PNG stand together and apart.
+std::vector<ListedImageFile> list_image_files();

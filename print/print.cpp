@@ -3,13 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
-#include "canvas/image_cells.h"
 #include "device/clock.h"
 #include "device/console.h"
 #include "device/mouse.h"
+#include "formats/pcl_raster.h"
 #include "pc/printer_port.h"
 #include "pc/regs.h"
 #include "settings/settings.h"
@@ -57,8 +55,6 @@ bool watch_job() {
     return !job.stopped;
 }
 
-long string_bytes(const char* text) { return static_cast<long>(std::strlen(text)); }
-
 // The factor typed, at most largest, or 0 when the user left the prompt with Esc.
 int16_t ask_factor(int16_t largest) {
     int16_t factor = 0;
@@ -101,9 +97,6 @@ void print_region() {
     CapturedRegion picked;
     if (pick_and_capture(picked) != RegionCapture::Captured) return;
     ImageSize size = {static_cast<int16_t>(picked.area.width), static_cast<int16_t>(picked.area.height)};
-    std::vector<uint8_t> cells;
-    cells_of_image(picked.block, cells);
-    const uint8_t* region = cells.data();
     the_mouse.hide();
     text_mode();
     set_text_attribute(DIALOG_ATTRIBUTE);
@@ -130,40 +123,26 @@ void print_region() {
     console_print("   Press ENTER to print or ESC to abort.");
     if (read_whole_key() == KEY_ENTER) {
         console_print("\r\n\r\n   Printing... Please wait.");
-        send_pcl_raster(region, size, dpi, factor, printer_port);
+        send_pcl_raster(picked.block, Rect{0, 0, size.width, size.height}, dpi, factor, printer_port);
         if (!end_printer_job(printer_port) && !print_job_cancelled()) show_job_failed(printer_port);
     }
     the_mouse.show();  // the hide above has no other show
 }
 
-void send_pcl_raster(const uint8_t* cells, ImageSize size, int16_t dpi, int16_t factor, int16_t port) {
-    char resolution[32];
-    std::snprintf(resolution, sizeof resolution, "\x1B*t%dR", dpi);
-    int16_t row_bytes = static_cast<int16_t>(size.width * factor);
-    char command[32];
-    std::snprintf(command, sizeof command, "\x1B*b%dW", row_bytes);
+void send_pcl_raster(const Image& image, Rect area, int16_t dpi, int16_t factor, int16_t port) {
     job = PrintJob{};
     job.shown_ticks = clock_ticks();
-    job.total_bytes = string_bytes(resolution) + string_bytes("\x1B*r0A") + string_bytes("\x1B*rB") +
-                      string_bytes("\x1B&l0H") +
-                      8L * factor * size.height * (string_bytes(command) + static_cast<long>(size.width) * factor);
-    send_printer_string(resolution, port);
-    send_printer_string("\x1B*r0A", port);
-    for (int r = 0; r < size.height && !job.stopped; ++r) {
-        for (int repeat = 0; repeat < 8 * factor && !job.stopped; ++repeat) {
-            send_printer_string(command, port);
-            for (int c = 0; c < size.width; ++c) {
-                uint8_t dots = cells[r * size.width + c] != GRID_COLOUR ? 0xFF : 0x00;
-                for (int i = 0; i < factor; ++i) send_printer_byte(dots, port);
-            }
-        }
+    job.total_bytes = pcl_job_bytes(area.width, area.height, dpi, factor);
+    send_printer_bytes(pcl_job_start(dpi), port);
+    for (int r = 0; r < area.height && !job.stopped; ++r) {
+        const std::string row = pcl_raster_row(image, area, r, factor);
+        for (int repeat = 0; repeat < pcl_row_repeats(factor) && !job.stopped; ++repeat) send_printer_bytes(row, port);
     }
-    send_printer_string("\x1B*rB", port);
-    send_printer_string("\x1B&l0H", port);
+    send_printer_bytes(pcl_job_end(), port);
 }
 
-void send_printer_string(const char* text, int16_t port) {
-    for (const char* p = text; *p != '\0'; ++p) send_printer_byte(static_cast<uint8_t>(*p), port);
+void send_printer_bytes(const std::string& bytes, int16_t port) {
+    for (char byte : bytes) send_printer_byte(static_cast<uint8_t>(byte), port);
 }
 
 void send_printer_byte(uint8_t byte, int16_t port) {

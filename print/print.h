@@ -1,8 +1,10 @@
 // Printing a region on a PCL printer at a chosen magnification.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "canvas/canvas.h"
+#include "image/image.h"
 
 // Printer dots per inch for resolution_index 1..4.
 extern const int16_t PRINT_DPI[5];
@@ -17,10 +19,12 @@ int16_t largest_print_factor(int16_t width);
 // Alt+H: pick a region, show the scale table, ask for the factor, print on Enter.
 void print_region();
 
-// Sends the whole PCL raster job for the region to the port.
-void send_pcl_raster(const uint8_t* cells, ImageSize size, int16_t dpi, int16_t factor, int16_t port);
+// Sends the whole PCL raster job for the area of the image (the region picked) to the port.
+void send_pcl_raster(const Image& image, Rect area, int16_t dpi, int16_t factor, int16_t port);
 
-void send_printer_string(const char* text, int16_t port);
+// Sends the bytes to the port, each as send_printer_byte does.
+void send_printer_bytes(const std::string& bytes, int16_t port);
+
 // Sends one byte to the port. While the port is busy the byte is offered again, the
 // progress shown and Esc taken; a job that has failed or was cancelled takes no more bytes.
 // (send_pcl_raster starts the count the progress is shown against.)

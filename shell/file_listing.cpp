@@ -1,5 +1,5 @@
-// The directory listing of the save and load dialogs: GROB and PNG files with their sizes,
-// in columns, a screen at a time.
+// The directory listing of the save and load dialogs: the image files of every format read,
+// with their sizes, in columns, a screen at a time.
 #include "shell/file_listing.h"
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "device/console.h"
-#include "formats/png_file.h"
+#include "formats/format_table.h"
 #include "grobfile/image_files.h"
 #include "pc/dos_files.h"
 #include "pc/vga.h"
@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint8_t LISTING_ATTRIBUTE = 11;
 constexpr uint8_t TEXT_ATTRIBUTE = 7;
-constexpr int LISTED_NAME_SIZE = 512;
 
 // The listing's columns: four of 19 characters to a line. An entry wider than a column
 // takes as many whole columns as it needs, and starts a new line when they are not left on
@@ -96,29 +95,17 @@ void show_listing_pages(const std::vector<std::string>& lines) {
 
 void list_grob_files() {
     set_text_attribute(LISTING_ATTRIBUTE);
-    console_print("\r\n\r\n Directory listing of *.GRO and *.PNG \r\n");
+    console_print("\r\n\r\n Directory listing of %s \r\n", extension_list(FormatUse::Read, "*", " and ").c_str());
     set_text_attribute(TEXT_ATTRIBUTE);
-    // GROBs and PNGs in one order by name; a PNG keeps its extension so that FROG.GRO
-    // and FROG.PNG can be told apart.
-    std::vector<std::string> names;
-    char found[LISTED_NAME_SIZE];
-    for (const char* pattern : {"*.GRO", "*.PNG"}) {
-        for (int more = dos_find_first(pattern, found, sizeof found); more == 0;
-             more = dos_find_next(found, sizeof found)) {
-            names.push_back(found);
-        }
-    }
-    std::sort(names.begin(), names.end());
+    // Every format's files in one order by name; only the default format's lose their
+    // extension, so that FROG.GRO and FROG.PNG can be told apart.
     std::vector<std::string> entries;
-    for (std::string& name : names) {
-        ImageFacts facts;
-        bool png = is_png_name(name.c_str());
-        bool readable = read_image_file_facts(name.c_str(), facts) == 0;
-        if (!png) name.resize(name.size() - 4);
+    for (ListedImageFile& file : list_image_files()) {
+        std::string& name = file.name;
         make_showable(name.data());
         char size_text[32];
-        if (readable) {
-            std::snprintf(size_text, sizeof size_text, "%3ld x%3ld  ", facts.width, facts.height);
+        if (file.readable) {
+            std::snprintf(size_text, sizeof size_text, "%3ld x%3ld  ", file.facts.width, file.facts.height);
         } else {
             std::snprintf(size_text, sizeof size_text, "  ? x  ?  ");
         }

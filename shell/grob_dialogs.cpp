@@ -14,8 +14,7 @@
 
 #include "canvas/page.h"
 #include "device/console.h"
-#include "formats/grob_format.h"
-#include "formats/png_file.h"
+#include "formats/format_table.h"
 #include "grobfile/image_files.h"
 #include "grobfile/load_progress.h"
 #include "pc/dos_files.h"
@@ -72,14 +71,30 @@ Rect part_to_save(const Document& document) {
     return intersect(Rect{0, 0, right, bottom}, document.bounds());
 }
 
-// Copies a name into the buffer and adds ".GRO" when it has no dot; false when it does not fit.
+// Copies a name into the buffer and adds the default format's extension (".GRO") when it
+// has no dot; false when it does not fit.
 bool complete_name(const char* typed, char name[FILE_NAME_SIZE]) {
+    const char* extension = default_format().extensions[0];
     size_t length = std::strlen(typed);
     bool needs_extension = std::strchr(typed, '.') == nullptr;
-    if (length + (needs_extension ? 4 : 0) > FILE_NAME_SIZE - 1) return false;
+    if (length + (needs_extension ? std::strlen(extension) : 0) > FILE_NAME_SIZE - 1) return false;
     std::memcpy(name, typed, length + 1);
-    if (needs_extension) std::strcat(name, ".GRO");
+    if (needs_extension) std::strcat(name, extension);
     return true;
+}
+
+// The format a save writes: the one of the name's extension, else the default (a GROB).
+const ImageFormat& format_to_save(const char* name) {
+    const ImageFormat* format = writer_for_name(name);
+    return format != nullptr ? *format : default_format();
+}
+
+// True when a file refused as an image is a picture rather than a GROB, by what its bytes
+// were taken for or by its name: it "cannot be read as an image" instead of being "not a
+// GROB file".
+bool is_picture(ImageKind kind, const char* name) {
+    const ImageFormat* named = format_for_name(name);
+    return !format_of_kind(kind).grob || (named != nullptr && !named->grob);
 }
 
 // The message of a failed command, then a key to go on.
@@ -172,20 +187,13 @@ int16_t save_region(Page& page) {
     bool named = false;
     if (!ask_save_name(name, named)) return 0;  // Esc or an empty name: nothing is written
     // The file is made in memory first, so that one that cannot be made is never half written.
-    bool png = named && is_png_name(name);
-    std::vector<uint8_t> png_bytes;
-    std::string grob_text;
-    bool encoded = named && (png ? encode_png(picked.block, region, 1, png_bytes)
-                                 : !(grob_text = grob_bytes(picked.block, region)).empty());
+    std::string bytes;
+    bool encoded = named && image_area_bytes(format_to_save(name), picked.block, region, WriteOptions{}, bytes);
     FILE* file = encoded ? dos_open(name, "wb") : nullptr;
     bool saved = false;
     int failure = !named ? ENAMETOOLONG : !encoded ? ENOMEM : errno;
     if (file != nullptr) {
-        if (png) {
-            std::fwrite(png_bytes.data(), 1, png_bytes.size(), file);
-        } else {
-            std::fwrite(grob_text.data(), 1, grob_text.size(), file);
-        }
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
         saved = dos_close(file) == 0;
         failure = errno;
     }
@@ -226,7 +234,7 @@ bool place_in_document(Page& page, const Image& loaded) {
 int16_t load_image(Page& page) {
     text_mode();
     set_text_attribute(TITLE_ATTRIBUTE);
-    console_print("\r\n LOAD from .GRO file: ");
+    console_print("\r\n LOAD from %s file: ", default_format().extensions[0]);
     list_grob_files();
     char name[FILE_NAME_SIZE];
     bool left = false;
@@ -282,7 +290,7 @@ int16_t load_named_image(Page& page, const char* name) {
 int16_t open_command_line_image(Page& page, const char* argument) {
     // Any name the system takes opens, as the converter's does; ".GRO" is added as to a typed one.
     std::string name = argument;
-    if (name.find('.') == std::string::npos) name += ".GRO";
+    if (name.find('.') == std::string::npos) name += default_format().extensions[0];
     LoadProgress progress;
     progress.output = ProgressOutput::StandardOutput;
     ReadProgress reporter = load_progress_reporter(progress);
@@ -305,7 +313,7 @@ int16_t open_command_line_image(Page& page, const char* argument) {
         std_print("\n Error: %s is %ld x %ld, larger than an image Veldor edits (%s); veldor --convert --fit "
                   "makes a smaller copy \n",
                   shown.c_str(), facts.width, facts.height, IMAGE_LIMITS_TEXT);
-    } else if (read == GROB_REFUSED && (facts.kind == ImageKind::Png || is_png_name(name.c_str()))) {
+    } else if (read == GROB_REFUSED && is_picture(facts.kind, name.c_str())) {
         std_print("\n Error: %s cannot be read as an image \n", shown.c_str());
     } else if (read == GROB_REFUSED) {
         std_print("\n Error: %s is not a GROB file \n", shown.c_str());
@@ -333,17 +341,11 @@ void take_document_file(const char* name, int width, int height) {
 
 bool write_image_file(const char* name, const Image& image) {
     // The file is made in memory first, so that one that cannot be made is never half written.
-    bool png = is_png_name(name);
-    std::vector<uint8_t> png_bytes;
-    std::string grob_text;
-    if (png ? !encode_png(image, 1, png_bytes) : (grob_text = grob_bytes(image)).empty()) return false;
+    std::string bytes;
+    if (!image_area_bytes(format_to_save(name), image, image.bounds(), WriteOptions{}, bytes)) return false;
     FILE* file = dos_open(name, "wb");
     if (file == nullptr) return false;
-    if (png) {
-        std::fwrite(png_bytes.data(), 1, png_bytes.size(), file);
-    } else {
-        std::fwrite(grob_text.data(), 1, grob_text.size(), file);
-    }
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
     return dos_close(file) == 0;
 }
 
