@@ -22,13 +22,5 @@ using CellBuffer = uint8_t*;
 // Paints the size x size screen pixels of the cell at (x, y) by the mode.
 void draw_cell(int16_t x, int16_t y, int size, uint8_t colour, int16_t mode);
 
-// The zoom of the view the tools act on, for the tools that are not yet handed their page.
-struct ToolsZoom {
-    operator int16_t() const;
-};
-inline constexpr ToolsZoom zoom{};
-// A cell at that zoom.
-void draw_cell(int16_t x, int16_t y, uint8_t colour, int16_t mode);
-
 // Loads the grey ramp into entries 100..114 and paints the status bar rows 186..199.
 void draw_status_bar();

@@ -20,7 +20,3 @@ private:
     Document document_;
     View view_{document_};
 };
-
-// Makes the page the one the tools act on (the editor's current page); nullptr for none.
-// Returns the one they acted on before.
-Page* set_tools_page(Page* page);

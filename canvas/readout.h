@@ -14,8 +14,6 @@ class View;
 
 // Polls the mouse and redraws the readout when the cell of the view under the pointer changed.
 void update_readout(const View& view);
-// The same for the view the tools act on.
-void update_readout();
 
 // Draws up to 200 characters, 4 pixels apart, wrapping past x 316 to column 0, 6 rows down.
 void draw_text(int16_t x, int16_t y, const char* text);

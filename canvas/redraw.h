@@ -28,8 +28,6 @@ void take_scroll(int& columns, int& rows);
 // towards that edge that is due now (one a timer tick), in cells. False when none is due
 // or the view cannot move that way.
 bool edge_scroll_due(const View& view, int& columns, int& rows);
-// The same for the view the tools act on.
-bool edge_scroll_due(int& columns, int& rows);
 
 // One page of the view up or down: most of the canvas's height.
 int page_rows(const View& view);

@@ -10,8 +10,6 @@ void title_note_changed(const Page& page, bool changed);
 // Notes the size of the region being dragged out (a negative width: none) and shows the
 // title afresh.
 void title_note_region(const Page& page, int width, int height);
-// The same on the page the tools act on.
-void title_note_region(int width, int height);
 
 // Shows the title afresh for the page's image size and zoom as they are now.
 void title_refresh(const Page& page);

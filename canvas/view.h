@@ -33,9 +33,6 @@ public:
     // Cells the canvas holds across and down at the zoom.
     int cells_wide() const { return CANVAS_WIDTH / zoom_; }
     int cells_high() const { return CANVAS_HEIGHT / zoom_; }
-    // The same for the view the tools act on.
-    static int cells_across();
-    static int cells_down();
 
     // The image columns and rows shown: the canvas's, fewer at the document's edges.
     int columns() const;
@@ -78,10 +75,3 @@ private:
     int origin_x_ = 0;
     int origin_y_ = 0;
 };
-
-// The document and the view of the page the tools act on (the editor's current page), for
-// the tools that are not yet handed the page themselves.
-Document& tools_document();
-View& tools_view();
-#define the_document tools_document()
-#define the_view tools_view()

@@ -93,9 +93,9 @@ float printed_inches(int16_t pixels, int16_t dpi, int16_t factor) {
     return inches * static_cast<float>(factor);
 }
 
-void print_region() {
+void print_region(Page& page) {
     CapturedRegion picked;
-    if (pick_and_capture(picked) != RegionCapture::Captured) return;
+    if (pick_and_capture(page, picked) != RegionCapture::Captured) return;
     ImageSize size = {static_cast<int16_t>(picked.area.width), static_cast<int16_t>(picked.area.height)};
     the_mouse.hide();
     text_mode();

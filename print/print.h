@@ -6,6 +6,8 @@
 #include "canvas/canvas.h"
 #include "image/image.h"
 
+class Page;
+
 // Printer dots per inch for resolution_index 1..4.
 extern const int16_t PRINT_DPI[5];
 
@@ -17,7 +19,7 @@ constexpr int16_t MAX_PRINT_FACTOR = 99;
 int16_t largest_print_factor(int16_t width);
 
 // Alt+H: pick a region, show the scale table, ask for the factor, print on Enter.
-void print_region();
+void print_region(Page& page);
 
 // Sends the whole PCL raster job for the area of the image (the region picked) to the port.
 void send_pcl_raster(const Image& image, Rect area, int16_t dpi, int16_t factor, int16_t port);

@@ -70,10 +70,6 @@ void decide_quit(EventLoopState& loop, QuitDecision decision) {
     if (decision == QuitDecision::QuitUnanswered) loop.quit_without_answer = true;
 }
 
-int16_t print_command() {
-    print_region();
-    return 0;
-}
 
 constexpr TextScreenCommand RESTORES = TextScreenCommand::RestoresImage;
 
@@ -123,12 +119,12 @@ const KeyCommand KEY_COMMANDS[] = {
      }},
     {"zoom in", {plain('+'), plain('=')}, [](CommandContext& c, KeyCode) { zoom_in(c.page); }},
     {"zoom out", {plain('-'), plain('_')}, [](CommandContext& c, KeyCode) { zoom_out(c.page); }},
-    {"erase a block", {plain('E'), plain('e'), extended(0x12)}, [](CommandContext&, KeyCode) { erase_block(); }},
-    {"copy a block", {plain('C'), plain('c'), extended(0x2E)}, [](CommandContext&, KeyCode) { copy_block(); }},
-    {"move a block", {plain('M'), plain('m'), extended(0x32)}, [](CommandContext&, KeyCode) { move_block(); }},
-    {"draw a line", {plain('L'), plain('l'), extended(0x26)}, [](CommandContext&, KeyCode) { line_tool(); }},
-    {"draw a box", {plain('B'), plain('b'), extended(0x30)}, [](CommandContext&, KeyCode) { box_tool(); }},
-    {"flood fill", {plain('F'), plain('f'), extended(0x21)}, [](CommandContext&, KeyCode) { fill_tool(); }},
+    {"erase a block", {plain('E'), plain('e'), extended(0x12)}, [](CommandContext& c, KeyCode) { erase_block(c.page); }},
+    {"copy a block", {plain('C'), plain('c'), extended(0x2E)}, [](CommandContext& c, KeyCode) { copy_block(c.page); }},
+    {"move a block", {plain('M'), plain('m'), extended(0x32)}, [](CommandContext& c, KeyCode) { move_block(c.page); }},
+    {"draw a line", {plain('L'), plain('l'), extended(0x26)}, [](CommandContext& c, KeyCode) { line_tool(c.page); }},
+    {"draw a box", {plain('B'), plain('b'), extended(0x30)}, [](CommandContext& c, KeyCode) { box_tool(c.page); }},
+    {"flood fill", {plain('F'), plain('f'), extended(0x21)}, [](CommandContext& c, KeyCode) { fill_tool(c.page); }},
     {"text (Tab: the next font)", {extended(0x14)}, [](CommandContext& c, KeyCode) { text_command(c.page); }},
     {"a region to the clipboard (Ctrl+A: the whole image)", {plain(0x03)},
      [](CommandContext& c, KeyCode) { copy_to_clipboard(c.page); }},
@@ -140,9 +136,11 @@ const KeyCommand KEY_COMMANDS[] = {
     {"save a region", {extended(0x3C)}, [](CommandContext& c, KeyCode) { restoring(c, save_region); }},
     {"load an image", {extended(0x3D)}, load_command},
     {"print a region", {extended(0x23)},
-     [](CommandContext& c, KeyCode) { run_text_screen_command(c.page, print_command, RESTORES); }},
+     [](CommandContext& c, KeyCode) {
+         run_text_screen_command(c.page, [&] { print_region(c.page); return int16_t{0}; }, RESTORES);
+     }},
     {"send a region to the calculator", {extended(0x1F)},
-     [](CommandContext& c, KeyCode) { run_text_screen_command(c.page, send_region, RESTORES); }},
+     [](CommandContext& c, KeyCode) { restoring(c, send_region); }},
     {"receive from the calculator (a GROB opens)", {extended(0x13)}, receive_command},
     {"image size (width x height)", {extended(0x17)},
      [](CommandContext& c, KeyCode) { restoring(c, image_size_command); }},
@@ -163,10 +161,9 @@ const KeyCommand* key_commands(int& count) {
 
 Editor::Editor() {
     pages_.push_back(std::make_unique<Page>());
-    tools_page_before_ = set_tools_page(pages_[0].get());
 }
 
-Editor::~Editor() { set_tools_page(tools_page_before_); }
+Editor::~Editor() = default;
 
 Page& Editor::add_page() {
     pages_.push_back(std::make_unique<Page>());
@@ -176,7 +173,6 @@ Page& Editor::add_page() {
 void Editor::select_page(size_t index) {
     if (index >= pages_.size()) return;
     current_ = index;
-    set_tools_page(&page());
     show_document(page());
 }
 

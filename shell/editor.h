@@ -42,7 +42,6 @@ private:
     bool open_confirmed();
 
     std::vector<std::unique_ptr<Page>> pages_;
-    Page* tools_page_before_ = nullptr;
     size_t current_ = 0;
     EventLoopState loop_;
     // True while a command or the quit question runs: the screen then shows a tool or a

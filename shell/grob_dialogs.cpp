@@ -174,7 +174,7 @@ static bool ask_save_name(char name[FILE_NAME_SIZE], bool& named) {
 
 int16_t save_region(Page& page) {
     CapturedRegion picked;
-    RegionCapture capture = pick_and_capture(picked);
+    RegionCapture capture = pick_and_capture(page, picked);
     if (capture == RegionCapture::Cancelled) return -1;
     if (capture == RegionCapture::NoRoom) return 0;
     // The region's own size: a pick of no width still writes its height.

@@ -86,9 +86,9 @@ int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t
     return result == 0 ? 0 : cancelled ? 1 : -1;
 }
 
-int16_t send_region() {
+int16_t send_region(Page& page) {
     CapturedRegion picked;
-    RegionCapture capture = pick_and_capture(picked);
+    RegionCapture capture = pick_and_capture(page, picked);
     if (capture == RegionCapture::Cancelled) return -1;
     if (capture == RegionCapture::NoRoom) return 0;
     text_mode();

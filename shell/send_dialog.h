@@ -4,9 +4,11 @@
 
 #include "services/kermit_line.h"
 
+class Page;
+
 // Picks a region, asks the name the calculator stores it under and sends it as the
 // bytes F2 would save. -1 when the region was cancelled, else 0.
-int16_t send_region();
+int16_t send_region(Page& page);
 
 // Runs a transfer of the bytes under the name, showing the line, the speed and the
 // progress on the text screen; Esc cancels it. 0 when sent, 1 when cancelled, -1 when it

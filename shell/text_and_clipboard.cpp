@@ -62,12 +62,12 @@ void text_command(Page& page) {
     char typed_text[TEXT_LINE_BYTES] = "";
     run_text_screen_command(page, [&] { return ask_text(typed_text); }, TextScreenCommand::RestoresImage);
     if (typed_text[0] == '\0') return;
-    if (place_text(typed_text, fonts) == TextPlacement::CannotDraw) say(page, "The text is too large to draw.");
+    if (place_text(page, typed_text, fonts) == TextPlacement::CannotDraw) say(page, "The text is too large to draw.");
 }
 
 void copy_to_clipboard(Page& page) {
     Rect area;
-    if (pick_region_or_all(area) == 1) return;
+    if (pick_region_or_all(page, area) == 1) return;
     Image block = page.document().image().copy(area);
     if (!area.empty() && block.empty()) {
         say(page, "Not enough memory to copy the region.");
@@ -88,6 +88,6 @@ void paste_from_clipboard(Page& page) {
     } else if (found != ClipboardRead::Text || !read_clipboard_grob(text, block)) {
         say(page, "The clipboard holds no GROB.");
     } else {
-        drop_block(block);
+        drop_block(page, block);
     }
 }

@@ -80,14 +80,14 @@ void run_editor() {
 TEST(QuickClick, IsSeenByEveryLoopAndNoLoopPollsMoreAPassThanTheHoldCovers) {
     const std::vector<Session> sessions = {
         {"event loop and pen", {}, {}, run_editor, [] { return cell_set(20, 20); }},
-        {"region picking", {one_step_click(40, 40)}, {}, erase_block, [] { return true; }},
-        {"block placement", then(DRAG, {one_step_click(40, 40)}), {}, copy_block, [] { return cell_set(20, 20); }},
-        {"line", {one_step_click(40, 40)}, {}, line_tool, [] { return cell_set(20, 20); }},
-        {"box", {one_step_click(40, 40)}, {}, box_tool, [] { return cell_set(20, 20); }},
-        {"fill", {one_step_click(200, 150)}, {}, fill_tool, [] { return cell_set(0, 0) && cell_set(158, 92); }},
+        {"region picking", {one_step_click(40, 40)}, {}, [] { erase_block(current_page()); }, [] { return true; }},
+        {"block placement", then(DRAG, {one_step_click(40, 40)}), {}, [] { copy_block(current_page()); }, [] { return cell_set(20, 20); }},
+        {"line", {one_step_click(40, 40)}, {}, [] { line_tool(current_page()); }, [] { return cell_set(20, 20); }},
+        {"box", {one_step_click(40, 40)}, {}, [] { box_tool(current_page()); }, [] { return cell_set(20, 20); }},
+        {"fill", {one_step_click(200, 150)}, {}, [] { fill_tool(current_page()); }, [] { return cell_set(0, 0) && cell_set(158, 92); }},
         {"save dialog", {one_step_click(40, 40)}, {"CLICKED"},
          [] { save_region(current_page()); }, [] { return std::filesystem::exists("CLICKED.GRO"); }},
-        {"print dialog", {one_step_click(40, 40), keys({plain_key('\r')}, 2)}, {"1"}, print_region,
+        {"print dialog", {one_step_click(40, 40), keys({plain_key('\r')}, 2)}, {"1"}, [] { print_region(current_page()); },
          [] { return std::filesystem::exists("LPT1-0001.PCL"); }},
     };
     for (const Session& s : sessions) {
@@ -146,15 +146,15 @@ TEST(StillClick, EachLoopActsWithNoLaterEventAndTheHostNeverSleepsOnIt) {
                  throw;
              }
          }, [] { return cell_set(20, 20); }},
-        {"fill", {}, [](const Script& s) { run_tool(fill_tool, s); }, [] { return cell_set(0, 1) && cell_set(158, 92); }},
-        {"block placement", DRAG, [](const Script& s) { run_tool(copy_block, s); }, [] { return cell_set(20, 20); }},
-        {"line's first press", {}, [](const Script& s) { run_tool(line_tool, s); }, [] { return cell_set(20, 20); }},
-        {"box's first press", {}, [](const Script& s) { run_tool(box_tool, s); }, [] { return cell_set(20, 20); }},
+        {"fill", {}, [](const Script& s) { run_tool([] { fill_tool(current_page()); }, s); }, [] { return cell_set(0, 1) && cell_set(158, 92); }},
+        {"block placement", DRAG, [](const Script& s) { run_tool([] { copy_block(current_page()); }, s); }, [] { return cell_set(20, 20); }},
+        {"line's first press", {}, [](const Script& s) { run_tool([] { line_tool(current_page()); }, s); }, [] { return cell_set(20, 20); }},
+        {"box's first press", {}, [](const Script& s) { run_tool([] { box_tool(current_page()); }, s); }, [] { return cell_set(20, 20); }},
         {"F2's region", {}, [](const Script& s) { run_tool([] { save_region(current_page()); }, s); },
          [] { return std::filesystem::exists("CLICKED.GRO"); }, {"CLICKED"}},
-        {"Alt+H's region", {}, [](const Script& s) { run_tool(print_region, s); },
+        {"Alt+H's region", {}, [](const Script& s) { run_tool([] { print_region(current_page()); }, s); },
          [] { return std::filesystem::exists("LPT1-0001.PCL"); }, {"1"}},
-        {"Alt+S's region", {}, [](const Script& s) { run_tool([] { send_region(); }, s); }, dialog_is_up, {""}},
+        {"Alt+S's region", {}, [](const Script& s) { run_tool([] { send_region(current_page()); }, s); }, dialog_is_up, {""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loop);

@@ -113,7 +113,7 @@ TEST(LargeImage, CtrlAPicksTheWholeDocumentInTheBlockTools) {
     paint_picture(0, 0, {"#"});
     paint_picture(158, 92, {"#"});
     script_start(Script{{keys({SELECT_ALL}, 2)}});
-    erase_block();
+    erase_block(current_page());
     EXPECT_TRUE(current_page().document().image().is_clear()) << "also the pixels right of and below the view";
 }
 
@@ -123,7 +123,7 @@ TEST(LargeImage, TheTitleShowsTheRegionsSizeWhileItIsDragged) {
     script.budget = 40;
     script_start(script);
     Rect area;
-    EXPECT_THROW(pick_region(area), ScriptExhausted);
+    EXPECT_THROW(pick_region(current_page(), area), ScriptExhausted);
     EXPECT_EQ(script_window_title(), "159 x 93 - zoom 3 - region 10 x 3 - Veldor");
 }
 
@@ -265,10 +265,10 @@ TEST(LargeImage, AClickOnTheCanvasBeyondASmallImageFillsNothing) {
     current_page().document().replace(std::move(small));
     current_page().view().paint_all();
     script_start(Script{click(100, 10)});  // pixel 50, right of the image
-    fill_tool();
+    fill_tool(current_page());
     EXPECT_TRUE(current_page().document().image().is_clear());
     script_start(Script{click(10, 10)});
-    fill_tool();
+    fill_tool(current_page());
     EXPECT_TRUE(current_page().document().image() == [] {
         Image full;
         full.create(20, 10);

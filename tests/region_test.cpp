@@ -29,7 +29,7 @@ Cells changed_cells() {
 Cells line_cells(int16_t z, int x1, int y1, int x2, int y2) {
     fresh_canvas(z);
     the_mouse.hide();
-    draw_cell_line(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+    draw_cell_line(current_page().view().zoom(), static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                    static_cast<int16_t>(y2), INK_COLOUR, DRAW_XOR);
     the_mouse.show();
     return changed_cells();
@@ -72,10 +72,10 @@ TEST(Outline, XorCoversCellsAnEvenNumberOfTimesUnchanged) {
     };
     for (const Case& c : cases) {
         fresh_canvas();
-        outline_cells(static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
+        outline_cells(current_page().view().zoom(), static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
                       static_cast<int16_t>(c.y2), OUTLINE_COLOUR, DRAW_XOR);
         EXPECT_EQ(changed_cells(), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
-        outline_cells(static_cast<int16_t>(c.x2), static_cast<int16_t>(c.y2), static_cast<int16_t>(c.x1),
+        outline_cells(current_page().view().zoom(), static_cast<int16_t>(c.x2), static_cast<int16_t>(c.y2), static_cast<int16_t>(c.x1),
                       static_cast<int16_t>(c.y1), OUTLINE_COLOUR, DRAW_XOR);
         EXPECT_TRUE(changed_cells().empty()) << "a second XOR, corners swapped, removes it";
     }
@@ -83,13 +83,13 @@ TEST(Outline, XorCoversCellsAnEvenNumberOfTimesUnchanged) {
 
 TEST(Outline, SetPaintsEveryCoveredCell) {
     fresh_canvas();
-    outline_cells(10, 10, 14, 10, INK_COLOUR, DRAW_SET);
+    outline_cells(current_page().view().zoom(), 10, 10, 14, 10, INK_COLOUR, DRAW_SET);
     EXPECT_EQ(changed_cells(), (Cells{{10, 8}, {12, 10}, {10, 10}, {14, 10}, {10, 12}, {14, 8}, {14, 12}}));
     fresh_canvas();
-    outline_cells(10, 10, 10, 10, INK_COLOUR, DRAW_SET);
+    outline_cells(current_page().view().zoom(), 10, 10, 10, 10, INK_COLOUR, DRAW_SET);
     EXPECT_EQ(changed_cells(), (Cells{{10, 8}, {10, 10}, {10, 12}}));
     fresh_canvas();
-    outline_cells(0, 0, 0, 0, INK_COLOUR, DRAW_SET);  // the cell above lies off the screen
+    outline_cells(current_page().view().zoom(), 0, 0, 0, 0, INK_COLOUR, DRAW_SET);  // the cell above lies off the screen
     EXPECT_EQ(changed_cells(), (Cells{{0, 0}, {0, 2}}));
 }
 
@@ -97,7 +97,7 @@ TEST(PickRegion, AClickWithoutMovingGivesAnEmptyRectangle) {
     fresh_canvas();
     script_start(Script{{at(20, 20, 0, 2), at(21, 21, 1, 3), at(21, 21, 0, 3)}});
     Rect area;
-    EXPECT_EQ(pick_region(area), 0);
+    EXPECT_EQ(pick_region(current_page(), area), 0);
     EXPECT_EQ(area, (Rect{10, 10, 0, 0}));
 }
 
@@ -106,7 +106,7 @@ TEST(PickRegion, DraggingEitherWayGivesTheSameRectangleAndLeavesNoOutline) {
     for (int way = 0; way < 2; ++way) {
         fresh_canvas();
         script_start(Script{way == 0 ? drag(10, 20, 31, 41) : drag(31, 41, 10, 20)});
-        ASSERT_EQ(pick_region(r[way]), 0);
+        ASSERT_EQ(pick_region(current_page(), r[way]), 0);
         EXPECT_TRUE(changed_cells().empty());
     }
     EXPECT_EQ(r[0], (Rect{5, 10, 10, 10}));
@@ -119,7 +119,7 @@ TEST(PickRegion, TheOutlineDuringTheDragPassesThroughBothCorners) {
     script.budget = 40;
     script_start(script);
     Rect area;
-    EXPECT_THROW(pick_region(area), ScriptExhausted);
+    EXPECT_THROW(pick_region(current_page(), area), ScriptExhausted);
     Cells shown = changed_cells();
     EXPECT_TRUE(shown.count({10, 20}) && shown.count({30, 40}) && shown.count({30, 20}) && shown.count({10, 40}));
 }
@@ -132,7 +132,7 @@ TEST(PickRegion, TheFarRightAndTheStatusBarEndTheRectangleAtTheCanvasEdge) {
         current_page().document().replace(std::move(canvas_sized));
         script_start(Script{drag(100, 100, 319, 199)});
         Rect area;
-        ASSERT_EQ(pick_region(area), 0);
+        ASSERT_EQ(pick_region(current_page(), area), 0);
         EXPECT_EQ(area.x + area.width, z == 2 ? 159 : 106) << "zoom " << z;
         EXPECT_EQ(area.y + area.height, z == 2 ? 93 : 62) << "zoom " << z;
         EXPECT_EQ(mouse_driver_view().max_x, 634);
@@ -153,7 +153,7 @@ TEST(PickRegion, EscBeforeOrDuringTheDragLeavesTheCanvasAsItWas) {
         script.steps.push_back(at(30, 30, 0, 2));  // the tool waits for the release after Esc
         script_start(script);
         Rect area;
-        EXPECT_EQ(pick_region(area), 1);
+        EXPECT_EQ(pick_region(current_page(), area), 1);
         EXPECT_EQ(changed_cells(), before);
         EXPECT_EQ(mouse_driver_view().max_y, 199);
         EXPECT_EQ(mouse_driver_view().max_x, 634);
@@ -164,7 +164,7 @@ TEST(PlaceBlock, AWholeCanvasBlockCanOnlyBeDroppedAt00) {
     fresh_canvas();
     script_start(Script{{at(200, 100, 0, 3), at(250, 150, 1, 3), at(250, 150, 0, 3)}});
     int x, y;
-    EXPECT_EQ(place_block(x, y, 159, 93), 0);
+    EXPECT_EQ(place_block(current_page(), x, y, 159, 93), 0);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     EXPECT_TRUE(changed_cells().empty());

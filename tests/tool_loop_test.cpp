@@ -23,7 +23,7 @@ const ScriptKey ESC = plain_key(27);
 class NotingTool final : public Tool {
 public:
     explicit NotingTool(std::vector<std::string>& notes)
-        : Tool(current_tool_context(), ToolStyle{Gesture::Place}), notes_(notes) {}
+        : Tool(tool_context(current_page()), ToolStyle{Gesture::Place}), notes_(notes) {}
     bool wants_key(uint8_t code) const override { return code == 'q'; }
     void on_key(uint8_t code) override { notes_.push_back(std::string("key ") + static_cast<char>(code)); }
     void on_release(int x, int y) override { notes_.push_back("release " + cell(x, y)); }
@@ -85,8 +85,8 @@ TEST(ToolLoop, ASecondEscOrTheWindowsCloseEndsTheWaitForAButtonThatStaysDown) {
             script.budget = 4000;
             script_start(script);
             Rect area;
-            if (tool[0] == 'r') EXPECT_EQ(pick_region(area), 1);
-            else line_tool();
+            if (tool[0] == 'r') EXPECT_EQ(pick_region(current_page(), area), 1);
+            else line_tool(current_page());
             EXPECT_EQ(set_pixels(), 0);
             EXPECT_EQ(window_close_pending(), c.then.close_window) << "the close is left for the event loop";
             window_close_reset();
@@ -97,7 +97,7 @@ TEST(ToolLoop, ASecondEscOrTheWindowsCloseEndsTheWaitForAButtonThatStaysDown) {
 TEST(ToolLoop, AnEscThatComesWithTheReleaseCancelsTheDrag) {
     struct Case {
         const char* what;
-        void (*run)();
+        void (*run)(Page&);
     };
     const Case cases[] = {{"line", line_tool}, {"box", box_tool}, {"erase", erase_block}};
     for (const Case& c : cases) {
@@ -106,7 +106,7 @@ TEST(ToolLoop, AnEscThatComesWithTheReleaseCancelsTheDrag) {
         the_mouse.set_y_range(0, 185);
         script_start(Script{{at(20, 20, 0, HELD), at(20, 20, 1, HELD), at(40, 40, 1, HELD),
                              with_keys(at(40, 40, 0, HELD), {ESC})}});
-        c.run();
+        c.run(current_page());
         EXPECT_EQ(document_picture(12, 12, 1, 1)[0], "#") << c.what;
         EXPECT_EQ(set_pixels(), 1) << c.what << ": nothing drawn, nothing erased";
     }
@@ -115,7 +115,7 @@ TEST(ToolLoop, AnEscThatComesWithTheReleaseCancelsTheDrag) {
 TEST(ToolLoop, EveryDragHeldAtTheCanvasEdgeScrollsTheViewAStepATick) {
     struct Case {
         const char* what;
-        void (*run)();
+        void (*run)(Page&);
     };
     const Case cases[] = {{"line", line_tool}, {"box", box_tool}, {"region pick", erase_block}};
     int first = -1;
@@ -129,7 +129,7 @@ TEST(ToolLoop, EveryDragHeldAtTheCanvasEdgeScrollsTheViewAStepATick) {
         // Held at the bottom edge for 2 s of the script's clock: about 36 ticks of 55 ms.
         script_start(Script{{at(100, 150, 0, HELD), at(100, 150, 1, HELD), at(100, 185, 1, 400),
                              at(100, 185, 0, HELD)}});
-        c.run();
+        c.run(current_page());
         const int scrolled = current_page().view().origin_y();
         EXPECT_GT(scrolled, 20) << c.what;
         EXPECT_LE(scrolled, 37 * 5) << c.what << ": five rows a tick at most";
@@ -145,7 +145,7 @@ TEST(ToolLoop, CtrlAInAPickWhileEnterHoldsTheButtonLetsTheButtonGo) {
                    at(20, 20, 0, HELD)}};
     script.budget = 4000;
     script_start(script);
-    erase_block();
+    erase_block(current_page());
     EXPECT_EQ(set_pixels(), 0) << "the whole image was picked";
     the_mouse.poll();
     EXPECT_EQ(the_mouse.buttons(), 0) << "no button is left held for the pen";

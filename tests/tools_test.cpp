@@ -39,7 +39,7 @@ TEST(CopyBlock, OrsIntoTheDestinationAndNeverClears) {
     paint_picture(0, 0, {"#.", ".#"});
     paint_picture(10, 0, {".#", ".."});
     script_start(Script{then(drag(0, 0, 4, 4), click(20, 0))});
-    copy_block();
+    copy_block(current_page());
     EXPECT_EQ(cell_picture(0, 0, 12, 2), (std::vector<std::string>{"#.........##", ".#.........#"}));
 }
 
@@ -47,7 +47,7 @@ TEST(CopyBlock, AnOverlappingCopyPastesTheBlockAsPicked) {
     fresh_canvas();
     paint_picture(0, 0, {"#..", "..."});
     script_start(Script{then(drag(0, 0, 6, 2), click(2, 0))});
-    copy_block();
+    copy_block(current_page());
     EXPECT_EQ(cell_picture(0, 0, 5, 1), (std::vector<std::string>{"##..."}));
 }
 
@@ -55,7 +55,7 @@ TEST(MoveBlock, OneCellRightClearsTheSourcesLeftColumn) {
     fresh_canvas();
     paint_picture(2, 2, {"##", "#."});
     script_start(Script{then(drag(4, 4, 8, 8), click(6, 4))});
-    move_block();
+    move_block(current_page());
     EXPECT_EQ(cell_picture(1, 1, 5, 4), (std::vector<std::string>{".....", "..##.", "..#..", "....."}));
 }
 
@@ -70,7 +70,7 @@ TEST(MoveBlock, DroppedWhereItWasOrCancelledChangesNothing) {
             placing[0].keys = {plain_key(27)};
         }
         script_start(Script{then(drag(4, 4, 8, 8), placing)});
-        move_block();
+        move_block(current_page());
         EXPECT_EQ(pixels_differing(before, hidden_copy()), 0) << (cancel ? "Esc" : "dropped in place");
     }
 }
@@ -81,7 +81,7 @@ TEST(Blocks, WholeCanvasCopyAndMoveChangeNothing) {
         paint_picture(3, 3, {"#.#", ".#."});
         auto before = hidden_copy();
         script_start(Script{then(drag(0, 0, 319, 199), click(200, 100))});
-        move ? move_block() : copy_block();
+        move ? move_block(current_page()) : copy_block(current_page());
         EXPECT_EQ(pixels_differing(before, hidden_copy()), 0);
     }
 }
@@ -90,14 +90,14 @@ TEST(EraseBlock, ClearsThePickedCellsOnly) {
     fresh_canvas();
     paint_picture(0, 0, {"####", "####"});
     script_start(Script{drag(2, 0, 6, 2)});
-    erase_block();
+    erase_block(current_page());
     EXPECT_EQ(cell_picture(0, 0, 4, 2), (std::vector<std::string>{"#..#", "####"}));
 }
 
 TEST(LineTool, DrawsToThePointersCellAtTheRelease) {
     fresh_canvas();
     script_start(Script{{at(0, 0, 0, 3), at(0, 0, 1, 3), at(10, 5, 1, 3), at(21, 11, 1, 3), at(21, 11, 0, 3)}});
-    line_tool();
+    line_tool(current_page());
     EXPECT_EQ(cell_picture(0, 0, 11, 6), (std::vector<std::string>{"#..........", ".##........", "...##......",
                                                                   ".....##....", ".......##..", ".........##"}));
     EXPECT_EQ(set_cells(), 11) << "the band is gone";
@@ -106,13 +106,13 @@ TEST(LineTool, DrawsToThePointersCellAtTheRelease) {
 TEST(LineTool, AClickDrawsOneCellAndOnlyTheLeftButtonStartsIt) {
     fresh_canvas();
     script_start(Script{click(40, 40)});
-    line_tool();
+    line_tool(current_page());
     EXPECT_EQ(set_cells(), 1);
     fresh_canvas();
     Script script{{at(10, 10, 2, 4), at(30, 10, 3, 4), at(30, 10, 0, 4), at(50, 10, 1, 4), at(60, 10, 3, 4),
                    at(70, 10, 0, 4)}};
     script_start(script);
-    line_tool();
+    line_tool(current_page());
     // Right alone never started a line and the right button added while dragging did not
     // end it: the line runs from the press at x 50 to the release at x 70.
     EXPECT_EQ(cell_picture(25, 5, 11, 1), (std::vector<std::string>{"###########"}));
@@ -123,7 +123,7 @@ TEST(LineTool, LeavesTheEventLoopsLimits) {
     fresh_canvas();
     the_mouse.set_y_range(0, 185);
     script_start(Script{click(40, 40)});
-    line_tool();
+    line_tool(current_page());
     EXPECT_EQ(mouse_driver_view().max_y, 185);
     EXPECT_EQ(mouse_driver_view().max_x, 634);
 }
@@ -131,12 +131,12 @@ TEST(LineTool, LeavesTheEventLoopsLimits) {
 TEST(BoxTool, ReleasedOnItsStartCellDrawsTheCellAndThoseAboveAndBelow) {
     fresh_canvas();
     script_start(Script{click(20, 20)});
-    box_tool();
+    box_tool(current_page());
     EXPECT_EQ(cell_picture(10, 9, 1, 3), (std::vector<std::string>{"#", "#", "#"}));
     EXPECT_EQ(set_cells(), 3);
     fresh_canvas();
     script_start(Script{click(20, 0)});
-    box_tool();
+    box_tool(current_page());
     EXPECT_EQ(set_cells(), 2);
     EXPECT_EQ(mouse_driver_view().max_x, 634);
     EXPECT_EQ(mouse_driver_view().max_y, 199);
@@ -148,7 +148,7 @@ TEST(BoxTool, DraggedToTheFarRightOrIntoTheStatusBarIsCutAtTheImagesEdges) {
     auto before = framebuffer_copy();
     the_mouse.show();
     script_start(Script{drag(300, 170, 319, 199)});
-    box_tool();
+    box_tool(current_page());
     the_mouse.hide();
     auto after = framebuffer_copy();
     for (int i = 0; i < 64000; ++i) {
@@ -170,7 +170,7 @@ TEST(BoxTool, EscDuringTheDragRemovesTheBand) {
     ScriptStep esc = at(60, 60, 1, 2);
     esc.keys = {plain_key(27)};
     script_start(Script{{at(20, 20, 0, 2), at(20, 20, 1, 4), at(60, 60, 1, 4), esc, at(60, 60, 0, 2)}});
-    box_tool();
+    box_tool(current_page());
     EXPECT_EQ(pixels_differing(before, hidden_copy()), 0);
 }
 
@@ -179,10 +179,10 @@ TEST(Fill, TheWholeClearCanvasSetsAndASecondFillRestoresEveryGridDot) {
         fresh_canvas(z);
         auto empty = hidden_copy();
         script_start(Script{click(100, 100)});
-        fill_tool();
+        fill_tool(current_page());
         EXPECT_EQ(set_cells(), current_page().view().columns() * current_page().view().rows()) << "zoom " << z;
         script_start(Script{click(7, 9)});
-        fill_tool();
+        fill_tool(current_page());
         EXPECT_EQ(pixels_differing(empty, hidden_copy()), 0) << "zoom " << z;
     }
 }
@@ -192,13 +192,13 @@ TEST(Fill, StaysInsideARingAndStopsAtDiagonalGaps) {
     const std::vector<std::string> ring = {"#####", "#...#", "#.#.#", "#...#", "#####"};
     paint_picture(0, 0, ring);
     script_start(Script{click(2, 2)});
-    fill_tool();
+    fill_tool(current_page());
     EXPECT_EQ(cell_picture(0, 0, 6, 6),
               (std::vector<std::string>{"#####.", "#####.", "#####.", "#####.", "#####.", "......"}));
     fresh_canvas();
     paint_picture(0, 0, {"..#", ".#.", "#.."});
     script_start(Script{click(0, 0)});
-    fill_tool();
+    fill_tool(current_page());
     EXPECT_EQ(cell_picture(0, 0, 4, 3), (std::vector<std::string>{"###.", "##..", "#..."}));
 }
 
@@ -206,7 +206,7 @@ TEST(Fill, ClearingSetCellsLeavesDiagonalNeighbours) {
     fresh_canvas();
     paint_picture(0, 0, {"##.", "#.#", ".#."});
     script_start(Script{click(0, 0)});
-    fill_tool();
+    fill_tool(current_page());
     EXPECT_EQ(cell_picture(0, 0, 3, 3), (std::vector<std::string>{"...", "..#", ".#."}));
 }
 
@@ -217,7 +217,7 @@ TEST(Fill, AClickOnTheMarginOrStatusBarStartsInsideAndWritesNothingOutside) {
         auto before = framebuffer_copy();
         the_mouse.show();
         script_start(Script{click(319, 199)});
-        fill_tool();
+        fill_tool(current_page());
         the_mouse.hide();
         auto after = framebuffer_copy();
         the_mouse.show();
@@ -239,7 +239,7 @@ TEST(Fill, FillsTheWholeRegionBeyondTheViewAndAClear2048By2048ImageToTheLastPixe
     // A comb past the view's right edge: each tooth is a run the row's span meets separately.
     for (int c = 0; c < 159; c += 2) paint_picture(c, 1, {"#"});
     script_start(Script{click(0, 0)});
-    fill_tool();
+    fill_tool(current_page());
     std::vector<std::string> picture = document_picture(0, 0, 159, 93);
     EXPECT_EQ(picture[0], std::string(159, '#'));
     EXPECT_EQ(picture[1], std::string(159, '#'));

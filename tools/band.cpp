@@ -9,8 +9,9 @@ void xor_image_cell(const View& view, int x, int y, uint8_t colour, BandReach re
     const int row = y - view.origin_y();
     if (column < 0 || row < 0) return;
     if (reach == BandReach::Shown && (column >= view.columns() || row >= view.rows())) return;
-    if (reach == BandReach::OnePast && (column > View::cells_across() || row > View::cells_down())) return;
-    draw_cell(static_cast<int16_t>(column * zoom), static_cast<int16_t>(row * zoom), colour, DRAW_XOR);
+    if (reach == BandReach::OnePast && (column > view.cells_wide() || row > view.cells_high())) return;
+    const int zoom = view.zoom();
+    draw_cell(static_cast<int16_t>(column * zoom), static_cast<int16_t>(row * zoom), zoom, colour, DRAW_XOR);
 }
 
 void xor_image_ring(const View& view, int x1, int y1, int x2, int y2, uint8_t colour, BandReach reach) {

@@ -6,36 +6,33 @@
 #include "tools/floating_block.h"
 #include "tools/region.h"
 
-void erase_block() {
+void erase_block(Page& page) {
     Rect area;
-    if (pick_region(area) == 1) return;
-    const ToolContext page = current_tool_context();
-    page.document.fill(area, false);
-    page.view.paint(area);
+    if (pick_region(page, area) == 1) return;
+    page.document().fill(area, false);
+    page.view().paint(area);
 }
 
 // Copy and move differ only in clearing the source before the paste.
-static void copy_or_move(bool move) {
+static void copy_or_move(Page& page, bool move) {
     CapturedRegion block;
-    if (pick_and_capture(block) != RegionCapture::Captured || block.block.empty()) return;
+    if (pick_and_capture(page, block) != RegionCapture::Captured || block.block.empty()) return;
     int x, y;
-    if (float_block(block.block, x, y) != 0) return;
-    const ToolContext page = current_tool_context();
-    if (move) page.document.fill(block.area, false);
-    page.document.paste(block.block, x, y, PasteMode::Ink);
-    page.view.paint(block.area);
-    page.view.paint(Rect{x, y, block.block.width(), block.block.height()});
+    if (float_block(page, block.block, x, y) != 0) return;
+    if (move) page.document().fill(block.area, false);
+    page.document().paste(block.block, x, y, PasteMode::Ink);
+    page.view().paint(block.area);
+    page.view().paint(Rect{x, y, block.block.width(), block.block.height()});
 }
 
-void copy_block() { copy_or_move(false); }
-void move_block() { copy_or_move(true); }
+void copy_block(Page& page) { copy_or_move(page, false); }
+void move_block(Page& page) { copy_or_move(page, true); }
 
-bool drop_block(Image& block) {
+bool drop_block(Page& page, Image& block) {
     if (block.empty()) return false;
     int x, y;
-    if (float_block(block, x, y) != 0) return false;
-    const ToolContext page = current_tool_context();
-    page.document.paste(block, x, y, PasteMode::Ink);
-    page.view.paint(Rect{x, y, block.width(), block.height()});
+    if (float_block(page, block, x, y) != 0) return false;
+    page.document().paste(block, x, y, PasteMode::Ink);
+    page.view().paint(Rect{x, y, block.width(), block.height()});
     return true;
 }

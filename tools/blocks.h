@@ -3,13 +3,15 @@
 #pragma once
 #include "image/image.h"
 
+class Page;
+
 // Clears every cell of a dragged-out block.
-void erase_block();
+void erase_block(Page& page);
 // Paints a copy of a block's set cells where the user drops it (the transform keys of a
 // floating block work meanwhile).
-void copy_block();
+void copy_block(Page& page);
 // Like copy_block, with the source cleared before the copy is painted.
-void move_block();
+void move_block(Page& page);
 // Floats the block under the pointer, transforms and all, and paints its set cells where
 // a click drops it. False when Esc cancelled it (nothing changes).
-bool drop_block(Image& block);
+bool drop_block(Page& page, Image& block);

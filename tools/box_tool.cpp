@@ -9,4 +9,4 @@ const Shape BOX = {&BoxPointer, ShapeEnds::Corners,
                    [](int x1, int y1, int x2, int y2, const CellPlot& plot) { walk_ring(x1, y1, x2, y2, plot); }};
 }  // namespace
 
-void box_tool() { run_shape(current_tool_context(), BOX); }
+void box_tool(Page& page) { run_shape(tool_context(page), BOX); }

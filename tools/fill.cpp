@@ -77,8 +77,8 @@ public:
         // Over the canvas beyond the image's edge a click does nothing; one beside the
         // canvas's cells (the margin, the status bar) starts at the nearest shown pixel.
         const bool beyond_image = (x >= page.document.width() || y >= page.document.height()) &&
-                                  x - page.view.origin_x() < View::cells_across() &&
-                                  y - page.view.origin_y() < View::cells_down();
+                                  x - page.view.origin_x() < page.view.cells_wide() &&
+                                  y - page.view.origin_y() < page.view.cells_high();
         if (beyond_image || page.view.columns() <= 0 || page.view.rows() <= 0) return;
         const Rect shown = page.view.shown();
         x = std::clamp(x, shown.x, shown.x + shown.width - 1);
@@ -90,7 +90,7 @@ public:
 };
 }  // namespace
 
-void fill_tool() {
-    FillTool fill(current_tool_context());
+void fill_tool(Page& page) {
+    FillTool fill(tool_context(page));
     run_tool(fill);
 }

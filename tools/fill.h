@@ -5,6 +5,8 @@
 
 #include "image/document.h"
 
+class Page;
+
 // A stack of image points that grows as far as memory allows.
 class PointStack {
 public:
@@ -24,7 +26,7 @@ private:
 };
 
 // Lets the user point at a cell and toggles the region of pixels connected to it.
-void fill_tool();
+void fill_tool(Page& page);
 
 // Span fill of the document from the seed pixel: the region of pixels like the seed that
 // is connected to it across sides (not corners) is set when it is clear, else cleared.

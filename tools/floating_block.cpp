@@ -54,8 +54,9 @@ private:
 
 }  // namespace
 
-int16_t float_block(Image& block, int& x, int& y, const FloatingKey& other_key, std::vector<BlockTransform>* done) {
-    FloatingBlock floating(current_tool_context(), block, other_key, done);
+int16_t float_block(Page& page, Image& block, int& x, int& y, const FloatingKey& other_key,
+                    std::vector<BlockTransform>* done) {
+    FloatingBlock floating(tool_context(page), block, other_key, done);
     if (run_tool(floating) == ToolEnd::Cancelled) return 1;
     x = floating.x;
     y = floating.y;

@@ -7,6 +7,8 @@
 
 #include "image/image.h"
 
+class Page;
+
 // The transform a key asks for while a block floats (X, Y, R, I in either case), or 0.
 enum class BlockTransform { None, MirrorLeftRight, FlipTopBottom, TurnClockwise, Invert };
 BlockTransform transform_of_key(uint8_t code);
@@ -23,5 +25,5 @@ using FloatingKey = std::function<void(uint8_t code, Image& block)>;
 // click drops it; the transform keys change the block and its outline at once (and are
 // noted in done, when given). 1 when cancelled with Esc, else 0 with (x, y) the image
 // pixel where its top-left goes.
-int16_t float_block(Image& block, int& x, int& y, const FloatingKey& other_key = {},
+int16_t float_block(Page& page, Image& block, int& x, int& y, const FloatingKey& other_key = {},
                     std::vector<BlockTransform>* done = nullptr);

@@ -8,4 +8,4 @@ const Shape LINE = {&LinePointer, ShapeEnds::Points,
                     [](int x1, int y1, int x2, int y2, const CellPlot& plot) { walk_line(x1, y1, x2, y2, 1, plot); }};
 }  // namespace
 
-void line_tool() { run_shape(current_tool_context(), LINE); }
+void line_tool(Page& page) { run_shape(tool_context(page), LINE); }

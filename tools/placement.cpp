@@ -19,6 +19,7 @@ BlockPlacement::BlockPlacement(ToolContext page, int width, int height, const Po
     : Tool(page, placement_style(pointer)), width_(width), height_(height) {}
 
 bool BlockPlacement::pointer_limits(int16_t& max_x, int16_t& max_y) const {
+    const int zoom = page.view.zoom();
     max_x = static_cast<int16_t>(std::max(0, 636 - 2 * width_ * zoom));
     max_y = static_cast<int16_t>(std::max(0, 187 - height_ * zoom));
     return true;

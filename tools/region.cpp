@@ -11,7 +11,7 @@
 #include "tools/placement.h"
 #include "tools/shape_tool.h"
 
-int16_t snap(int16_t v) { return static_cast<int16_t>(v - v % zoom); }
+int16_t snap(int zoom, int16_t v) { return static_cast<int16_t>(v - v % zoom); }
 
 namespace {
 // The area a pick from the anchor to the far corner takes: it ends before the far corner's
@@ -34,59 +34,59 @@ public:
     explicit RegionPick(ToolContext page) : ShapeTool(page, REGION_RING, OUTLINE_COLOUR, true) {}
     void on_move(int x, int y) override {
         const Rect a = picked_area(page.document, anchor_x_, anchor_y_, x, y);
-        title_note_region(a.width, a.height);
+        title_note_region(page.page, a.width, a.height);
     }
     void on_release(int x, int y) override {
         area = picked_area(page.document, anchor_x_, anchor_y_, x, y);
-        title_note_region(-1, 0);
+        title_note_region(page.page, -1, 0);
     }
     void on_whole_image() override {
         area = picked_area(page.document, 0, 0, page.document.width(), page.document.height());
-        title_note_region(-1, 0);
+        title_note_region(page.page, -1, 0);
     }
-    void on_cancel() override { title_note_region(-1, 0); }
+    void on_cancel() override { title_note_region(page.page, -1, 0); }
 
     Rect area;
 };
 }  // namespace
 
-int16_t pick_region(Rect& area) {
-    RegionPick pick(current_tool_context());
+int16_t pick_region(Page& page, Rect& area) {
+    RegionPick pick(tool_context(page));
     if (run_tool(pick) == ToolEnd::Cancelled) return 1;
     area = pick.area;
     return 0;
 }
 
-int16_t pick_region_or_all(Rect& area) { return pick_region(area); }
+int16_t pick_region_or_all(Page& page, Rect& area) { return pick_region(page, area); }
 
-RegionCapture pick_and_capture(CapturedRegion& r) {
-    if (pick_region(r.area) == 1) return RegionCapture::Cancelled;
-    r.block = current_tool_context().document.image().copy(r.area);
+RegionCapture pick_and_capture(Page& page, CapturedRegion& r) {
+    if (pick_region(page, r.area) == 1) return RegionCapture::Cancelled;
+    r.block = page.document().image().copy(r.area);
     if (!r.area.empty() && r.block.empty()) return RegionCapture::NoRoom;
     return RegionCapture::Captured;
 }
 
-int16_t place_block(int& x, int& y, int width, int height) {
-    BlockPlacement placement(current_tool_context(), width, height);
+int16_t place_block(Page& page, int& x, int& y, int width, int height) {
+    BlockPlacement placement(tool_context(page), width, height);
     if (run_tool(placement) == ToolEnd::Cancelled) return 1;
     x = placement.x;
     y = placement.y;
     return 0;
 }
 
-void outline_cells(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t mode) {
+void outline_cells(int zoom, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t mode) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     the_mouse.hide();
-    draw_cell_line(x1, y1, x2, y1, colour, mode);
-    draw_cell_line(x1, y2, x2, y2, colour, mode);
-    draw_cell_line(x1, static_cast<int16_t>(y1 + zoom), x1, static_cast<int16_t>(y2 - zoom), colour, mode);
-    draw_cell_line(x2, static_cast<int16_t>(y1 + zoom), x2, static_cast<int16_t>(y2 - zoom), colour, mode);
+    draw_cell_line(zoom, x1, y1, x2, y1, colour, mode);
+    draw_cell_line(zoom, x1, y2, x2, y2, colour, mode);
+    draw_cell_line(zoom, x1, static_cast<int16_t>(y1 + zoom), x1, static_cast<int16_t>(y2 - zoom), colour, mode);
+    draw_cell_line(zoom, x2, static_cast<int16_t>(y1 + zoom), x2, static_cast<int16_t>(y2 - zoom), colour, mode);
     the_mouse.show();
 }
 
-void draw_cell_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t mode) {
-    walk_line(snap(x1), snap(y1), snap(x2), snap(y2), zoom, [&](int x, int y) {
-        draw_cell(static_cast<int16_t>(x), static_cast<int16_t>(y), colour, mode);
+void draw_cell_line(int zoom, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour, int16_t mode) {
+    walk_line(snap(zoom, x1), snap(zoom, y1), snap(zoom, x2), snap(zoom, y2), zoom, [&](int x, int y) {
+        draw_cell(static_cast<int16_t>(x), static_cast<int16_t>(y), zoom, colour, mode);
     });
 }

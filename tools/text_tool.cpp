@@ -25,7 +25,7 @@ bool render_from(const char* text, const std::vector<TextFace>& fonts, size_t fi
 
 void text_tool_reset() { current_font = 0; }
 
-TextPlacement place_text(const char* text, const std::vector<TextFace>& fonts) {
+TextPlacement place_text(Page& page, const char* text, const std::vector<TextFace>& fonts) {
     if (fonts.empty()) return TextPlacement::CannotDraw;
     Image block;
     if (!render_from(text, fonts, current_font % fonts.size(), current_font, block)) return TextPlacement::CannotDraw;
@@ -40,9 +40,8 @@ TextPlacement place_text(const char* text, const std::vector<TextFace>& fonts) {
         floating = std::move(again);
     };
     int x, y;
-    if (float_block(block, x, y, next_font, &done) != 0) return TextPlacement::Cancelled;
-    const ToolContext page = current_tool_context();
-    page.document.paste(block, x, y, PasteMode::Ink);
-    page.view.paint(Rect{x, y, block.width(), block.height()});
+    if (float_block(page, block, x, y, next_font, &done) != 0) return TextPlacement::Cancelled;
+    page.document().paste(block, x, y, PasteMode::Ink);
+    page.view().paint(Rect{x, y, block.width(), block.height()});
     return TextPlacement::Placed;
 }

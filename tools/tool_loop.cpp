@@ -8,9 +8,9 @@
 #include "canvas/redraw.h"
 #include "device/console.h"
 
-ToolContext current_tool_context() { return ToolContext{the_document, the_view}; }
+ToolContext tool_context(Page& page) { return ToolContext{page, page.document(), page.view()}; }
 
-int take_tool_key() {
+int take_tool_key(const View& view) {
     if (!key_waiting()) return NO_TOOL_KEY;
     uint8_t code = read_key();
     if (code == KEY_ESC) {
@@ -25,9 +25,10 @@ int take_tool_key() {
     // Past the last whole cell of the canvas the view scrolls a cell instead, as the pen's
     // arrows do; the loop takes the scroll and puts the band back.
     int16_t x = the_mouse.x(), y = the_mouse.y();
+    const int zoom = view.zoom();
     const int16_t across = static_cast<int16_t>(2 * zoom);
-    const int last_x = View::cells_across() * zoom - zoom;
-    const int last_y = View::cells_down() * zoom - 1 - zoom;
+    const int last_x = view.cells_wide() * zoom - zoom;
+    const int last_y = view.cells_high() * zoom - 1 - zoom;
     switch (read_key()) {
     case 0x48:
         if (y >= zoom) the_mouse.move_to(x, static_cast<int16_t>(y - zoom));
@@ -50,13 +51,13 @@ int take_tool_key() {
     return NO_TOOL_KEY;
 }
 
-void wait_for_release() {
+void wait_for_release(const View& view) {
     // A button Enter holds is the loop's own: it goes now, or nothing would let it go.
     the_mouse.set_key_button(false);
     for (;;) {
         the_mouse.poll();
         if (the_mouse.buttons() == 0) return;
-        update_readout();
+        update_readout(view);
         // A closed window makes every key read give Esc, so the close ends the wait too.
         if (!key_waiting()) continue;
         const uint8_t code = read_key();
@@ -110,7 +111,7 @@ bool set_limits(const Tool& tool) {
 void scroll_if_asked(ToolContext page, bool dragging, BandOnScreen& band) {
     int columns = 0, rows = 0;
     take_scroll(columns, rows);
-    if (columns == 0 && rows == 0 && !(dragging && edge_scroll_due(columns, rows))) return;
+    if (columns == 0 && rows == 0 && !(dragging && edge_scroll_due(page.view, columns, rows))) return;
     const int to_x = page.view.origin_x() + columns, to_y = page.view.origin_y() + rows;
     if (!page.view.moves_to(to_x, to_y)) return;
     band.take_back();
@@ -142,13 +143,13 @@ ToolEnd run_tool(Tool& tool) {
     bool held = false;
     ToolEnd end = ToolEnd::Done;
     for (;;) {
-        update_readout();
-        const int key = take_tool_key();
+        update_readout(tool.page.view);
+        const int key = take_tool_key(tool.page.view);
         if (key == KEY_ESC || (key == CTRL_A && style.takes_whole_image)) {
             band.take_back();
             if (key == KEY_ESC) tool.on_cancel();
             else tool.on_whole_image();
-            wait_for_release();
+            wait_for_release(tool.page.view);
             end = key == KEY_ESC ? ToolEnd::Cancelled : ToolEnd::Done;
             break;
         }

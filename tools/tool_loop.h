@@ -12,23 +12,25 @@
 // else is the loop's: the polls, the readout, the view scrolled by the wheel, by the arrows
 // and at the canvas's edge while a button is held, the arrows and Enter standing for the
 // pointer and the left button, Esc, and the wait for the buttons to be let go after it.
-// A tool reaches the document and the view only through the ToolContext it is given.
+// A tool reaches its page (the document and the view) only through the ToolContext it is given.
 // A shape dragged from point to point is less still: see tools/shape_tool.h.
 #pragma once
 #include <cstdint>
 
+#include "canvas/page.h"
 #include "canvas/view.h"
 #include "device/mouse.h"
 #include "image/document.h"
 
-// What a tool works on: the document and the view that shows it.
+// What a tool works on: the page it is handed, its document and the view that shows it.
 struct ToolContext {
+    Page& page;
     Document& document;
     View& view;
 };
 
-// The document being edited and its view: the one place the tools get them from.
-ToolContext current_tool_context();
+// The context of a tool on the page: the one place the tools get their page's parts from.
+ToolContext tool_context(Page& page);
 
 // How a tool is held.
 enum class Gesture {
@@ -99,9 +101,9 @@ constexpr uint8_t CTRL_A = 0x01;
 // are dropped. Returns KEY_ESC for Esc (which also lets go a button Enter holds), the
 // character code of any other key, or NO_TOOL_KEY when no key waited or the key was taken.
 constexpr int NO_TOOL_KEY = -1;
-int take_tool_key();
+int take_tool_key(const View& view);
 
 // After Esc (or Ctrl+A): lets go a button Enter holds and waits until every button is let
 // go, so the press that was under way paints nothing once the tool has returned. Other keys
 // pressed meanwhile are dropped; Esc, or the window's close, ends the wait at once.
-void wait_for_release();
+void wait_for_release(const View& view);

@@ -35,7 +35,7 @@ TEST(Blocks, AThousandCopiesTakeNoMoreMemoryThanOne) {
     long before = live_nothrow_blocks;
     for (int i = 0; i < 1000; ++i) {
         script_start(Script{drag(0, 0, 4, 4) + click(10, 10)});
-        i % 2 ? copy_block() : move_block();
+        i % 2 ? copy_block(current_page()) : move_block(current_page());
     }
     EXPECT_EQ(live_nothrow_blocks, before);
 }
