@@ -288,3 +288,30 @@ bool process_alive(pid_t pid) {
     size_t end = stat.rfind(')');
     return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
 }
+
+bool command_output(const std::string& command, std::string& output) {
+    output.clear();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return false;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    return ::pclose(pipe) == 0;
+}
+
+bool program_on_path(const std::string& name) {
+    std::string output;
+    return command_output("command -v " + name + " >/dev/null 2>&1", output);
+}
+
+std::string written_bytes(const std::function<bool(FILE*)>& write, bool* written) {
+    char* buffer = nullptr;
+    size_t length = 0;
+    FILE* memory = ::open_memstream(&buffer, &length);
+    bool ok = write(memory);
+    std::fclose(memory);
+    std::string bytes(buffer, length);
+    std::free(buffer);
+    if (written != nullptr) *written = ok;
+    return bytes;
+}

@@ -2,7 +2,9 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,3 +131,12 @@ private:
 
 // True while the process exists and is not a zombie waiting to be reaped.
 bool process_alive(pid_t pid);
+
+// Runs a shell command and takes its standard output: true when it exited 0.
+bool command_output(const std::string& command, std::string& output);
+
+// True when the program is on PATH.
+bool program_on_path(const std::string& name);
+
+// The bytes a writer puts on a stream (in memory); *written gets what it answered.
+std::string written_bytes(const std::function<bool(FILE*)>& write, bool* written = nullptr);
