@@ -68,23 +68,37 @@ void finish_average(const AreaAverage& a, GreyImage& image) {
     for (size_t i = 0; i < image.grey.size(); ++i) image.grey[i] = static_cast<double>(a.sums[i]) / area;
 }
 
-// The receiver that fits the image into the box and averages its rows.
+// The receiver that fits the image into the box (or fills the box with its middle part)
+// and averages its rows.
 struct FittedAverage {
     AreaAverage average;
     const ConvertOptions* options;
     long width = 0, height = 0;
+    long left = 0, top = 0, part_height = 0;  // the part averaged
 };
 
 int16_t begin_average(void* context, const ImageFacts& facts) {
     auto& f = *static_cast<FittedAverage*>(context);
-    fit_size(facts.width, facts.height, f.options->fit_width, f.options->fit_height, f.width, f.height);
+    const ConvertOptions& o = *f.options;
+    long part_width = facts.width;
+    f.part_height = facts.height;
+    if (o.fill) {
+        fill_area(facts.width, facts.height, o.fit_width, o.fit_height, f.left, f.top, part_width, f.part_height,
+                  f.width, f.height);
+    } else {
+        fit_size(facts.width, facts.height, o.fit_width, o.fit_height, f.width, f.height);
+    }
     if (f.width == 0 || f.height == 0) return 0;  // a GROB of no pixels converts to one
     if (!Image::fits(f.width, f.height)) return IMAGE_TOO_LARGE;
-    start_average(f.average, facts.width, facts.height, static_cast<int>(f.width), static_cast<int>(f.height));
+    start_average(f.average, part_width, f.part_height, static_cast<int>(f.width), static_cast<int>(f.height));
     return 0;
 }
 
-void average_row(void* context, long y, const uint16_t* grey) { add_row(static_cast<FittedAverage*>(context)->average, y, grey); }
+void average_row(void* context, long y, const uint16_t* grey) {
+    auto& f = *static_cast<FittedAverage*>(context);
+    if (y < f.top || y >= f.top + f.part_height) return;
+    add_row(f.average, y - f.top, grey + f.left);
+}
 
 }  // namespace
 
@@ -102,6 +116,29 @@ void fit_size(long width, long height, long box_width, long box_height, long& fi
     }
 }
 
+void fill_area(long width, long height, long box_width, long box_height, long& left, long& top, long& part_width,
+               long& part_height, long& filled_width, long& filled_height) {
+    left = top = 0;
+    part_width = filled_width = width;
+    part_height = filled_height = height;
+    if (box_width <= 0 || box_height <= 0 || width <= 0 || height <= 0) return;
+    if (width >= box_width && height >= box_height) {
+        // The side whose box is the looser one is cut: box_width / width > box_height / height.
+        if (box_width * height > box_height * width) {
+            part_height = std::clamp((2 * width * box_height + box_width) / (2 * box_width), 1L, height);
+        } else {
+            part_width = std::clamp((2 * height * box_width + box_height) / (2 * box_height), 1L, width);
+        }
+        filled_width = box_width;
+        filled_height = box_height;
+    } else {
+        part_width = filled_width = std::min(width, box_width);
+        part_height = filled_height = std::min(height, box_height);
+    }
+    left = (width - part_width) / 2;
+    top = (height - part_height) / 2;
+}
+
 int16_t read_grey_image(FILE* file, const ConvertOptions& options, GreyImage& image, ImageFacts& facts,
                         long& width, long& height, const ReadProgress* progress) {
     FittedAverage target;
@@ -111,6 +148,26 @@ int16_t read_grey_image(FILE* file, const ConvertOptions& options, GreyImage& im
     height = target.height;
     if (result == 0) finish_average(target.average, image);
     return result;
+}
+
+int16_t reduce_grey(const uint16_t* pixels, long source_width, long source_height, const ConvertOptions& options,
+                    GreyImage& image, long& width, long& height) {
+    FittedAverage target;
+    target.options = &options;
+    ImageFacts facts;
+    facts.width = source_width;
+    facts.height = source_height;
+    int16_t result = begin_average(&target, facts);
+    width = target.width;
+    height = target.height;
+    if (result != 0) return result;
+    if (width == 0 || height == 0) {
+        image = GreyImage{};
+        return 0;
+    }
+    for (long y = 0; y < source_height; ++y) average_row(&target, y, pixels + static_cast<size_t>(y) * source_width);
+    finish_average(target.average, image);
+    return 0;
 }
 
 bool grey_to_image(const GreyImage& grey, double threshold_percent, bool dither, bool invert, Image& image) {

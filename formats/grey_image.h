@@ -19,6 +19,7 @@ struct ConvertOptions {
     double threshold_percent = 50;
     bool dither = false;
     long fit_width = 0, fit_height = 0;  // 0 x 0: no box
+    bool fill = false;  // the box filled, the overflow cut evenly, rather than the whole picture inside it
     bool invert = false;
 };
 
@@ -27,11 +28,24 @@ struct ConvertOptions {
 // side touching the box and the other rounded to the nearest pixel, at least 1.
 void fit_size(long width, long height, long box_width, long box_height, long& fitted_width, long& fitted_height);
 
+// The part of a width x height image that fills a box of box_width x box_height, and the size
+// it is reduced to: the box's aspect cut from the middle of the image, reduced to the box.
+// An image smaller than the box in a direction is not enlarged: it is cut to the box where
+// it is larger and kept whole where it is smaller. A box of 0 x 0 keeps the whole image.
+void fill_area(long width, long height, long box_width, long box_height, long& left, long& top, long& part_width,
+               long& part_height, long& filled_width, long& filled_height);
+
 // Reads an image from the stream as grey, averaged over areas down to its size fitted into
 // the options' box: 0, a reader result, or IMAGE_TOO_LARGE (width and height then hold the
 // size it would have). A PNG's rows are told to the progress step, if there is one.
 int16_t read_grey_image(FILE* file, const ConvertOptions& options, GreyImage& image, ImageFacts& facts,
                         long& width, long& height, const ReadProgress* progress = nullptr);
+
+// The same reduction of grey rows kept in memory (width x height values, row by row, as an
+// image reader hands them on): 0, or IMAGE_TOO_LARGE (width and height as above). The same
+// picture gives the same grey as read_grey_image's.
+int16_t reduce_grey(const uint16_t* pixels, long source_width, long source_height, const ConvertOptions& options,
+                    GreyImage& image, long& width, long& height);
 
 // Turns grey into a one-bit image, set below the threshold in percent and clear above it,
 // or with Floyd-Steinberg error diffusion; invert swaps set and clear afterwards. False when

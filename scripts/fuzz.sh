@@ -7,8 +7,8 @@ seconds="${1:-60}"
 "$root/scripts/install-deps.sh" fuzz
 CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDOR_FUZZ=ON \
   -DVELDOR_TESTS=OFF -DVELDOR_BENCH=OFF >/dev/null
-cmake --build "$root/build-fuzz" --target grob_fuzz settings_fuzz png_fuzz -j"$(nproc)"
-for target in grob settings png; do
+cmake --build "$root/build-fuzz" --target grob_fuzz settings_fuzz png_fuzz jpeg_fuzz gif_fuzz bmp_fuzz webp_fuzz tiff_fuzz netpbm_fuzz -j"$(nproc)"
+for target in grob settings png jpeg gif bmp webp tiff netpbm; do
   work="$(mktemp -d)"
   cp "$root/tests/fuzz/corpus/$target"/* "$work/"
   echo "== fuzzing $target for ${seconds}s"

@@ -5,7 +5,7 @@
 #   fuzz: scripts/fuzz.sh; bench: the measuring scripts in bench/
 set -euo pipefail
 what="${1:-run}"
-packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev libfreetype-dev xfonts-base console-setup-linux ckermit)
+packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev libfreetype-dev xfonts-base console-setup-linux ckermit)
 if [[ "$what" == package ]]; then
   packages+=(dpkg-dev file)
 fi

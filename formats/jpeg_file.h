@@ -1,0 +1,18 @@
+// JPEG files through libjpeg-turbo: grey, colour and CMYK pictures as grey, their EXIF
+// orientation applied.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "formats/image_rows.h"
+
+// True when the first bytes are a JPEG's start of image marker.
+bool is_jpeg_signature(const uint8_t* bytes, size_t count);
+
+// Reads a JPEG from bytes: the facts (its size as shown, sides swapped by an orientation
+// that turns it a quarter), then (with a receiver) its rows as grey, top first as shown.
+// 0, GROB_REFUSED with libjpeg's reason (a file cut short among them), the receiver's own
+// answer, IMAGE_NO_MEMORY, or IMAGE_CANCELLED.
+int16_t read_jpeg_bytes(const uint8_t* bytes, size_t count, ImageFacts& facts, const GreyRowReceiver* receiver,
+                        std::string* reason = nullptr);

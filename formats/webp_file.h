@@ -1,0 +1,17 @@
+// WebP files through libwebp: still pictures, lossy or lossless, and the first frame of an
+// animated one, as grey with alpha over white.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "formats/image_rows.h"
+
+// True when the first bytes are a RIFF container of a WebP.
+bool is_webp_signature(const uint8_t* bytes, size_t count);
+
+// Reads a WebP from bytes: the facts (its size, an animation's canvas), then (with a
+// receiver) its rows as grey. 0, GROB_REFUSED with libwebp's reason, the receiver's own
+// answer, IMAGE_NO_MEMORY, or IMAGE_CANCELLED.
+int16_t read_webp_bytes(const uint8_t* bytes, size_t count, ImageFacts& facts, const GreyRowReceiver* receiver,
+                        std::string* reason = nullptr);
