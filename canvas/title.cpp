@@ -1,7 +1,9 @@
-// The title's details: "131 x 64 - zoom 3", and "- region 10 x 3" during a drag.
+// The title's details: "131 x 64 - zoom 3", how drawing lays ink, a floating block's paste
+// mode, and "- region 10 x 3" during a drag.
 #include "canvas/title.h"
 
 #include <cstdio>
+#include <string>
 
 #include "canvas/page.h"
 #include "pc/machine.h"
@@ -10,16 +12,25 @@ namespace {
 bool image_changed_now = false;
 int region_width = -1;
 int region_height = 0;
+std::string drawing_text;
+std::string block_text;
+
+// Adds " - part" to the details when the part says anything and there is room.
+void add_detail(char* details, size_t size, const std::string& part) {
+    const size_t length = std::char_traits<char>::length(details);
+    if (part.empty() || length >= size) return;
+    std::snprintf(details + length, size - length, " - %s", part.c_str());
+}
 }  // namespace
 
 void title_refresh(const Page& page) {
-    char details[96];
-    int length = std::snprintf(details, sizeof details, "%d x %d - zoom %d", page.document().width(),
-                               page.document().height(), page.view().zoom());
-    if (region_width >= 0 && length > 0 && length < static_cast<int>(sizeof details)) {
-        std::snprintf(details + length, sizeof details - static_cast<size_t>(length), " - region %d x %d",
-                      region_width, region_height);
-    }
+    char details[160];
+    std::snprintf(details, sizeof details, "%d x %d - zoom %d", page.document().width(), page.document().height(),
+                  page.view().zoom());
+    add_detail(details, sizeof details, drawing_text);
+    add_detail(details, sizeof details, block_text);
+    if (region_width >= 0)
+        add_detail(details, sizeof details, "region " + std::to_string(region_width) + " x " + std::to_string(region_height));
     machine_set_title_details(details, image_changed_now);
 }
 
@@ -34,7 +45,19 @@ void title_note_region(const Page& page, int width, int height) {
     title_refresh(page);
 }
 
+void title_note_drawing(const Page& page, const std::string& text) {
+    drawing_text = text;
+    title_refresh(page);
+}
+
+void title_note_block(const Page& page, const std::string& text) {
+    block_text = text;
+    title_refresh(page);
+}
+
 void title_reset() {
+    drawing_text.clear();
+    block_text.clear();
     image_changed_now = false;
     region_width = -1;
     region_height = 0;

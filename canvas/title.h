@@ -1,6 +1,7 @@
 // The window's title as the editor keeps it: the image's size and the zoom, the size of a
 // region while one is dragged out, and a mark while the image has unsaved changes.
 #pragma once
+#include <string>
 
 class Page;
 
@@ -13,6 +14,13 @@ void title_note_region(const Page& page, int width, int height);
 
 // Shows the title afresh for the page's image size and zoom as they are now.
 void title_refresh(const Page& page);
+
+// Notes what the title says of how drawing lays ink ("filled - pattern 5 of 16 - mirror |",
+// "" for nothing) and shows the page's title afresh.
+void title_note_drawing(const Page& page, const std::string& text);
+// Notes what the title says of a floating block ("opaque", "XOR"; "" for nothing) and shows
+// the page's title afresh.
+void title_note_block(const Page& page, const std::string& text);
 
 // Forgets what was noted, as at start-up.
 void title_reset();

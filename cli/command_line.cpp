@@ -69,6 +69,8 @@ constexpr const char* HELP_REST =
     "  E, Alt+E              erase a block       C, Alt+C             copy a block\n"
     "  M, Alt+M              move a block        L, Alt+L             line\n"
     "  B, Alt+B              box                 F, Alt+F             flood fill\n"
+    "  O, Alt+O              ellipse             F9                   filled shapes\n"
+    "  P / Alt+P             pattern: next, back F8                   symmetry\n"
     "  F2                    save a region       F3                   load an image\n"
     "  Alt+H                 print a region      F12                  new image\n"
     "  Ctrl+Z                undo                Ctrl+Y               redo\n"

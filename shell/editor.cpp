@@ -32,6 +32,7 @@
 #include "shell/text_screen.h"
 #include "shell/undo.h"
 #include "tools/blocks.h"
+#include "tools/drawing_style.h"
 #include "tools/fill.h"
 #include "tools/shape_tools.h"
 #include "tools/text_tool.h"
@@ -124,7 +125,15 @@ const KeyCommand KEY_COMMANDS[] = {
     {"move a block", {plain('M'), plain('m'), extended(0x32)}, [](CommandContext& c, KeyCode) { move_block(c.page); }},
     {"draw a line", {plain('L'), plain('l'), extended(0x26)}, [](CommandContext& c, KeyCode) { line_tool(c.page); }},
     {"draw a box", {plain('B'), plain('b'), extended(0x30)}, [](CommandContext& c, KeyCode) { box_tool(c.page); }},
+    {"draw an ellipse: drag from corner to corner of its box", {plain('O'), plain('o'), extended(0x18)},
+     [](CommandContext& c, KeyCode) { ellipse_tool(c.page); }},
     {"flood fill", {plain('F'), plain('f'), extended(0x21)}, [](CommandContext& c, KeyCode) { fill_tool(c.page); }},
+    {"boxes and ellipses filled or not", {extended(0x43)}, [](CommandContext& c, KeyCode) { toggle_filled(c.page); }},
+    {"the next of 16 patterns the pen, shapes and fill lay", {plain('P'), plain('p')},
+     [](CommandContext& c, KeyCode) { next_drawing_pattern(c.page); }},
+    {"the pattern before", {extended(0x19)}, [](CommandContext& c, KeyCode) { previous_drawing_pattern(c.page); }},
+    {"symmetry: off, mirror left-right, top-bottom, both", {extended(0x42)},
+     [](CommandContext& c, KeyCode) { next_drawing_symmetry(c.page); }},
     {"text (Tab: the next font)", {extended(0x14)}, [](CommandContext& c, KeyCode) { text_command(c.page); }},
     {"a region to the clipboard (Ctrl+A: the whole image)", {plain(0x03)},
      [](CommandContext& c, KeyCode) { copy_to_clipboard(c.page); }},
@@ -245,6 +254,7 @@ void editor_reset() {
     screen_reset();
     undo_reset();
     text_tool_reset();
+    drawing_style_reset();
     the_mouse.reset();
 }
 

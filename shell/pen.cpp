@@ -12,6 +12,7 @@
 #include "pc/machine.h"
 #include "shell/grob_dialogs.h"
 #include "shell/undo.h"
+#include "tools/drawing_style.h"
 
 void pen_pass(Page& page, EventLoopState& state) {
     Document& document = page.document();
@@ -29,14 +30,11 @@ void pen_pass(Page& page, EventLoopState& state) {
         // A stroke that moved more than a cell since the last sample leaves no gap.
         bool joined = state.pen_down && the_mouse.buttons() != 0 &&
                       std::max(std::abs(x - state.last_cell_x), std::abs(y - state.last_cell_y)) > 1;
+        const ToolContext context = tool_context(page);
         if (joined) {
-            walk_line(state.last_cell_x, state.last_cell_y, x, y, 1,
-                      [&](int px, int py) { document.set(px, py, ink); });
-            view.paint(Rect{std::min(x, state.last_cell_x), std::min(y, state.last_cell_y),
-                                std::abs(x - state.last_cell_x) + 1, std::abs(y - state.last_cell_y) + 1});
+            walk_line(state.last_cell_x, state.last_cell_y, x, y, 1, [&](int px, int py) { lay_pixel(context, px, py, ink); });
         } else {
-            document.set(x, y, ink);
-            view.paint(Rect{x, y, 1, 1});
+            lay_pixel(context, x, y, ink);
         }
         state.last_cell_x = x;
         state.last_cell_y = y;

@@ -3,6 +3,7 @@
 // at the document's edges.
 #include "tools/blocks.h"
 
+#include "tools/drawing_style.h"
 #include "tools/floating_block.h"
 #include "tools/region.h"
 
@@ -20,9 +21,8 @@ static void copy_or_move(Page& page, bool move) {
     int x, y;
     if (float_block(page, block.block, x, y) != 0) return;
     if (move) page.document().fill(block.area, false);
-    page.document().paste(block.block, x, y, PasteMode::Ink);
     page.view().paint(block.area);
-    page.view().paint(Rect{x, y, block.block.width(), block.block.height()});
+    lay_block(tool_context(page), block.block, x, y, PasteMode::Ink);
 }
 
 void copy_block(Page& page) { copy_or_move(page, false); }
@@ -32,7 +32,6 @@ bool drop_block(Page& page, Image& block) {
     if (block.empty()) return false;
     int x, y;
     if (float_block(page, block, x, y) != 0) return false;
-    page.document().paste(block, x, y, PasteMode::Ink);
-    page.view().paint(Rect{x, y, block.width(), block.height()});
+    lay_block(tool_context(page), block, x, y, PasteMode::Ink);
     return true;
 }

@@ -7,6 +7,9 @@
 
 #include "canvas/view.h"
 #include "device/mouse.h"
+#include "image/connected.h"
+#include "image/pattern.h"
+#include "tools/drawing_style.h"
 #include "tools/placement.h"
 
 int16_t PointStack::push(int x, int y) {
@@ -69,6 +72,46 @@ bool flood_fill(Document& document, PointStack& stack, int x0, int y0) {
 }
 
 namespace {
+// The fill at a pixel and at its mirror images: a clear pixel's region gets the pattern's
+// ink, a set pixel's region is cleared. Every region is found in the image as it was before
+// any of them changed, so a region that is its own mirror image is filled once.
+void fill_with_style(ToolContext page, int x, int y) {
+    const DrawingStyle& style = drawing_style();
+    if (style.pattern == SOLID_PATTERN && style.symmetry == Symmetry::Off) {
+        PointStack stack;
+        flood_fill(page.document, stack, x, y);
+        return;
+    }
+    MirrorPlace places[4];
+    const int count = mirror_places(style.symmetry, page.document.width(), page.document.height(), Rect{x, y, 1, 1}, places);
+    struct Found {
+        Image region;
+        Rect area;
+        bool clear;
+    } found[4];
+    for (int i = 0; i < count; ++i) {
+        const Rect at = places[i].rect;
+        found[i].clear = !page.document.get(at.x, at.y);
+        bool found_before = false;
+        for (int j = 0; j < i; ++j) {
+            const Rect& a = found[j].area;
+            found_before |= a.contains(at.x, at.y) && found[j].region.get(at.x - a.x, at.y - a.y);
+        }
+        if (!found_before)
+            found[i].region = connected_region(page.document.image(), at.x, at.y, Neighbours::Sides, &found[i].area);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (found[i].region.empty()) continue;
+        if (found[i].clear) {
+            mask_by_pattern(found[i].region, found[i].area.x, found[i].area.y, style.pattern);
+            page.document.paste(found[i].region, found[i].area.x, found[i].area.y, PasteMode::Ink);
+        } else {
+            // Set, then flipped: the region's pixels cleared.
+            page.document.paste(found[i].region, found[i].area.x, found[i].area.y, PasteMode::Xor);
+        }
+    }
+}
+
 // A point pick: a click over a cell toggles the region connected to it.
 class FillTool final : public BlockPlacement {
 public:
@@ -83,8 +126,7 @@ public:
         const Rect shown = page.view.shown();
         x = std::clamp(x, shown.x, shown.x + shown.width - 1);
         y = std::clamp(y, shown.y, shown.y + shown.height - 1);
-        PointStack stack;
-        flood_fill(page.document, stack, x, y);
+        fill_with_style(page, x, y);
         page.view.paint_all();
     }
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "tools/drawing_style.h"
+
 namespace {
 ToolStyle style_of(const Shape& shape, bool takes_whole_image) {
     ToolStyle style;
@@ -35,13 +37,15 @@ void ShapeTool::on_press(int x, int y) {
 void ShapeTool::on_release(int x, int y) {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     shape_.walk(anchor_x_, anchor_y_, x, y, [&](int cx, int cy) {
-        page.document.set(cx, cy, true);
         left = std::min(left, cx);
         top = std::min(top, cy);
         right = std::max(right, cx);
         bottom = std::max(bottom, cy);
     });
-    if (left <= right) page.view.paint(Rect{left, top, right - left + 1, bottom - top + 1});
+    Image cells;
+    if (left > right || !cells.create(right - left + 1, bottom - top + 1)) return;
+    shape_.walk(anchor_x_, anchor_y_, x, y, [&](int cx, int cy) { cells.set(cx - left, cy - top, true); });
+    lay_shape(page, cells, left, top);
 }
 
 void ShapeTool::draw_band(int x, int y) const {

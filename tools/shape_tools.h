@@ -7,3 +7,5 @@ class Page;
 void line_tool(Page& page);
 // Draws one ring of cells through the corners of a press and its release.
 void box_tool(Page& page);
+// Draws the ellipse whose box has its corners at a press and its release.
+void ellipse_tool(Page& page);

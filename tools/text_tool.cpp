@@ -1,6 +1,7 @@
 // The text tool: the text drawn through FreeType floats and drops like a copied block.
 #include "tools/text_tool.h"
 
+#include "tools/drawing_style.h"
 #include "tools/floating_block.h"
 #include "tools/tool_loop.h"
 
@@ -41,7 +42,6 @@ TextPlacement place_text(Page& page, const char* text, const std::vector<TextFac
     };
     int x, y;
     if (float_block(page, block, x, y, next_font, &done) != 0) return TextPlacement::Cancelled;
-    page.document().paste(block, x, y, PasteMode::Ink);
-    page.view().paint(Rect{x, y, block.width(), block.height()});
+    lay_block(tool_context(page), block, x, y, PasteMode::Ink);
     return TextPlacement::Placed;
 }
