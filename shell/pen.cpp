@@ -15,7 +15,6 @@
 #include "tools/drawing_style.h"
 
 void pen_pass(Page& page, EventLoopState& state) {
-    Document& document = page.document();
     View& view = page.view();
     the_mouse.poll();
     if (the_mouse.buttons() == 0 && state.pen_down) state.pen_down = false;
