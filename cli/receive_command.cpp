@@ -9,18 +9,18 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "cli/serial_options.h"
 #include "cli/usage.h"
 #include "grobfile/received_objects.h"
 #include "pc/dos_files.h"
-#include "services/kermit_receive.h"
 #include "pc/machine.h"
+#include "services/kermit_receive.h"
 
 namespace {
 
 constexpr int PROGRESS_WAIT_MS = 100;
-constexpr int MOST_OBJECTS = KERMIT_DISPLAY_FILES;
 
 struct ReceiveArguments {
     const char* get = nullptr;
@@ -55,15 +55,15 @@ int receive_files(const ReceiveArguments& arguments) {
     if (show_progress) std::fprintf(stderr, "\n");
     int arrived = receive_job_finish(*job);
     machine_check_stop();  // a terminating signal ended the transfer: now it ends the program
-    static KeptObject kept[MOST_OBJECTS];
     char after_receive[SEND_REASON_SIZE];
     std::snprintf(after_receive, sizeof after_receive, "%s", job->reason);
     job->reason[0] = '\0';
-    int count = arrived > 0 ? keep_received_objects(*job, kept, MOST_OBJECTS) : 0;
+    std::vector<KeptObject> kept;
+    if (arrived > 0) kept = keep_received_objects(*job);
     receive_job_discard(*job);
-    for (int i = 0; i < count; ++i) std::printf("%s\n", kept[i].kept_name);
+    for (const KeptObject& object : kept) std::printf("%s\n", object.kept_name);
     std::fflush(stdout);
-    int code = count > 0 ? 0 : 1;
+    int code = kept.empty() ? 1 : 0;
     // One line on why nothing (or not everything) came.
     if (job->reason[0] != '\0') {
         report(job->reason);

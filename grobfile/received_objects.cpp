@@ -22,19 +22,18 @@ CalculatorObject kind_of(const char* path) {
 
 }  // namespace
 
-int keep_received_objects(ReceiveJob& job, KeptObject* kept, int max) {
-    int count = 0;
+std::vector<KeptObject> keep_received_objects(ReceiveJob& job) {
+    std::vector<KeptObject> kept;
     ReceivedFile file;
-    for (int i = 0; count < max && received_file(job, i, file); ++i) {
-        KeptObject& object = kept[count];
-        std::snprintf(object.sent_name, sizeof object.sent_name, "%s", file.sent_name);
-        make_showable(object.sent_name);  // a name from the far end may hold control characters
-        object.kind = kind_of(file.path);
+    for (int i = 0; received_file(job, i, file); ++i) {
+        KeptObject object = {};
+        object.sent_name = file.sent_name;
+        make_showable(object.sent_name.data());  // a name from the far end may hold control characters
+        object.kind = kind_of(file.path.c_str());
         object.bytes = file.bytes;
-        if (!receive_keep(job, i, object.kind.grob ? ".GRO" : "", object.kept_name)) break;
-        ++count;
+        if (receive_keep(job, i, object.kind.grob ? ".GRO" : "", object.kept_name)) kept.push_back(std::move(object));
     }
     receive_job_discard(job);
-    return count;
+    return kept;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "services/child_process.h"
+#include "services/kermit_receive.h"
 #include "pc/console.h"
 #include "pc/dos_files.h"
 #include "pc/file_drop.h"
@@ -29,6 +30,7 @@ static void end_abruptly() {
     closing = true;
     printer_ports_discard();
     child_processes_discard();
+    receive_jobs_discard();  // after Kermit has gone, so nothing writes into the folders any more
     if (abrupt_end_routine) abrupt_end_routine();
 }
 

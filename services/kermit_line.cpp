@@ -76,15 +76,12 @@ bool furniture_line(const char* text) {
 bool file_line(KermitDisplay& display, const char* text) {
     const char* arrow = std::strstr(text, " => ");
     if (arrow == nullptr) return false;
-    if (display.files < KERMIT_DISPLAY_FILES) {
-        KermitFile& file = display.file[display.files];
-        file = KermitFile{};
-        int sent_length = static_cast<int>(arrow - text);
-        if (sent_length >= KERMIT_FILE_NAME_SIZE) sent_length = KERMIT_FILE_NAME_SIZE - 1;
-        std::memcpy(file.sent_name, text, static_cast<size_t>(sent_length));
-        file.sent_name[sent_length] = '\0';
-        copy_text(file.local_name, KERMIT_FILE_NAME_SIZE, arrow + 4);
-    }
+    KermitFile& file = display.file.emplace_back();
+    int sent_length = static_cast<int>(arrow - text);
+    if (sent_length >= KERMIT_FILE_NAME_SIZE) sent_length = KERMIT_FILE_NAME_SIZE - 1;
+    std::memcpy(file.sent_name, text, static_cast<size_t>(sent_length));
+    file.sent_name[sent_length] = '\0';
+    copy_text(file.local_name, KERMIT_FILE_NAME_SIZE, arrow + 4);
     ++display.files;
     display.file_bytes = 0;
     ++display.changes;
@@ -106,7 +103,7 @@ void take_line(KermitDisplay& display) {
         if (bytes != display.file_bytes) ++display.changes;
         display.file_bytes = bytes;
         int current = display.files - 1;
-        if (current >= 0 && current < KERMIT_DISPLAY_FILES) {
+        if (current >= 0) {
             display.file[current].bytes = bytes;
             if (std::strstr(text, "[OK]") != nullptr) display.file[current].complete = true;
         }

@@ -1,6 +1,7 @@
 // What the send and the receive share: the calculator's names, the serial line and its
 // checks, the settings C-Kermit is given for it, and the reading of Kermit's display.
 #pragma once
+#include <vector>
 #include "services/child_process.h"
 
 constexpr int CALCULATOR_NAME_SIZE = 9;  // eight characters and the terminating zero
@@ -51,7 +52,6 @@ void kermit_line_commands(char* out, int size, const SerialLine& line, int timeo
 void kermit_remove_lock(const char* device, int kermit_pid);
 
 // One file of a transfer as Kermit's display names it.
-constexpr int KERMIT_DISPLAY_FILES = 16;
 constexpr int KERMIT_FILE_NAME_SIZE = 128;
 struct KermitFile {
     char sent_name[KERMIT_FILE_NAME_SIZE];   // as the other side named it
@@ -65,8 +65,8 @@ struct KermitDisplay {
     char segment[256] = "";  // the line being read
     int segment_length = 0;
     long file_bytes = 0;    // the bytes of the current file shown
-    int files = 0;          // the files begun ("NAME => LOCAL"), at most KERMIT_DISPLAY_FILES kept
-    KermitFile file[KERMIT_DISPLAY_FILES] = {};
+    int files = 0;          // the files begun ("NAME => LOCAL")
+    std::vector<KermitFile> file;  // each of them, in the order they began
     unsigned changes = 0;   // counts the lines that showed progress or a new file
     char error_line[SEND_REASON_SIZE] = "";  // Kermit's last error message
     char last_line[SEND_REASON_SIZE] = "";   // its last other message

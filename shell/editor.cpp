@@ -17,6 +17,7 @@
 #include "pc/machine.h"
 #include "pc/window_close.h"
 #include "print/print.h"
+#include "services/kermit_receive.h"
 #include "shell/banner.h"
 #include "shell/grob_dialogs.h"
 #include "shell/help.h"
@@ -269,6 +270,7 @@ int Editor::run(int argc, char** argv) {
         return 1;
     }
     read_settings();
+    receive_leftovers_remove();  // what receives ended by a kill left in this folder
     Image restored;
     bool window_closed = false;
     bool restoring = keeper_offer_journals(&restored, &window_closed);

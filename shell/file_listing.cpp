@@ -52,15 +52,21 @@ std::vector<std::string> listing_lines(const std::vector<std::string>& entries) 
     return lines;
 }
 
-// Shows the lines from the cursor down, a screen at a time when they do not fit: each full
-// page ends in "-- more --"; a key shows the next one under the same dialog title and
-// heading, and Esc ends the listing there.
-void show_listing_pages(const std::vector<std::string>& lines) {
+}  // namespace
+
+void show_listing_pages(const std::vector<std::string>& lines, bool to_standard_output) {
+    auto print = [to_standard_output](const std::string& line) {
+        if (to_standard_output) {
+            std_print("%s", line.c_str());
+        } else {
+            console_print("%s", line.c_str());
+        }
+    };
     VgaState& screen = vga();  // the text screen's video memory and the BIOS cursor
     const int first_row = screen.cursor_row;
     const int fitting = LISTING_LAST_ROW - first_row + 1;
     if (static_cast<int>(lines.size()) <= fitting || fitting < 2) {
-        for (const std::string& line : lines) std_print("%s", line.c_str());
+        for (const std::string& line : lines) print(line);
         return;
     }
     // What stands above the listing comes back on every page, colours and all.
@@ -69,7 +75,7 @@ void show_listing_pages(const std::vector<std::string>& lines) {
     for (size_t shown = 0; shown < lines.size();) {
         size_t end = std::min(lines.size(), shown + per_page);
         if (lines.size() - shown <= static_cast<size_t>(fitting)) end = lines.size();
-        for (size_t i = shown; i < end; ++i) std_print("%s", lines[i].c_str());
+        for (size_t i = shown; i < end; ++i) print(lines[i]);
         shown = end;
         if (shown == lines.size()) break;
         set_text_attribute(LISTING_ATTRIBUTE);
@@ -90,8 +96,6 @@ void show_listing_pages(const std::vector<std::string>& lines) {
         set_text_attribute(TEXT_ATTRIBUTE);
     }
 }
-
-}  // namespace
 
 void list_grob_files() {
     set_text_attribute(LISTING_ATTRIBUTE);

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "device/clock.h"
 #include "device/console.h"
 #include "device/mouse.h"
 #include "grobfile/received_objects.h"
 #include "services/kermit_line.h"
+#include "shell/file_listing.h"
 #include "shell/grob_dialogs.h"
 #include "shell/send_dialog.h"
 
@@ -19,7 +22,6 @@ constexpr uint8_t TITLE_ATTRIBUTE = 14;
 constexpr uint8_t TEXT_ATTRIBUTE = 7;
 constexpr int STEP_WAIT_MS = 20;        // keys and the window are looked at this often
 constexpr uint32_t PROGRESS_TICKS = 4;  // the byte count is redrawn at least this often (0.22 s)
-constexpr int MOST_OBJECTS = KERMIT_DISPLAY_FILES;
 
 void show_failure(const char* reason) {
     set_text_attribute(TEXT_ATTRIBUTE);
@@ -27,14 +29,24 @@ void show_failure(const char* reason) {
 }
 
 // "P1 is a string, not a GROB; kept as P1", or for a GROB "P1, a GROB, kept as P1.GRO".
-void show_kept(const KeptObject& object) {
+std::string kept_line(const KeptObject& object) {
+    char line[160];
     if (object.kind.grob) {
-        console_print("\r\n %.20s, a GROB of %ld bytes, kept as %.40s ", object.sent_name, object.bytes,
-                      object.kept_name);
+        std::snprintf(line, sizeof line, " %.20s, a GROB of %ld bytes, kept as %.40s ", object.sent_name.c_str(),
+                      object.bytes, object.kept_name);
     } else {
-        console_print("\r\n %.20s is %s, not a GROB; kept as %.30s ", object.sent_name, object.kind.kind,
-                      object.kept_name);
+        std::snprintf(line, sizeof line, " %.20s is %s, not a GROB; kept as %.30s ", object.sent_name.c_str(),
+                      object.kind.kind, object.kept_name);
     }
+    return line;
+}
+
+// Every object kept, a line each, a screen at a time.
+void show_kept(const std::vector<KeptObject>& kept) {
+    std::vector<std::string> lines;
+    for (const KeptObject& object : kept) lines.push_back(kept_line(object) + "\r\n");
+    if (!lines.empty()) lines.back().resize(lines.back().size() - 2);
+    show_listing_pages(lines, false);
 }
 
 // The transfer with its progress; Esc cancels it. The count of files that arrived whole.
@@ -101,22 +113,21 @@ int16_t receive_objects(Page& page) {
         delete job;
         return -1;
     }
-    static KeptObject kept[MOST_OBJECTS];
     char after_receive[SEND_REASON_SIZE];  // a transfer that broke off after whole files
     std::snprintf(after_receive, sizeof after_receive, "%s", job->reason);
     job->reason[0] = '\0';
-    int count = keep_received_objects(*job, kept, MOST_OBJECTS);
+    std::vector<KeptObject> kept = keep_received_objects(*job);
     const char* keep_failure = job->reason[0] != '\0' ? job->reason : nullptr;
     const KeptObject* first_grob = nullptr;
-    for (int i = 0; i < count && first_grob == nullptr; ++i) {
-        if (kept[i].kind.grob) first_grob = &kept[i];
+    for (const KeptObject& object : kept) {
+        if (object.kind.grob && first_grob == nullptr) first_grob = &object;
     }
     // A lone GROB opens at once; anything more is listed first.
-    bool lone = count == 1 && first_grob != nullptr && after_receive[0] == '\0' && keep_failure == nullptr;
+    bool lone = kept.size() == 1 && first_grob != nullptr && after_receive[0] == '\0' && keep_failure == nullptr;
     if (!lone) {
         set_text_attribute(TEXT_ATTRIBUTE);
-        console_print("\r\n");
-        for (int i = 0; i < count; ++i) show_kept(kept[i]);
+        console_print("\r\n\r\n");
+        show_kept(kept);
         if (after_receive[0] != '\0') console_print("\r\n %.76s ", after_receive);
         if (keep_failure != nullptr) console_print("\r\n %.76s ", keep_failure);
         if (first_grob != nullptr) {

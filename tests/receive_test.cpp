@@ -13,6 +13,7 @@
 
 #include "formats/calculator_object.h"
 #include "services/kermit_receive.h"
+#include "tests/fake_kermit.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -22,43 +23,6 @@ const std::string BINARY_GROB = std::string("HPHP48-E") + std::string("\x1E\x2B\
 const std::string STRING = "%%HP: T(1)A(R)F(.);\r\n\"HELLO\"";
 const std::string PROGRAM = "%%HP: T(1)A(R)F(.);\r\n\\<< 1 2 + \\>>";
 const ScriptKey ALT_R = extended_key(0x13);
-
-// A stand-in kermit on PATH and a pseudo-terminal as the line (ttyFAKE). The body runs in
-// the folder the commands name; `arrive SENT LOCAL PAYLOAD` shows a file beginning under
-// the names Kermit's display gives, copies payload/PAYLOAD there and shows it done.
-class FakeKermit {
-public:
-    explicit FakeKermit(const std::string& body)
-        : kermit_("#!/bin/sh\n"
-                  "commands=\"$4\"\n"
-                  "printf '%s\\n' \"$commands\" > kermit-commands.txt\n"
-                  "echo $$ > kermit.pid\n"
-                  "folder=$(printf '%s' \"$commands\" | sed -n 's/.*, cd \\([^,]*\\), .*/\\1/p')\n"
-                  "cd \"$folder\" || exit 9\n"
-                  "arrive() { printf '%s => %s\\r\\n' \"$1\" \"$2\"; cp \"../payload/$3\" \"$2\";"
-                  " printf '\\r  %d  100%%   100  7  [OK]\\r\\n' $(wc -c < \"$2\"); }\n" +
-                  body + "\n") {
-        std::filesystem::create_directory(kermit_.dir().file("payload"));
-    }
-    void payload(const std::string& name, const std::string& bytes) { write_file_bytes("payload/" + name, bytes); }
-    std::string commands() const { return read_file_bytes("kermit-commands.txt"); }
-
-private:
-    KermitStandIn kermit_;
-};
-
-// The files of the current folder that a receive may have left, besides the fixture's own.
-std::vector<std::string> left_files() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) {
-        std::string name = entry.path().filename().string();
-        if (name != "bin" && name != "payload" && name != "ttyFAKE" && name != "kermit-commands.txt" &&
-            name != "kermit.pid")
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Two cells painted, Alt+R, the typed lines, the transfer's polls, then keys for a last
 // screen, Ctrl+Z when asked for, and Alt+X with a Y should the quit question come.
@@ -90,8 +54,8 @@ TEST(ReceivedName, KeepsLettersDigitsDotUnderscoreAndDashWithoutAFolderPart) {
         const char* safe;
     } cases[] = {
         {"P1", "P1"},         {"frog.gro", "frog.gro"}, {"../../etc/passwd", "passwd"}, {"DIR/SUB\\X:Y", "Y"},
-        {"my pic", "my_pic"}, {".hidden", "_hidden"},   {"-rf", "_rf"},                   {"", "RECEIVED"},
-        {"p\xC3\xA9", "p__"}, {"a;b$c", "a_b_c"},       {"dir/", "RECEIVED"},
+        {"my pic", "my_pic"}, {".hidden", "_hidden"},   {"-rf", "_rf"},                   {"", "NONAME"},
+        {"p\xC3\xA9", "p__"}, {"a;b$c", "a_b_c"},       {"dir/", "NONAME"},
     };
     for (const Case& c : cases) {
         char safe[RECEIVED_NAME_SIZE];

@@ -110,6 +110,18 @@ class ReceiveFromTheCommandLine(ReceiveTest):
         self.assertEqual((run.returncode, run.stdout), (0, "PIC-1.GRO\n"), run.stderr)
         self.assertEqual(self.kept(folder, "PIC-1.GRO"), text)
 
+    def test_names_kermit_stores_as_they_came_are_kept_under_safe_ones(self):
+        folder = self.folder()
+        pair, calc = self.calculator(folder)
+        text = HEADER + b"8 2 1008"
+        calc.put("PIC", text)
+        for sent, kept in (("A\nB\x1b.GRO", "A_B_.GRO"), ("L" * 300, "L" * 64 + ".GRO"), ("VELDOR.CFG", "VELDOR-1.CFG")):
+            calc._start(["gkermit", "-s", "PIC", "-a", sent, "-i", "-P", "-e", "94", "-q"])
+            run = self.receive_command("--line", pair.line, cwd=folder)
+            self.assertEqual((run.returncode, run.stdout), (0, kept + "\n"), run.stderr)
+            self.assertEqual(self.kept(folder, kept), text)
+        self.assertEqual(self.listing(folder), sorted(["A_B_.GRO", "L" * 64 + ".GRO", "VELDOR-1.CFG"]))
+
     def test_a_get_from_the_server_and_a_round_trip_of_a_131_by_64_image(self):
         folder = self.folder()
         pair, calc = self.calculator(folder)
