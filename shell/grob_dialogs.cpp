@@ -37,6 +37,7 @@ int file_width = 0, file_height = 0;
 // False while the file is one the user did not name here (a restored journal's file in
 // another folder): the first save asks before it writes there.
 bool file_confirmed = true;
+int save_failure = 0;  // why the last save of the file failed, as errno
 
 void keep_file(const char* name, int width, int height) {
     document_file = name;
@@ -342,7 +343,10 @@ void take_document_file(const char* name, int width, int height) {
 bool write_image_file(const char* name, const Image& image) {
     // The file is made in memory first, so that one that cannot be made is never half written.
     std::string bytes;
-    if (!image_area_bytes(format_to_save(name), image, image.bounds(), WriteOptions{}, bytes)) return false;
+    if (!image_area_bytes(format_to_save(name), image, image.bounds(), WriteOptions{}, bytes)) {
+        if (errno == 0) errno = ENOMEM;  // the callers clear errno: a cause the encoder left stays
+        return false;
+    }
     FILE* file = dos_open(name, "wb");
     if (file == nullptr) return false;
     std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -381,8 +385,15 @@ SaveResult save_document_again(Page& page) {
     const Document& document = page.document();
     Rect part = part_to_save(document);
     Image image = part == document.bounds() ? Image() : document.image().copy(part);
-    if (part != document.bounds() && image.empty()) return SaveResult::Failed;
-    if (!write_image_file(name.c_str(), image.empty() ? document.image() : image)) return SaveResult::Failed;
+    if (part != document.bounds() && image.empty()) {
+        save_failure = ENOMEM;
+        return SaveResult::Failed;
+    }
+    errno = 0;
+    if (!write_image_file(name.c_str(), image.empty() ? document.image() : image)) {
+        save_failure = errno != 0 ? errno : EIO;
+        return SaveResult::Failed;
+    }
     note_document_saved(page, name.c_str(), part);
     return SaveResult::Saved;
 }
@@ -413,6 +424,6 @@ int16_t show_save_failure() {
     make_showable(shown.data());
     set_text_attribute(TEXT_ATTRIBUTE);
     console_print("\r\n %s", shown.c_str());
-    wait_after_error("ERROR - File NOT saved!");
+    wait_after_error("ERROR - File NOT saved!", failure_cause(save_failure).c_str());
     return 0;
 }

@@ -73,5 +73,6 @@ int16_t save_document_confirmed(Page& page);
 // empty name, or after the failure's message.
 int16_t save_document_as(Page& page);
 
-// The text screen's message for a failed save of the document's file, then a key.
+// The text screen's message for a failed save of the document's file, with its cause on a
+// second line as F2's has ("No space left on device"), then a key.
 int16_t show_save_failure();

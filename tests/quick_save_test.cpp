@@ -1,9 +1,12 @@
 // Ctrl+S and the quit question's S: the whole document to its file, or to a name asked for.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "formats/grob_format.h"
 #include "host/script_host.h"
@@ -101,6 +104,37 @@ TEST(QuickSave, TheQuitQuestionsSSavesThenQuitsAndAFailedSaveStaysWithItsMessage
             EXPECT_EQ(screens_showing("ERROR - File NOT saved!"), 1) << c.what;
         }
         EXPECT_NE(out.find(" Thank you for using Veldor. \n"), std::string::npos) << c.what;
+    }
+}
+
+TEST(QuickSave, AFullDiskGivesTheCauseOnASecondLineAndKeepsTheFileForCtrlSAndTheQuitQuestionsS) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> save;
+    };
+    const Case cases[] = {
+        {"Ctrl+S", press(CTRL_S) + press(plain_key(' '))},
+        {"S at the quit question", press(alt_x()) + press(plain_key('s')) + press(plain_key(' '))},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        ::mkdir("disk", 0755);
+        if (::mount("tmpfs", "disk", "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+        const std::string old = grob_with(131, 64, {{5, 5}});
+        write_file_bytes("disk/FROG.GRO", old);
+        FILE* filler = std::fopen("disk/filler", "wb");
+        while (std::fputc('x', filler) != EOF && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+        Script script;
+        script.steps = click_at(20, 20) + c.save + at(300, 170, 0, 3) + press(alt_x()) + press(plain_key('y'));
+        EXPECT_EQ(run_program(script, {"disk/FROG.GRO"}), 0) << c.what;
+        EXPECT_EQ(screens_showing(" ERROR - File NOT saved! "), 1) << c.what;
+        EXPECT_EQ(screens_showing(" No space left on device "), 1) << c.what;
+        EXPECT_EQ(read_file_bytes("disk/FROG.GRO"), old) << c.what;
+        ::umount("disk");
     }
 }
 
