@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -53,7 +54,15 @@ int read_output(ChildProcess& child, char* buffer, int size) {
     return 0;
 }
 
+void close_end_fd(ChildProcess& child) {
+    if (child.end_fd < 0) return;
+    wake_unwatch_fd(child.end_fd);
+    ::close(child.end_fd);
+    child.end_fd = -1;
+}
+
 void close_ends(ChildProcess& child) {
+    close_end_fd(child);
     if (child.input_fd >= 0 && child.input_fd != child.output_fd) ::close(child.input_fd);
     child.input_fd = -1;
     if (child.output_fd >= 0) {
@@ -80,7 +89,17 @@ bool reap(ChildProcess& child, bool wait) {
     if (got == 0) return false;
     child.running = false;
     child.exit_status = got == child.pid ? status_of(wait_status) : -1;
+    close_end_fd(child);  // readable for good now: it would wake every sleep at once
     return true;
+}
+
+// Waits up to wait_ms for the child to end (at once without its pidfd); true once it has.
+bool reap_within(ChildProcess& child, int wait_ms) {
+    if (reap(child, false)) return true;
+    if (child.end_fd < 0 || wait_ms <= 0) return false;
+    pollfd watched = {child.end_fd, POLLIN, 0};
+    ::poll(&watched, 1, wait_ms);
+    return reap(child, false);
 }
 
 // What the new process is given as its standard files.
@@ -228,8 +247,10 @@ ChildStart child_start(ChildProcess& child, const char* const* argv, ChildLink l
     if (input != output) set_nonblocking(input);
     child.output_fd = output;
     child.input_fd = input;
+    child.end_fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));  // pidfds close on exec; glibc 2.36 declares its wrapper for C alone
     track(&child);
     wake_watch_fd(output, POLLIN);  // a sleeping host wakes for the child's output and its end
+    if (child.end_fd >= 0) wake_watch_fd(child.end_fd, POLLIN);
     return ChildStart::Started;
 }
 
@@ -241,15 +262,18 @@ int child_read(ChildProcess& child, char* buffer, int size, int wait_ms) {
         if (int got = read_output(child, buffer, size); got > 0) return got;
     }
     if (ended || process_stop_signal() != 0) return 0;
-    // A terminating signal ends the wait at once, through the process's wake pipe.
-    pollfd watched[2] = {{child.output_fd, POLLIN, 0}, {process_wake_fd(), POLLIN, 0}};
+    // A terminating signal ends the wait at once, through the process's wake pipe; the
+    // child's end, through its pidfd (its terminal may close a moment before it is reaped).
+    pollfd watched[3] = {{child.output_fd, POLLIN, 0}, {child.end_fd, POLLIN, 0}, {process_wake_fd(), POLLIN, 0}};
     if (child.output_closed) watched[0].fd = -1;
-    ::poll(watched, watched[1].fd >= 0 ? 2 : 1, wait_ms);
+    ::poll(watched, 3, wait_ms);
     if (child.output_closed) {
         reap(child, false);
         return 0;
     }
-    return read_output(child, buffer, size);
+    int got = read_output(child, buffer, size);
+    if (got == 0) reap(child, false);
+    return got;
 }
 
 long child_write(ChildProcess& child, const void* bytes, long count) {
@@ -272,10 +296,18 @@ bool child_running(ChildProcess& child) { return !reap(child, false); }
 void child_end(ChildProcess& child) {
     if (child.running) {
         ::kill(-child.pid, SIGTERM);
-        // The grace is measured on the clock: on a busy machine each short sleep lasts longer
-        // than asked, and counting the sleeps would stretch the grace many times over.
+        // The grace is measured on the clock, and the child's end is taken the moment it
+        // comes (a signal may end a wait early, so it is waited for again).
         const auto grace_ends = std::chrono::steady_clock::now() + std::chrono::milliseconds(CHILD_GRACE_MS);
-        while (!reap(child, false) && std::chrono::steady_clock::now() < grace_ends) ::usleep(5 * 1000);
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(grace_ends - std::chrono::steady_clock::now());
+            if (child.end_fd < 0) {
+                if (reap(child, false) || left.count() <= 0) break;
+                ::usleep(5 * 1000);
+            } else if (reap_within(child, static_cast<int>(left.count()) + 1) || left.count() <= 0) {
+                break;
+            }
+        }
         // What is left of the group after the grace goes too, the leader ended or not.
         ::kill(-child.pid, SIGKILL);
         reap(child, true);

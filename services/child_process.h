@@ -12,6 +12,7 @@ struct ChildProcess {
     pid_t pid = -1;
     int output_fd = -1;   // the child's output comes here: its terminal, or the pipe's read end
     int input_fd = -1;    // its standard input: the terminal (output_fd), or the pipe's write end
+    int end_fd = -1;      // readable once the child has ended (a pidfd), until it is reaped
     bool output_closed = false;  // the child's side of output_fd is gone
     bool running = false;
     int exit_status = -1;  // once ended: the exit code, or 128 + the signal that ended it
@@ -26,13 +27,13 @@ constexpr int CHILD_GRACE_MS = 100;
 // Starts argv[0] (looked up on PATH) with argv, no shell, in a new session and process
 // group, with PDEATHSIG set so that it ends should the program die, and no descriptor
 // but its three standard ones. Both ends our side keeps are non-blocking, and the output
-// end is watched by a sleeping host: it wakes when the child writes or ends. NotFound:
-// there is no such program.
+// end and the child's end are watched by a sleeping host: it wakes when the child writes
+// or ends, the moment it does. NotFound: there is no such program.
 ChildStart child_start(ChildProcess& child, const char* const* argv, ChildLink link = ChildLink::Terminal);
 
 // Waits up to wait_ms for output of the child (or its end, or a terminating signal) and reads
 // what came, at most size bytes; returns the count (0 when nothing came). Notices the
-// child's end: running becomes false and exit_status holds its result.
+// child's end as it happens: running becomes false and exit_status holds its result.
 int child_read(ChildProcess& child, char* buffer, int size, int wait_ms);
 
 // Writes to the child's standard input without blocking: the count taken (0 when it

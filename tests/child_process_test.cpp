@@ -102,6 +102,33 @@ TEST(ChildProcess, GetsOnlyItsThreeStandardDescriptorsInASessionOfItsOwn) {
     ::close(stray);
 }
 
+// A wait for output is cut short by the child's end, also when its output closed before it
+// ended: the end is taken when it comes, not when the wait runs out. A sleeping host wakes
+// for it until it is taken, and then no more.
+TEST(ChildProcess, AReadTakesTheChildsEndWhenItComesEvenAfterItsOutputClosed) {
+    for (ChildLink link : {ChildLink::Terminal, ChildLink::Pipes}) {
+        ChildProcess child;
+        const char* argv[] = {"sh", "-c", "exec </dev/null >/dev/null 2>&1 3>&-; sleep 0.3; exit 4", nullptr};
+        auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(child_start(child, argv, link), ChildStart::Started);
+        int end_fd = child.end_fd;
+        EXPECT_TRUE(end_fd >= 0 && watched_by_host(end_fd)) << "a sleeping host wakes for its end";
+        char buffer[64];
+        int reads = 0;
+        while (child.running && reads < 10) {
+            EXPECT_EQ(child_read(child, buffer, sizeof buffer, 5000), 0);
+            ++reads;
+        }
+        auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_FALSE(child.running);
+        EXPECT_EQ(child.exit_status, 4);
+        EXPECT_GE(took, std::chrono::milliseconds(300));
+        EXPECT_LT(took, std::chrono::milliseconds(2000)) << "the end waited for the read's time to run out";
+        EXPECT_FALSE(watched_by_host(end_fd)) << "an end taken wakes no host";
+        child_end(child);
+    }
+}
+
 TEST(ChildProcess, EndingSendsTermThenKillAfterTheGraceToTheWholeGroup) {
     struct Case {
         const char* what;
