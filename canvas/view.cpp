@@ -51,10 +51,34 @@ void View::paint(Rect area) const {
             const int sx = screen_x(ix);
             const bool set = image.get(ix, iy);
             for (int dy = 0; dy < z; ++dy) std::memset(top + dy * SCREEN_WIDTH + sx, set ? INK_COLOUR : BLANK_COLOUR, z);
-            if (!set) top[sx] = GRID_COLOUR;
+            if (set) continue;
+            top[sx] = GRID_COLOUR;
+            if (grid_ == 0 && guide_height_ == 0) continue;
+            // The guides lie along a cell's top row and left column.
+            for (int d = 0; d < z; ++d) {
+                top[sx + d] = clear_pixel(ix, iy, d, 0);
+                top[d * SCREEN_WIDTH + sx] = clear_pixel(ix, iy, 0, d);
+            }
         }
     }
     the_mouse.show();
+}
+
+uint8_t View::clear_pixel(int x, int y, int dx, int dy) const {
+    if (guide_height_ > 0) {
+        const bool right = x == SCREEN_GUIDE_WIDTH && y >= 0 && y <= guide_height_ && dx == 0;
+        const bool below = y == guide_height_ && x >= 0 && x <= SCREEN_GUIDE_WIDTH && dy == 0;
+        if (right || below) return SCREEN_GUIDE_COLOUR;
+    }
+    if (grid_ > 0 && zoom_ >= 2 && ((x % grid_ == 0 && dx == 0) || (y % grid_ == 0 && dy == 0))) return GRID_LINE_COLOUR;
+    return dx == 0 && dy == 0 ? GRID_COLOUR : BLANK_COLOUR;
+}
+
+void View::xor_cell_look(int x, int y) const {
+    if (!shown().contains(x, y) || framebuffer == nullptr) return;
+    uint8_t* top = framebuffer + screen_y(y) * SCREEN_WIDTH + screen_x(x);
+    for (int dy = 0; dy < zoom_; ++dy)
+        for (int dx = 0; dx < zoom_; ++dx) top[dy * SCREEN_WIDTH + dx] ^= static_cast<uint8_t>(clear_pixel(x, y, dx, dy) ^ INK_COLOUR);
 }
 
 void View::paint_all() const {

@@ -66,7 +66,23 @@ public:
     // Back to the origin at the image's top-left.
     void reset() { origin_x_ = origin_y_ = 0; }
 
+    // Turns a shown cell's look from clear to set or back by XOR, so that doing it again
+    // takes it back (a floating block shows the cells it would change this way).
+    void xor_cell_look(int image_x, int image_y) const;
+
+    // The guides, view settings that are never saved: a grid line along the top and left
+    // of every 8th or 16th cell (0: none) at zoom 2 and up, and the outline just outside
+    // the calculator's screen from the image's top-left, 131 x 64 or 131 x 80 (0: none).
+    // Both change only the look of clear cells on them. The next setting goes round.
+    int grid() const { return grid_; }
+    int screen_guide_height() const { return guide_height_; }
+    void next_grid() { grid_ = grid_ == 0 ? 8 : grid_ == 8 ? 16 : 0; }
+    void next_screen_guide() { guide_height_ = guide_height_ == 0 ? 64 : guide_height_ == 64 ? 80 : 0; }
+    static constexpr int SCREEN_GUIDE_WIDTH = 131;
+
 private:
+    // The colour of pixel (dx, dy) of a clear cell of image pixel (x, y).
+    uint8_t clear_pixel(int x, int y, int dx, int dy) const;
     // The origin moved to (x, y) as move_to would put it.
     void held_inside(int& x, int& y) const;
 
@@ -74,4 +90,6 @@ private:
     int zoom_ = DEFAULT_ZOOM;
     int origin_x_ = 0;
     int origin_y_ = 0;
+    int grid_ = 0;
+    int guide_height_ = 0;
 };

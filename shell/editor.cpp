@@ -135,6 +135,18 @@ const KeyCommand KEY_COMMANDS[] = {
     {"the pattern before", {extended(0x19)}, [](CommandContext& c, KeyCode) { previous_drawing_pattern(c.page); }},
     {"symmetry: off, mirror left-right, top-bottom, both", {extended(0x42)},
      [](CommandContext& c, KeyCode) { next_drawing_symmetry(c.page); }},
+    {"lift the ink joined to a set pixel as a block", {plain('W'), plain('w')},
+     [](CommandContext& c, KeyCode) { lift_ink_shape(c.page); }},
+    {"grid every 8 pixels, every 16, off", {extended(0x41)},
+     [](CommandContext& c, KeyCode) {
+         c.page.view().next_grid();
+         c.page.view().paint_all();
+     }},
+    {"the calculator's screen: 131 x 64, 131 x 80, off", {extended(0x44)},
+     [](CommandContext& c, KeyCode) {
+         c.page.view().next_screen_guide();
+         c.page.view().paint_all();
+     }},
     {"text (Tab: the next font)", {extended(0x14)}, [](CommandContext& c, KeyCode) { text_command(c.page); }},
     {"a region to the clipboard (Ctrl+A: the whole image)", {plain(0x03)},
      [](CommandContext& c, KeyCode) { copy_to_clipboard(c.page); }},

@@ -61,6 +61,8 @@ std::vector<std::string> help_lines() {
     lines.push_back(line_of("Enter", "stands for the left button: press, then release"));
     lines.push_back(line_of("Ctrl+A", "in a region pick: the whole image"));
     lines.push_back(line_of("X, Y, R, I", "while a block floats: mirror, flip, turn, invert"));
+    lines.push_back(line_of("D, H, A, K", "and double, halve, turn by an angle, the paste mode"));
+    lines.push_back(line_of("", "(ink, opaque, XOR); a block shows as it would drop"));
     lines.push_back(line_of("Esc", "cancel the tool or the dialog"));
 
     lines.push_back(std::string(1, HEADING) + " Settings");

@@ -19,10 +19,11 @@ static void copy_or_move(Page& page, bool move) {
     CapturedRegion block;
     if (pick_and_capture(page, block) != RegionCapture::Captured || block.block.empty()) return;
     int x, y;
-    if (float_block(page, block.block, x, y) != 0) return;
+    PasteMode mode = PasteMode::Ink;
+    if (float_block(page, block.block, x, y, {}, nullptr, &mode) != 0) return;
     if (move) page.document().fill(block.area, false);
     page.view().paint(block.area);
-    lay_block(tool_context(page), block.block, x, y, PasteMode::Ink);
+    lay_block(tool_context(page), block.block, x, y, mode);
 }
 
 void copy_block(Page& page) { copy_or_move(page, false); }
@@ -31,7 +32,8 @@ void move_block(Page& page) { copy_or_move(page, true); }
 bool drop_block(Page& page, Image& block) {
     if (block.empty()) return false;
     int x, y;
-    if (float_block(page, block, x, y) != 0) return false;
-    lay_block(tool_context(page), block, x, y, PasteMode::Ink);
+    PasteMode mode = PasteMode::Ink;
+    if (float_block(page, block, x, y, {}, nullptr, &mode) != 0) return false;
+    lay_block(tool_context(page), block, x, y, mode);
     return true;
 }

@@ -15,3 +15,6 @@ void move_block(Page& page);
 // Floats the block under the pointer, transforms and all, and paints its set cells where
 // a click drops it. False when Esc cancelled it (nothing changes).
 bool drop_block(Page& page, Image& block);
+// W: lifts the ink connected to the clicked set pixel as a floating block, its place
+// cleared, and lays it where a click drops it; Esc puts it back.
+void lift_ink_shape(Page& page);

@@ -30,18 +30,19 @@ TextPlacement place_text(Page& page, const char* text, const std::vector<TextFac
     if (fonts.empty()) return TextPlacement::CannotDraw;
     Image block;
     if (!render_from(text, fonts, current_font % fonts.size(), current_font, block)) return TextPlacement::CannotDraw;
-    std::vector<BlockTransform> done;  // to be done again on the text drawn after a Tab
+    std::vector<BlockChange> done;  // to be done again on the text drawn after a Tab
     auto next_font = [&](uint8_t code, Image& floating) {
         if (code != '\t') return;
         Image again;
         size_t used = current_font;
         if (!render_from(text, fonts, (current_font + 1) % fonts.size(), used, again)) return;
-        for (BlockTransform t : done) apply_transform(t, again);
+        for (const BlockChange& change : done) apply_transform(change, again);
         current_font = used;
         floating = std::move(again);
     };
     int x, y;
-    if (float_block(page, block, x, y, next_font, &done) != 0) return TextPlacement::Cancelled;
-    lay_block(tool_context(page), block, x, y, PasteMode::Ink);
+    PasteMode mode = PasteMode::Ink;
+    if (float_block(page, block, x, y, next_font, &done, &mode) != 0) return TextPlacement::Cancelled;
+    lay_block(tool_context(page), block, x, y, mode);
     return TextPlacement::Placed;
 }

@@ -1,0 +1,28 @@
+// W: a click on a set pixel lifts the ink connected to it (across sides and corners) as a
+// floating block, its place cleared, so one sprite leaves a sheet without its neighbours.
+#include "device/mouse.h"
+#include "image/connected.h"
+#include "tools/blocks.h"
+#include "tools/drawing_style.h"
+#include "tools/floating_block.h"
+#include "tools/placement.h"
+
+void lift_ink_shape(Page& page) {
+    BlockPlacement pick(tool_context(page), 0, 0, &SelectPointer);
+    if (run_tool(pick) == ToolEnd::Cancelled) return;
+    Document& document = page.document();
+    Rect area;
+    Image shape = connected_ink(document.image(), pick.x, pick.y, &area);
+    if (shape.empty()) return;
+    // The shape's pixels are all set: flipping them clears just them.
+    document.paste(shape, area.x, area.y, PasteMode::Xor);
+    page.view().paint(area);
+    int x, y;
+    PasteMode mode = PasteMode::Ink;
+    if (float_block(page, shape, x, y, {}, nullptr, &mode) != 0) {
+        document.paste(shape, area.x, area.y, PasteMode::Ink);  // Esc puts it back
+        page.view().paint(area);
+        return;
+    }
+    lay_block(tool_context(page), shape, x, y, mode);
+}
