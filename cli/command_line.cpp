@@ -32,9 +32,14 @@ constexpr const char* HELP_OPTIONS =
 
 constexpr const char* HELP_CONVERTER =
     "  --threshold P  a pixel darker than P percent is set (default 50)\n"
-    "  --dither       Floyd-Steinberg error diffusion instead of the threshold\n"
+    "  --dither [METHOD]  dither instead of the threshold: floyd (Floyd-Steinberg,\n"
+    "                 the default), atkinson, bayer4 or bayer8 (ordered 4 x 4, 8 x 8)\n"
     "  --fit WxH      shrink a larger image to fit inside W x H, aspect kept\n"
     "                 (area averaging), for instance --fit 131x64\n"
+    "  --fill WxH     shrink it to fill W x H, aspect kept, the overflow cut evenly\n"
+    "                 on both sides (a smaller image is cut, never enlarged)\n"
+    "  --brightness P 0 black to 100 white (default 50: as it is)\n"
+    "  --contrast P   0 all middle grey, 100 as it is (default), up to 1000\n"
     "  --invert       swap set and clear pixels\n";
 
 constexpr const char* HELP_THUMBNAIL =

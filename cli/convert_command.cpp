@@ -11,6 +11,7 @@
 
 #include "cli/usage.h"
 #include "device/clock.h"
+#include "formats/dither.h"
 #include "formats/format_table.h"
 #include "formats/grey_image.h"
 #include "formats/grob_format.h"
@@ -22,14 +23,40 @@
 namespace {
 
 constexpr long MAX_SCALE = 64;
+constexpr double MAX_CONTRAST_PERCENT = 1000;
+
+ToneOptions threshold_tone() {
+    ToneOptions tone;
+    tone.method = DitherMethod::Threshold;
+    return tone;
+}
 
 struct Arguments {
     const char* in = nullptr;
     const char* out = nullptr;
     const ImageFormat* written = nullptr;  // the output's format, by its extension
     ConvertOptions options;
+    ToneOptions tone = threshold_tone();
+    bool fitted = false, filled = false;
     long scale = 0;  // 0: not given
 };
+
+// The methods --dither names, Floyd-Steinberg when it names none.
+struct MethodName {
+    const char* name;
+    DitherMethod method;
+};
+constexpr MethodName METHOD_NAMES[] = {{"floyd", DitherMethod::FloydSteinberg},
+                                       {"atkinson", DitherMethod::Atkinson},
+                                       {"bayer4", DitherMethod::Bayer4},
+                                       {"bayer8", DitherMethod::Bayer8}};
+
+const MethodName* method_named(const char* text) {
+    if (text == nullptr) return nullptr;
+    for (const MethodName& m : METHOD_NAMES)
+        if (std::strcmp(text, m.name) == 0) return &m;
+    return nullptr;
+}
 
 int usage_error(const char* reason, const char* argument = nullptr) {
     return ::usage_error(UsageOf::Convert, argument != nullptr ? std::string(reason) + " '" + argument + "'" : reason);
@@ -79,20 +106,33 @@ int parse_arguments(int argc, char** argv, Arguments& a) {
         const char* arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (std::strcmp(arg, "--dither") == 0) {
-            a.options.dither = true;
+            const MethodName* named = method_named(value);
+            a.tone.method = named != nullptr ? named->method : DitherMethod::FloydSteinberg;
+            if (named != nullptr) ++i;
         } else if (std::strcmp(arg, "--invert") == 0) {
-            a.options.invert = true;
-        } else if (std::strcmp(arg, "--threshold") == 0) {
+            a.tone.invert = true;
+        } else if (std::strcmp(arg, "--threshold") == 0 || std::strcmp(arg, "--brightness") == 0) {
             double percent;
             if (value == nullptr || !parse_number(value, percent) || percent < 0 || percent > 100) {
-                return usage_error("--threshold needs a percentage from 0 to 100");
+                return usage_error((std::string(arg) + " needs a percentage from 0 to 100").c_str());
             }
-            a.options.threshold_percent = percent;
+            (std::strcmp(arg, "--threshold") == 0 ? a.tone.threshold_percent : a.tone.brightness_percent) = percent;
             ++i;
-        } else if (std::strcmp(arg, "--fit") == 0) {
-            if (value == nullptr || !parse_box(value, a.options.fit_width, a.options.fit_height)) {
-                return usage_error("--fit needs a box such as 131x64");
+        } else if (std::strcmp(arg, "--contrast") == 0) {
+            double percent;
+            if (value == nullptr || !parse_number(value, percent) || percent > MAX_CONTRAST_PERCENT) {
+                return usage_error("--contrast needs a percentage from 0 to 1000");
             }
+            a.tone.contrast_percent = percent;
+            ++i;
+        } else if (std::strcmp(arg, "--fit") == 0 || std::strcmp(arg, "--fill") == 0) {
+            if (value == nullptr || !parse_box(value, a.options.fit_width, a.options.fit_height)) {
+                return usage_error((std::string(arg) + " needs a box such as 131x64").c_str());
+            }
+            bool fill = std::strcmp(arg, "--fill") == 0;
+            (fill ? a.filled : a.fitted) = true;
+            if (a.fitted && a.filled) return usage_error("--fit and --fill are one or the other");
+            a.options.fill = fill;
             ++i;
         } else if (std::strcmp(arg, "--scale") == 0) {
             if (value == nullptr || !parse_whole(value, a.scale) || a.scale < 1 || a.scale > MAX_SCALE) {
@@ -156,7 +196,7 @@ bool write_output(const char* name, const std::string& bytes) {
 }  // namespace
 
 bool is_convert_option(const char* argument) {
-    for (const char* option : {"--threshold", "--dither", "--fit", "--invert", "--scale"})
+    for (const char* option : {"--threshold", "--dither", "--fit", "--fill", "--brightness", "--contrast", "--invert", "--scale"})
         if (std::strcmp(argument, option) == 0) return true;
     return false;
 }
@@ -172,8 +212,10 @@ int convert_main(int argc, char** argv) {
     ReadProgress progress = {&shown, terminal_step};
     int16_t result;
     if (FILE* in = open_image_file(a.in, result, NameMatch::Exact)) {
-        result = convert_image(in, a.options, image, facts, width, height, &progress);
+        GreyImage grey;
+        result = read_grey_image(in, a.options, grey, facts, width, height, &progress);
         dos_close(in);
+        if (result == 0 && !dither_grey(grey, a.tone, image)) result = IMAGE_NO_MEMORY;
     }
     if (shown.shown) std::fprintf(stderr, "\r                  \r");
     if (result == IMAGE_TOO_LARGE) {
@@ -181,6 +223,10 @@ int convert_main(int argc, char** argv) {
                      "veldor: %s: the result would be %ld x %ld, over an image's limits (%s); shrink it "
                      "with --fit, for instance --fit 131x64\n",
                      a.in, width, height, IMAGE_LIMITS_TEXT);
+        return 1;
+    }
+    if (result == GROB_REFUSED && !facts.reason.empty()) {
+        std::fprintf(stderr, "veldor: %s: %s\n", a.in, facts.reason.c_str());
         return 1;
     }
     if (result != 0) {

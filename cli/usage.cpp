@@ -13,7 +13,8 @@ struct ModeUsage {
 
 constexpr ModeUsage MODES[] = {
     {UsageOf::Everything, "veldor [IMAGE]"},
-    {UsageOf::Convert, "veldor --convert IN OUT [--threshold P] [--dither] [--fit WxH] [--invert]\n"
+    {UsageOf::Convert, "veldor --convert IN OUT [--threshold P] [--dither [METHOD]] [--invert]\n"
+                       "                            [--fit WxH | --fill WxH] [--brightness P] [--contrast P]\n"
                        "                            [--scale N]"},
     {UsageOf::Thumbnail, "veldor --thumbnail IN OUT [--size N]"},
     {UsageOf::Send, "veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME]"},

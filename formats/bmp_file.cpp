@@ -215,3 +215,24 @@ int16_t read_bmp_bytes(const uint8_t* bytes, size_t count, ImageFacts& facts, co
     canvas.release();
     return result;
 }
+
+namespace {
+
+int16_t read_bmp(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver) {
+    return read_picture_stream(file, facts, receiver, read_bmp_bytes, FORMAT);
+}
+
+}  // namespace
+
+const ImageFormat BMP_FORMAT = {
+    .kind = ImageKind::Bmp,
+    .name = "a BMP",
+    .variant = nullptr,
+    .extensions = {".BMP", ".DIB"},
+    .sniff = is_bmp_signature,
+    .read = read_bmp,
+    .write = nullptr,
+    .options = 0,
+    .grob = false,
+    .sendable = false,
+};

@@ -7,9 +7,15 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/bmp_file.h"
+#include "formats/gif_file.h"
 #include "formats/grob_binary.h"
 #include "formats/grob_format.h"
+#include "formats/jpeg_file.h"
+#include "formats/netpbm_file.h"
 #include "formats/png_file.h"
+#include "formats/tiff_file.h"
+#include "formats/webp_file.h"
 
 namespace {
 
@@ -18,6 +24,12 @@ constexpr const ImageFormat* FORMATS[] = {
     &TEXT_GROB_FORMAT,
     &BINARY_GROB_FORMAT,
     &PNG_FORMAT,
+    &JPEG_FORMAT,
+    &GIF_FORMAT,
+    &BMP_FORMAT,
+    &WEBP_FORMAT,
+    &TIFF_FORMAT,
+    &NETPBM_FORMAT,
 };
 
 bool of_use(const ImageFormat& format, FormatUse use) {

@@ -202,3 +202,24 @@ int16_t read_gif_frames(const uint8_t* bytes, size_t count, ImageFacts& facts, c
     d.reason = reason;
     return read_frames(d, bytes, count, facts, receiver);
 }
+
+namespace {
+
+int16_t read_gif(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver) {
+    return read_picture_stream(file, facts, receiver, read_gif_bytes, FORMAT);
+}
+
+}  // namespace
+
+const ImageFormat GIF_FORMAT = {
+    .kind = ImageKind::Gif,
+    .name = "a GIF",
+    .variant = nullptr,
+    .extensions = {".GIF"},
+    .sniff = is_gif_signature,
+    .read = read_gif,
+    .write = nullptr,
+    .options = 0,
+    .grob = false,
+    .sendable = false,
+};

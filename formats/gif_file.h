@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/image_format.h"
 #include "formats/image_rows.h"
 
 // The most frames read from one file.
 constexpr long GIF_MAX_FRAMES = 4096;
+
+// The format table's row, read only.
+extern const ImageFormat GIF_FORMAT;
 
 // True when the first bytes are "GIF87a" or "GIF89a".
 bool is_gif_signature(const uint8_t* bytes, size_t count);

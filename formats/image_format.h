@@ -43,7 +43,7 @@ struct ImageFormat {
     const char* variant;
     // The names its files end in, in any letter case, the one it is saved under first;
     // nullptr after the last. Listings show the files of every format read.
-    const char* extensions[4];
+    const char* extensions[6];
     // True when a file's first bytes are of this format. nullptr: the format of any file no
     // other row takes (its own reader then decides), or of one never told from its bytes.
     bool (*sniff)(const uint8_t* first, size_t count);

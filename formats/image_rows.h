@@ -2,6 +2,7 @@
 // header states, and the rows of grey a decoder hands on, with progress and stop as calls.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Results of a read besides 0: there is no such file, it is no image of a kind read here
 // (or broken, or over the limits), it exists and cannot be read (no permission, a read
@@ -16,13 +17,16 @@ constexpr int16_t IMAGE_TOO_LARGE = -6;
 
 // The format a file holds: one kind for each row of the format table (format_table.h),
 // which says how each is told from a file's first bytes.
-enum class ImageKind { TextGrob, BinaryGrob, Png };
+enum class ImageKind { TextGrob, BinaryGrob, Png, Jpeg, Gif, Bmp, Webp, Tiff, Netpbm };
 
-// The kind and the size a header states (a PNG's may be larger than any Image).
+// The kind and the size a header states (a PNG's may be larger than any Image), and why a
+// reader that says so refused the file (one line that names the format; empty when the
+// reader gives no reason of its own).
 struct ImageFacts {
     ImageKind kind = ImageKind::TextGrob;
     long width = 0;
     long height = 0;
+    std::string reason;
 };
 
 // Grey values run from 0 (black) to GREY_WHITE; a pixel darker than half is a set one.

@@ -166,3 +166,24 @@ int16_t read_jpeg_bytes(const uint8_t* bytes, size_t count, ImageFacts& facts, c
     delete job;
     return result;
 }
+
+namespace {
+
+int16_t read_jpeg(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver) {
+    return read_picture_stream(file, facts, receiver, read_jpeg_bytes, FORMAT);
+}
+
+}  // namespace
+
+const ImageFormat JPEG_FORMAT = {
+    .kind = ImageKind::Jpeg,
+    .name = "a JPEG",
+    .variant = nullptr,
+    .extensions = {".JPG", ".JPEG", ".JPE"},
+    .sniff = is_jpeg_signature,
+    .read = read_jpeg,
+    .write = nullptr,
+    .options = 0,
+    .grob = false,
+    .sendable = false,
+};

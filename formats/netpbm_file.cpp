@@ -209,3 +209,24 @@ int16_t read_netpbm_bytes(const uint8_t* bytes, size_t count, ImageFacts& facts,
     if (int16_t answer = receiver->begin(receiver->context, facts); answer != 0) return answer;
     return read_rows(c, h, *receiver, reason);
 }
+
+namespace {
+
+int16_t read_netpbm(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver) {
+    return read_picture_stream(file, facts, receiver, read_netpbm_bytes, FORMAT);
+}
+
+}  // namespace
+
+const ImageFormat NETPBM_FORMAT = {
+    .kind = ImageKind::Netpbm,
+    .name = "a netpbm picture",
+    .variant = nullptr,
+    .extensions = {".PBM", ".PGM", ".PPM", ".PNM", ".PAM"},
+    .sniff = is_netpbm_signature,
+    .read = read_netpbm,
+    .write = nullptr,
+    .options = 0,
+    .grob = false,
+    .sendable = false,
+};

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/image_format.h"
 #include "formats/image_rows.h"
+
+// The format table's row, read only.
+extern const ImageFormat NETPBM_FORMAT;
 
 // True when the first bytes are a netpbm magic number ("P1" to "P7").
 bool is_netpbm_signature(const uint8_t* bytes, size_t count);

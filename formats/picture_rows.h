@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -55,3 +56,18 @@ int16_t hand_canvas(const GreyRowReceiver& receiver, GreyCanvas& canvas);
 // Keeps a decoder's reason for a refusal, prefixed by the format's name, on one line of
 // printable characters (a library's message may hold anything), when there is a place for it.
 void set_reason(std::string* reason, const char* format, const char* text);
+
+// A decoder of a whole file in memory, as each picture format's is.
+using PictureDecoder = int16_t (*)(const uint8_t* bytes, size_t count, ImageFacts& facts,
+                                   const GreyRowReceiver* receiver, std::string* reason);
+
+// The largest picture file read.
+constexpr size_t PICTURE_MAX_FILE_BYTES = size_t{768} << 20;
+
+// A format table row's read through a decoder of bytes: the stream's rest taken into
+// memory (for the facts alone, its first 256 KB when they tell them), then decoded, a
+// refusal's reason kept in the facts (a file over PICTURE_MAX_FILE_BYTES is refused under
+// the format's name). 0, GROB_UNREADABLE (a read error), IMAGE_NO_MEMORY, GROB_REFUSED, or
+// the decoder's result.
+int16_t read_picture_stream(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver, PictureDecoder decoder,
+                            const char* format);

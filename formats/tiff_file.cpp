@@ -122,3 +122,24 @@ int16_t read_tiff_bytes(const uint8_t* bytes, size_t count, ImageFacts& facts, c
     TIFFClose(tiff);
     return result;
 }
+
+namespace {
+
+int16_t read_tiff(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver) {
+    return read_picture_stream(file, facts, receiver, read_tiff_bytes, FORMAT);
+}
+
+}  // namespace
+
+const ImageFormat TIFF_FORMAT = {
+    .kind = ImageKind::Tiff,
+    .name = "a TIFF",
+    .variant = nullptr,
+    .extensions = {".TIF", ".TIFF"},
+    .sniff = is_tiff_signature,
+    .read = read_tiff,
+    .write = nullptr,
+    .options = 0,
+    .grob = false,
+    .sendable = false,
+};

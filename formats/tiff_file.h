@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/image_format.h"
 #include "formats/image_rows.h"
+
+// The format table's row, read only.
+extern const ImageFormat TIFF_FORMAT;
 
 // True when the first bytes are a TIFF's (or a BigTIFF's) byte order and magic number.
 bool is_tiff_signature(const uint8_t* bytes, size_t count);

@@ -102,3 +102,24 @@ int16_t read_webp_bytes(const uint8_t* bytes, size_t count, ImageFacts& facts, c
     std::free(rgba);
     return result;
 }
+
+namespace {
+
+int16_t read_webp(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver) {
+    return read_picture_stream(file, facts, receiver, read_webp_bytes, FORMAT);
+}
+
+}  // namespace
+
+const ImageFormat WEBP_FORMAT = {
+    .kind = ImageKind::Webp,
+    .name = "a WebP",
+    .variant = nullptr,
+    .extensions = {".WEBP"},
+    .sniff = is_webp_signature,
+    .read = read_webp,
+    .write = nullptr,
+    .options = 0,
+    .grob = false,
+    .sendable = false,
+};

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/image_format.h"
 #include "formats/image_rows.h"
+
+// The format table's row, read only.
+extern const ImageFormat WEBP_FORMAT;
 
 // True when the first bytes are a RIFF container of a WebP.
 bool is_webp_signature(const uint8_t* bytes, size_t count);

@@ -272,7 +272,9 @@ int16_t load_named_image(Page& page, const char* name) {
     if (read != 0) {
         // A read stopped with Esc brings the previous image back without a message.
         if (read == GROB_NOT_OPENED) wait_after_error("ERROR - File NOT found!");
-        if (read == GROB_REFUSED || read == GROB_UNREADABLE) wait_after_error("ERROR - File NOT loaded!");
+        if (read == GROB_REFUSED || read == GROB_UNREADABLE) {
+            wait_after_error("ERROR - File NOT loaded!", facts.reason.empty() ? nullptr : facts.reason.c_str());
+        }
         if (read == IMAGE_TOO_LARGE) {
             set_text_attribute(TEXT_ATTRIBUTE);
             console_print("\r\n ERROR - File NOT loaded! ");
@@ -314,6 +316,8 @@ int16_t open_command_line_image(Page& page, const char* argument) {
         std_print("\n Error: %s is %ld x %ld, larger than an image Veldor edits (%s); veldor --convert --fit "
                   "makes a smaller copy \n",
                   shown.c_str(), facts.width, facts.height, IMAGE_LIMITS_TEXT);
+    } else if (read == GROB_REFUSED && !facts.reason.empty()) {
+        std_print("\n Error: %s: %s \n", shown.c_str(), facts.reason.c_str());
     } else if (read == GROB_REFUSED && is_picture(facts.kind, name.c_str())) {
         std_print("\n Error: %s cannot be read as an image \n", shown.c_str());
     } else if (read == GROB_REFUSED) {
