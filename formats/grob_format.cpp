@@ -85,7 +85,7 @@ public:
             line_[2 * g] = HEX_DIGITS[REVERSED_NIBBLE[bits[g] >> 4]];
             line_[2 * g + 1] = HEX_DIGITS[REVERSED_NIBBLE[bits[g] & 0x0F]];
         }
-        std::fwrite(line_.data(), 1, line_.size(), out_);
+        if (!line_.empty()) std::fwrite(line_.data(), 1, line_.size(), out_);
     }
 
     bool finish() override { return !std::ferror(out_); }
