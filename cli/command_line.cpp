@@ -225,6 +225,14 @@ std::string help_text() {
     text += wrapped("  --scale N      (" + extension_list(FormatUse::Scaled, "", " or ") +
                         " output) write each pixel as N x N",
                     OPTION_INDENT);
+    text += wrapped("  --hp49         (" + extension_list(FormatUse::Modelled, "", " or ") +
+                        " output) the HP 49/50's binary object (HPHP49-) instead of the HP 48's",
+                    OPTION_INDENT);
+    text += wrapped("  --layout L     (" + extension_list(FormatUse::Laid, "", " or ") +
+                        " output) the C array's bits: msb (rows, most significant bit leftmost, the default), "
+                        "lsb (rows, least significant bit leftmost) or pages (8 rows a byte, least significant "
+                        "bit on top)",
+                    OPTION_INDENT);
     text += HELP_THUMBNAIL;
     text += wrapped("  --send FILE    the image to send (" + files_read_text(false) + ")", OPTION_INDENT);
     text += HELP_REST;

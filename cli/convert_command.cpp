@@ -1,4 +1,4 @@
-// The converter between text GROBs, binary objects and PNG files, run from the command line.
+// The converter between the formats of the format table, run from the command line.
 #include "cli/convert_command.h"
 
 #include <unistd.h>
@@ -11,6 +11,7 @@
 
 #include "cli/usage.h"
 #include "device/clock.h"
+#include "formats/c_array.h"
 #include "formats/dither.h"
 #include "formats/format_table.h"
 #include "formats/grey_image.h"
@@ -39,6 +40,9 @@ struct Arguments {
     ToneOptions tone = threshold_tone();
     bool fitted = false, filled = false;
     long scale = 0;  // 0: not given
+    bool hp49 = false;
+    const char* layout = nullptr;  // --layout's value; nullptr: not given
+    CArrayLayout c_layout = CArrayLayout::RowsMsbFirst;
 };
 
 // The methods --dither names, Floyd-Steinberg when it names none.
@@ -139,6 +143,14 @@ int parse_arguments(int argc, char** argv, Arguments& a) {
                 return usage_error("--scale needs a whole number from 1 to 64");
             }
             ++i;
+        } else if (std::strcmp(arg, "--hp49") == 0) {
+            a.hp49 = true;
+        } else if (std::strcmp(arg, "--layout") == 0) {
+            if (value == nullptr || !c_array_layout_of_name(value, a.c_layout)) {
+                return usage_error("--layout needs msb, lsb or pages");
+            }
+            a.layout = value;
+            ++i;
         } else if (std::strncmp(arg, "--", 2) == 0) {
             return usage_error("unknown option", arg);
         } else if (a.in == nullptr) {
@@ -156,6 +168,12 @@ int parse_arguments(int argc, char** argv, Arguments& a) {
     }
     if (a.scale != 0 && (a.written->options & WRITE_SCALE) == 0) {
         return usage_error(("--scale is for a " + extension_list(FormatUse::Scaled, "", " or ") + " output").c_str());
+    }
+    if (a.hp49 && (a.written->options & WRITE_MODEL) == 0) {
+        return usage_error(("--hp49 is for a " + extension_list(FormatUse::Modelled, "", " or ") + " output").c_str());
+    }
+    if (a.layout != nullptr && (a.written->options & WRITE_LAYOUT) == 0) {
+        return usage_error(("--layout is for a " + extension_list(FormatUse::Laid, "", " or ") + " output").c_str());
     }
     return 0;
 }
@@ -196,7 +214,8 @@ bool write_output(const char* name, const std::string& bytes) {
 }  // namespace
 
 bool is_convert_option(const char* argument) {
-    for (const char* option : {"--threshold", "--dither", "--fit", "--fill", "--brightness", "--contrast", "--invert", "--scale"})
+    for (const char* option : {"--threshold", "--dither", "--fit", "--fill", "--brightness", "--contrast", "--invert",
+                               "--scale", "--hp49", "--layout"})
         if (std::strcmp(argument, option) == 0) return true;
     return false;
 }
@@ -241,6 +260,9 @@ int convert_main(int argc, char** argv) {
     Rect area = {0, 0, static_cast<int>(width), static_cast<int>(height)};
     WriteOptions options;
     if (a.scale != 0) options.scale = static_cast<int>(a.scale);
+    if (a.hp49) options.model = CalculatorModel::Hp49;
+    options.layout = a.c_layout;
+    options.file_name = a.out;
     if (!image_area_bytes(*a.written, image, area, options, bytes) || !write_output(a.out, bytes)) {
         std::fprintf(stderr, "veldor: %s: cannot be written\n", a.out);
         return 1;

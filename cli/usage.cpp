@@ -15,7 +15,7 @@ constexpr ModeUsage MODES[] = {
     {UsageOf::Everything, "veldor [IMAGE]"},
     {UsageOf::Convert, "veldor --convert IN OUT [--threshold P] [--dither [METHOD]] [--invert]\n"
                        "                            [--fit WxH | --fill WxH] [--brightness P] [--contrast P]\n"
-                       "                            [--scale N]"},
+                       "                            [--scale N] [--hp49] [--layout msb|lsb|pages]"},
     {UsageOf::Thumbnail, "veldor --thumbnail IN OUT [--size N]"},
     {UsageOf::Send, "veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME]"},
     {UsageOf::Receive, "veldor --receive [--get NAME] [--line DEVICE] [--speed BAUD]"},

@@ -25,7 +25,31 @@ uint8_t reversed(uint8_t byte) {
     return out;
 }
 
+bool encode(FILE* out, const Image& image, const WriteOptions& options) {
+    return write_c_array(out, image, c_identifier(options.file_name != nullptr ? options.file_name : "").c_str(),
+                         options.layout);
+}
+
+std::unique_ptr<RowWriter> start_c_array(FILE* out, long width, long height, const WriteOptions& options) {
+    if (width <= 0 || height <= 0) return nullptr;  // an empty array is no C
+    return start_whole_image_writer(out, width, height, options, encode);
+}
+
 }  // namespace
+
+const ImageFormat C_ARRAY_FORMAT = {
+    .kind = ImageKind::CArray,
+    .name = "a C array",
+    .variant = nullptr,
+    .extensions = {".H", ".C"},
+    .sniff = nullptr,
+    .read = nullptr,
+    .write = start_c_array,
+    .options = WRITE_LAYOUT,
+    .grob = false,
+    .sendable = false,
+    .text = true,
+};
 
 const char* c_array_layout_name(CArrayLayout layout) {
     switch (layout) {

@@ -6,14 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/image_format.h"
 #include "image/image.h"
 
-// How the pixels go into bytes. A set pixel is a 1 bit; bits past the image are 0.
-enum class CArrayLayout {
-    RowsMsbFirst,  // rows of (width + 7) / 8 bytes, the leftmost pixel in bit 7 (Adafruit GFX's drawBitmap)
-    RowsLsbFirst,  // the same with the leftmost pixel in bit 0 (XBM, u8g2's drawXBM)
-    Pages,         // pages of 8 rows, a byte a column, the top pixel in bit 0 (an SSD1306's buffer)
-};
+// The format's row: C text saved under ".H" and ".C", in the options' layout, named after
+// the file; only written.
+extern const ImageFormat C_ARRAY_FORMAT;
 
 // The layout's short name ("msb", "lsb", "pages") and the layout of one, false for another.
 const char* c_array_layout_name(CArrayLayout layout);

@@ -8,14 +8,18 @@
 #include <vector>
 
 #include "formats/bmp_file.h"
+#include "formats/c_array.h"
 #include "formats/gif_file.h"
 #include "formats/grob_binary.h"
 #include "formats/grob_format.h"
+#include "formats/grob_program.h"
 #include "formats/jpeg_file.h"
 #include "formats/netpbm_file.h"
+#include "formats/pbm_file.h"
 #include "formats/png_file.h"
 #include "formats/tiff_file.h"
 #include "formats/webp_file.h"
+#include "formats/xbm_file.h"
 
 namespace {
 
@@ -30,6 +34,10 @@ constexpr const ImageFormat* FORMATS[] = {
     &WEBP_FORMAT,
     &TIFF_FORMAT,
     &NETPBM_FORMAT,
+    &GROB_PROGRAM_FORMAT,
+    &XBM_FORMAT,
+    &PBM_FORMAT,
+    &C_ARRAY_FORMAT,
 };
 
 bool of_use(const ImageFormat& format, FormatUse use) {
@@ -37,6 +45,8 @@ bool of_use(const ImageFormat& format, FormatUse use) {
     case FormatUse::Read: return format.read != nullptr;
     case FormatUse::Written: return format.write != nullptr;
     case FormatUse::Scaled: return format.write != nullptr && (format.options & WRITE_SCALE) != 0;
+    case FormatUse::Modelled: return format.write != nullptr && (format.options & WRITE_MODEL) != 0;
+    case FormatUse::Laid: return format.write != nullptr && (format.options & WRITE_LAYOUT) != 0;
     }
     return false;
 }
@@ -84,6 +94,8 @@ std::vector<const char*> format_extensions(FormatUse use) {
         if (!of_use(*format, use)) continue;
         for (const char* extension : format->extensions) {
             if (extension == nullptr) break;
+            // A name of this extension that an earlier row writes is no file of this one.
+            if (use != FormatUse::Read && first_of_name(extension, true) != format) continue;
             auto same = [&](const char* other) { return std::strcmp(other, extension) == 0; };
             if (std::none_of(extensions.begin(), extensions.end(), same)) extensions.push_back(extension);
         }

@@ -31,10 +31,12 @@ const ImageFormat* writer_for_name(const char* name);
 // The first format of the name's extension, read or written, or nullptr.
 const ImageFormat* format_for_name(const char* name);
 
-// Which rows a list of extensions is made of.
-enum class FormatUse { Read, Written, Scaled };
+// Which rows a list of extensions is made of: those read, written, or written with the
+// option of a scale, a calculator model or a bit layout.
+enum class FormatUse { Read, Written, Scaled, Modelled, Laid };
 
-// The distinct extensions of the rows of that use, in the table's order.
+// The distinct extensions of the rows of that use, in the table's order (for a use that
+// writes, only those each row is the writer of).
 std::vector<const char*> format_extensions(FormatUse use);
 
 // The distinct extensions of the rows of that use, each after the prefix, joined by ", " and

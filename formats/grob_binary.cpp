@@ -1,4 +1,5 @@
-// Reading the calculator's binary GROB objects: a header, four 20-bit fields, packed rows.
+// The calculator's binary GROB objects, read and written: a header, four 20-bit fields
+// (five nibbles each, two nibbles a byte, the low one first), packed rows.
 #include "formats/grob_binary.h"
 
 #include <cstring>
@@ -30,19 +31,39 @@ int16_t read_binary_grob(FILE* file, ImageFacts& facts, const GreyRowReceiver* r
     return read_binary_grob_rows(file, width, height, *receiver);
 }
 
+// Bit 7 of an Image's byte is its leftmost pixel; bit 0 of the object's is.
+uint8_t reversed(uint8_t byte) {
+    uint8_t out = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (byte & (1 << bit)) out = static_cast<uint8_t>(out | 0x80 >> bit);
+    return out;
+}
+
+long object_length(long width, long height) { return SIZE_FIELDS_NIBBLES + 2 * ((width + 7) / 8) * height; }
+long object_length(const Image& image) { return object_length(image.width(), image.height()); }
+
+bool encode(FILE* out, const Image& image, const WriteOptions& options) {
+    return write_hp_object(out, image, options.model);
+}
+
+std::unique_ptr<RowWriter> start_hp_object(FILE* out, long width, long height, const WriteOptions& options) {
+    if (object_length(width, height) > HP_OBJECT_MAX_LENGTH) return nullptr;
+    return start_whole_image_writer(out, width, height, options, encode);
+}
+
 }  // namespace
 
 // Binary objects come from the calculator (a backup, a binary transfer) under any name; Veldor
-// keeps a received GROB as a ".GRO" file, and reads one but does not write this form.
+// keeps a received GROB as a ".GRO" file, and saves this form under ".HP".
 const ImageFormat BINARY_GROB_FORMAT = {
     .kind = ImageKind::BinaryGrob,
     .name = "the calculator's binary object",
     .variant = "binary",
-    .extensions = {".GRO"},
+    .extensions = {".HP", ".GRO"},
     .sniff = sniff_binary_grob,
     .read = read_binary_grob,
-    .write = nullptr,
-    .options = 0,
+    .write = start_hp_object,
+    .options = WRITE_MODEL,
     .grob = true,
     .sendable = false,
 };
@@ -86,4 +107,30 @@ int16_t read_binary_grob_rows(FILE* file, long width, long height, const GreyRow
         receiver.row(receiver.context, r, grey.data());
     }
     return 0;
+}
+
+bool fits_hp_object(const Image& image) { return object_length(image) <= HP_OBJECT_MAX_LENGTH; }
+
+bool write_hp_object(FILE* stream, const Image& image, CalculatorModel model) {
+    if (!fits_hp_object(image)) return false;
+    std::fputs(model == CalculatorModel::Hp48 ? "HPHP48-X" : "HPHP49-C", stream);
+    // Four fields of five nibbles are twenty nibbles, ten whole bytes.
+    const long fields[4] = {GROB_PROLOGUE, object_length(image), image.height(), image.width()};
+    uint8_t head[10] = {};
+    for (int n = 0; n < 20; ++n) {
+        auto nibble = static_cast<uint8_t>((fields[n / 5] >> (4 * (n % 5))) & 0xF);
+        head[n / 2] = static_cast<uint8_t>(head[n / 2] | (n % 2 == 0 ? nibble : nibble << 4));
+    }
+    std::fwrite(head, 1, sizeof head, stream);
+    std::vector<uint8_t> row(static_cast<size_t>(image.stride()));
+    for (int y = 0; y < image.height(); ++y) {
+        const uint8_t* bits = image.row(y);
+        for (int i = 0; i < image.stride(); ++i) row[i] = reversed(bits[i]);
+        std::fwrite(row.data(), 1, row.size(), stream);
+    }
+    return true;
+}
+
+CalculatorModel hp_object_model(const uint8_t* first, size_t count) {
+    return count >= 7 && std::memcmp(first, "HPHP49-", 7) == 0 ? CalculatorModel::Hp49 : CalculatorModel::Hp48;
 }

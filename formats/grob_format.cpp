@@ -136,6 +136,7 @@ const ImageFormat TEXT_GROB_FORMAT = {
     .options = 0,
     .grob = true,
     .sendable = true,
+    .text = true,
 };
 
 void write_grob(FILE* stream, const Image& image, Rect area) { write_image_area(TEXT_GROB_FORMAT, stream, image, area); }

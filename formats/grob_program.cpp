@@ -6,6 +6,31 @@
 
 #include "formats/grob_format.h"
 
+namespace {
+
+bool encode(FILE* out, const Image& image, const WriteOptions&) { return write_grob_program(out, image); }
+
+std::unique_ptr<RowWriter> start_grob_program(FILE* out, long width, long height, const WriteOptions& options) {
+    return start_whole_image_writer(out, width, height, options, encode);
+}
+
+}  // namespace
+
+// A program, not a GROB: the calculator takes it as text, and Veldor does not read it.
+const ImageFormat GROB_PROGRAM_FORMAT = {
+    .kind = ImageKind::GrobProgram,
+    .name = "a program that shows the image",
+    .variant = nullptr,
+    .extensions = {".PRG"},
+    .sniff = nullptr,
+    .read = nullptr,
+    .write = start_grob_program,
+    .options = 0,
+    .grob = false,
+    .sendable = false,
+    .text = true,
+};
+
 bool write_grob_program(FILE* stream, const Image& image) {
     std::string grob = grob_bytes(image);
     if (grob.size() < GROB_PREAMBLE_BYTES) return false;

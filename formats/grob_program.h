@@ -3,7 +3,11 @@
 #pragma once
 #include <cstdio>
 
+#include "formats/image_format.h"
 #include "image/image.h"
+
+// The format's row: saved under ".PRG"; only written.
+extern const ImageFormat GROB_PROGRAM_FORMAT;
 
 // The header line: translation mode 3, so that the program's brackets are "\<<" and "\>>".
 constexpr char GROB_PROGRAM_HEADER[] = "%%HP: T(3)A(D)F(.);\r\n";

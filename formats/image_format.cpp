@@ -34,6 +34,37 @@ void area_row_bits(const Image& image, Rect area, int r, uint8_t* bits) {
     }
 }
 
+namespace {
+
+class WholeImageWriter final : public RowWriter {
+public:
+    WholeImageWriter(FILE* out, const WriteOptions& options, WholeImageEncoder encode)
+        : out_(out), options_(options), encode_(encode) {}
+    Image image;
+
+    void row(const uint8_t* bits) override {
+        if (next_ < image.height()) std::memcpy(image.row(next_), bits, static_cast<size_t>(image.stride()));
+        ++next_;
+    }
+    bool finish() override { return encode_(out_, image, options_); }
+
+private:
+    FILE* out_;
+    WriteOptions options_;
+    WholeImageEncoder encode_;
+    int next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RowWriter> start_whole_image_writer(FILE* out, long width, long height, const WriteOptions& options,
+                                                    WholeImageEncoder encode) {
+    std::unique_ptr<WholeImageWriter> writer(new (std::nothrow) WholeImageWriter(out, options, encode));
+    if (writer == nullptr) return nullptr;
+    if (width > 0 && height > 0 && !writer->image.create(static_cast<int>(width), static_cast<int>(height))) return nullptr;
+    return writer;
+}
+
 bool write_image_area(const ImageFormat& format, FILE* out, const Image& image, Rect area,
                       const WriteOptions& options) {
     if (format.write == nullptr) return false;

@@ -16,11 +16,29 @@ constexpr size_t FORMAT_SNIFF_BYTES = 16;
 
 // The options a writer may be given; a row takes those its `options` names, and the rest
 // stay at their defaults for it. (A format's own choices, such as a bit layout, go here.)
+// Which calculator a binary object's header names: the HP 48 series, or the HP 49G, 49g+,
+// 48gII and 50g, which take an object only under their own header.
+enum class CalculatorModel { Hp48, Hp49 };
+
+// How a C array's bytes hold the pixels. A set pixel is a 1 bit; bits past the image are 0.
+enum class CArrayLayout {
+    RowsMsbFirst,  // rows of (width + 7) / 8 bytes, the leftmost pixel in bit 7 (Adafruit GFX's drawBitmap)
+    RowsLsbFirst,  // the same with the leftmost pixel in bit 0 (XBM, u8g2's drawXBM)
+    Pages,         // pages of 8 rows, a byte a column, the top pixel in bit 0 (an SSD1306's buffer)
+};
+
 struct WriteOptions {
     int scale = 1;  // each pixel written as scale x scale
+    CalculatorModel model = CalculatorModel::Hp48;
+    CArrayLayout layout = CArrayLayout::RowsMsbFirst;
+    // The file's name, which text in a programming language takes its identifier from
+    // (nullptr: "image").
+    const char* file_name = nullptr;
 };
 enum WriteOption : uint32_t {
     WRITE_SCALE = 1u << 0,
+    WRITE_MODEL = 1u << 1,
+    WRITE_LAYOUT = 1u << 2,
 };
 
 // A file being written a row at a time, top first. A row is the image's width in pixels,
@@ -58,7 +76,15 @@ struct ImageFormat {
     uint32_t options;  // the WriteOptions its writer takes
     bool grob;         // one of the calculator's own forms of a graphics object
     bool sendable;     // the calculator takes the file as it is: a send carries its bytes
+    bool text = false;  // its files are text, as the desktop's clipboard carries
 };
+
+// A writer for a format made from the whole image at once: it gathers the rows into an image
+// (of no pixels for a side of 0), and at finish hands it with the options to encode, which
+// writes the file to the stream. nullptr when the image's memory cannot be had.
+using WholeImageEncoder = bool (*)(FILE* out, const Image& image, const WriteOptions& options);
+std::unique_ptr<RowWriter> start_whole_image_writer(FILE* out, long width, long height, const WriteOptions& options,
+                                                    WholeImageEncoder encode);
 
 // Writes the area of the image (pixels outside the image clear; a side below 0 taken as
 // 0) in the format to the stream: true when the whole file was made.

@@ -17,7 +17,7 @@ constexpr int16_t IMAGE_TOO_LARGE = -6;
 
 // The format a file holds: one kind for each row of the format table (format_table.h),
 // which says how each is told from a file's first bytes.
-enum class ImageKind { TextGrob, BinaryGrob, Png, Jpeg, Gif, Bmp, Webp, Tiff, Netpbm };
+enum class ImageKind { TextGrob, BinaryGrob, Png, Jpeg, Gif, Bmp, Webp, Tiff, Netpbm, GrobProgram, Xbm, Pbm, CArray };
 
 // The kind and the size a header states (a PNG's may be larger than any Image), and why a
 // reader that says so refused the file (one line that names the format; empty when the

@@ -3,7 +3,11 @@
 #pragma once
 #include <cstdio>
 
+#include "formats/image_format.h"
 #include "image/image.h"
+
+// The format's row: saved under ".XBM", named after the file; only written.
+extern const ImageFormat XBM_FORMAT;
 
 // Writes to a stream opened "wb" "#define NAME_width W", "#define NAME_height H" and
 // "static unsigned char NAME_bits[] = { ... };", the name a C identifier. False, writing

@@ -20,6 +20,7 @@
 #include "pc/dos_files.h"
 #include "pc/machine.h"
 #include "shell/banner.h"
+#include "shell/save_format.h"
 #include "shell/text_screen.h"
 #include "shell/undo.h"
 #include "tools/region.h"
@@ -38,13 +39,20 @@ int file_width = 0, file_height = 0;
 // another folder): the first save asks before it writes there.
 bool file_confirmed = true;
 int save_failure = 0;  // why the last save of the file failed, as errno
+// The form the file is written in again (its calculator, its layout), as last saved or read.
+WriteOptions file_options;
 
-void keep_file(const char* name, int width, int height) {
+void keep_file(const char* name, int width, int height, const WriteOptions& options) {
     document_file = name;
     file_width = width;
     file_height = height;
     file_confirmed = true;
+    file_options = options;
+    file_options.file_name = nullptr;
 }
+
+// A file opened or restored is written again in the form it has.
+void keep_file(const char* name, int width, int height) { keep_file(name, width, height, write_options_of_file(name)); }
 
 // True when the named file lies in the current folder.
 bool in_current_folder(const std::string& name) {
@@ -187,9 +195,12 @@ int16_t save_region(Page& page) {
     char name[FILE_NAME_SIZE];
     bool named = false;
     if (!ask_save_name(name, named)) return 0;  // Esc or an empty name: nothing is written
+    WriteOptions options;
+    if (named && !ask_write_options(name, options)) return 0;
+    options.file_name = name;
     // The file is made in memory first, so that one that cannot be made is never half written.
     std::string bytes;
-    bool encoded = named && image_area_bytes(format_to_save(name), picked.block, region, WriteOptions{}, bytes);
+    bool encoded = named && image_area_bytes(format_to_save(name), picked.block, region, options, bytes);
     FILE* file = encoded ? dos_open(name, "wb") : nullptr;
     bool saved = false;
     int failure = !named ? ENAMETOOLONG : !encoded ? ENOMEM : errno;
@@ -201,7 +212,7 @@ int16_t save_region(Page& page) {
     if (saved) {
         show_file_name(name);
         undo_note_saved(page, picked.area);
-        if (picked.area == page.document().bounds()) keep_file(name, picked.area.width, picked.area.height);
+        if (picked.area == page.document().bounds()) keep_file(name, picked.area.width, picked.area.height, options);
     } else {
         wait_after_error("ERROR - File NOT saved!", failure_cause(failure).c_str());
     }
@@ -332,6 +343,8 @@ int16_t open_command_line_image(Page& page, const char* argument) {
 
 const char* document_file_name() { return document_file.c_str(); }
 
+const WriteOptions& document_write_options() { return file_options; }
+
 void forget_document_file() {
     keep_file("", 0, 0);
     shown_file.clear();
@@ -344,10 +357,12 @@ void take_document_file(const char* name, int width, int height) {
     machine_set_document_name(name);
 }
 
-bool write_image_file(const char* name, const Image& image) {
+bool write_image_file(const char* name, const Image& image, const WriteOptions& form) {
+    WriteOptions options = form;
+    options.file_name = name;
     // The file is made in memory first, so that one that cannot be made is never half written.
     std::string bytes;
-    if (!image_area_bytes(format_to_save(name), image, image.bounds(), WriteOptions{}, bytes)) {
+    if (!image_area_bytes(format_to_save(name), image, image.bounds(), options, bytes)) {
         if (errno == 0) errno = ENOMEM;  // the callers clear errno: a cause the encoder left stays
         return false;
     }
@@ -358,10 +373,10 @@ bool write_image_file(const char* name, const Image& image) {
 }
 
 // A save of the part went well: the document is kept in that file.
-static void note_document_saved(Page& page, const char* name, Rect part) {
+static void note_document_saved(Page& page, const char* name, Rect part, const WriteOptions& options) {
     show_file_name(name);
     undo_note_saved(page, part);
-    keep_file(name, part.width, part.height);
+    keep_file(name, part.width, part.height, options);
 }
 
 int16_t save_document_as(Page& page) {
@@ -372,13 +387,15 @@ int16_t save_document_as(Page& page) {
     char name[FILE_NAME_SIZE];
     bool named = false;
     if (!ask_save_name(name, named)) return -1;  // Esc or an empty name: nothing is written
+    WriteOptions options;
+    if (named && !ask_write_options(name, options)) return -1;
     errno = 0;
-    if (!named || !write_image_file(name, page.document().image())) {
+    if (!named || !write_image_file(name, page.document().image(), options)) {
         int failure = !named ? ENAMETOOLONG : errno;
         wait_after_error("ERROR - File NOT saved!", failure_cause(failure).c_str());
         return -1;
     }
-    note_document_saved(page, name, page.document().bounds());
+    note_document_saved(page, name, page.document().bounds(), options);
     return 0;
 }
 
@@ -394,11 +411,12 @@ SaveResult save_document_again(Page& page) {
         return SaveResult::Failed;
     }
     errno = 0;
-    if (!write_image_file(name.c_str(), image.empty() ? document.image() : image)) {
+    const WriteOptions options = file_options;
+    if (!write_image_file(name.c_str(), image.empty() ? document.image() : image, options)) {
         save_failure = errno != 0 ? errno : EIO;
         return SaveResult::Failed;
     }
-    note_document_saved(page, name.c_str(), part);
+    note_document_saved(page, name.c_str(), part, options);
     return SaveResult::Saved;
 }
 

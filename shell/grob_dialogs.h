@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "canvas/canvas.h"
+#include "formats/image_format.h"
 #include "image/image.h"
 #include "shell/file_listing.h"
 
@@ -43,6 +44,10 @@ int16_t open_command_line_image(Page& page, const char* argument);
 // is none): where Ctrl+S saves it again.
 const char* document_file_name();
 
+// The form the document's file is written in again (file_name unset): as it was saved, or as
+// the file opened had it.
+const WriteOptions& document_write_options();
+
 // The document stands for no file any more (a new image).
 void forget_document_file();
 
@@ -51,9 +56,10 @@ void forget_document_file();
 // when the file is not in the current folder (see save_document_confirmed).
 void take_document_file(const char* name, int width, int height);
 
-// Writes an image to a file, as a PNG when the name ends in ".PNG", else as a GROB. True when
-// the whole file was written; an existing file is replaced only then.
-bool write_image_file(const char* name, const Image& image);
+// Writes an image to a file in the format of the name's extension (a text GROB for a name of
+// none), in the form the options give. True when the whole file was written; an existing file
+// is replaced only then.
+bool write_image_file(const char* name, const Image& image, const WriteOptions& options = {});
 
 // Ctrl+S with a file known: writes the document there with no question, at the size the
 // file had (grown to hold every set pixel, within the document). On success the image

@@ -6,9 +6,11 @@
 
 #include "canvas/page.h"
 #include "device/console.h"
+#include "formats/format_table.h"
 #include "formats/grob_format.h"
 #include "formats/image_reader.h"
 #include "services/clipboard.h"
+#include "shell/grob_dialogs.h"
 #include "shell/text_screen.h"
 #include "tools/blocks.h"
 #include "tools/region.h"
@@ -73,7 +75,18 @@ void copy_to_clipboard(Page& page) {
         say(page, "Not enough memory to copy the region.");
         return;
     }
-    const std::string bytes = grob_bytes(block, Rect{0, 0, area.width, area.height});  // what F2 would save
+    std::string bytes;
+    // The whole image goes in the text form of its file (a C array, an X bitmap) where it has
+    // one; anything else as the text GROB F2 would save.
+    const char* file = document_file_name();
+    const ImageFormat* format = writer_for_name(file);
+    if (area == page.document().bounds() && format != nullptr && format->text) {
+        WriteOptions options = document_write_options();
+        options.file_name = file;
+        image_area_bytes(*format, block, block.bounds(), options, bytes);
+    } else {
+        bytes = grob_bytes(block, Rect{0, 0, area.width, area.height});
+    }
     if (bytes.empty() || !clipboard_write(bytes)) say(page, "The clipboard cannot be written.");
 }
 

@@ -8,9 +8,14 @@
 
 #include "cli/convert_command.h"
 #include "cli/usage.h"
+#include "formats/c_array.h"
 #include "formats/grey_image.h"
+#include "formats/grob_binary.h"
 #include "formats/grob_format.h"
+#include "formats/grob_program.h"
+#include "formats/pbm_file.h"
 #include "formats/png_file.h"
+#include "formats/xbm_file.h"
 #include "grobfile/image_files.h"
 #include "pc/dos_files.h"
 #include "tests/png_fixtures.h"
@@ -182,6 +187,39 @@ TEST(ConvertMain, WritesWhatASaveWritesOrAOneBitPngScaled) {
     EXPECT_EQ(read_file_bytes("FIT.GRO").substr(26, 6), "64 64 ");
 }
 
+TEST(ConvertMain, EachOutputsExtensionChoosesItsWriterAndTheOptionsReachIt) {
+    ScratchDir dir;
+    const std::vector<std::string> picture = {"#.........", "...#.....#"};
+    write_picture("IN.GRO", picture);
+    const Image image = image_of_picture(picture);
+    auto bytes_of = [](const std::function<bool(FILE*)>& write) { return written_bytes(write); };
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, "OUT.HP", bytes_of([&](FILE* f) { return write_hp_object(f, image, CalculatorModel::Hp48); })},
+        {{"--hp49"}, "out.hp", bytes_of([&](FILE* f) { return write_hp_object(f, image, CalculatorModel::Hp49); })},
+        {{}, "SHOW.PRG", bytes_of([&](FILE* f) { return write_grob_program(f, image); })},
+        {{}, "my-logo.xbm", bytes_of([&](FILE* f) { return write_xbm(f, image, "my_logo"); })},
+        {{}, "OUT.PBM", bytes_of([&](FILE* f) { return write_pbm(f, image); })},
+        {{}, "sprite.h", bytes_of([&](FILE* f) { return write_c_array(f, image, "sprite", CArrayLayout::RowsMsbFirst); })},
+        {{"--layout", "lsb"}, "sprite.C", bytes_of([&](FILE* f) { return write_c_array(f, image, "sprite", CArrayLayout::RowsLsbFirst); })},
+        {{"--layout", "pages"}, "2x.h", bytes_of([&](FILE* f) { return write_c_array(f, image, "_2x", CArrayLayout::Pages); })},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"IN.GRO", c.out};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome r = convert(args);
+        EXPECT_EQ(r.code, 0) << c.out << ": " << r.err;
+        EXPECT_EQ(read_file_bytes(c.out), c.expected) << c.out;
+    }
+    // The binary object reads back, under the name it was written with.
+    EXPECT_EQ(convert({"out.hp", "BACK.GRO"}).code, 0);
+    EXPECT_EQ(read_file_bytes("BACK.GRO"), read_file_bytes("IN.GRO"));
+}
+
 TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
     ScratchDir dir;
     write_picture("IN.GRO", {"#."});
@@ -198,10 +236,14 @@ TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
     const std::vector<Case> cases = {
         {{}, 2, "an input and an output"},
         {{"IN.GRO"}, 2, "an input and an output"},
-        {{"IN.GRO", "OUT.txt"}, 2, "must end in .GRO or .PNG"},
-        {{"IN.GRO", "OUT"}, 2, "must end in .GRO or .PNG"},
+        {{"IN.GRO", "OUT.txt"}, 2, "must end in .GRO, .HP, .PNG, .PRG, .XBM, .PBM, .H or .C"},
+        {{"IN.GRO", "OUT"}, 2, "must end in .GRO, .HP, .PNG, .PRG, .XBM, .PBM, .H or .C"},
         {{"IN.GRO", "OUT.GRO", "--scale", "2"}, 2, "--scale is for a .PNG output"},
         {{"IN.GRO", "OUT.PNG", "--scale", "0"}, 2, "--scale needs"},
+        {{"IN.GRO", "OUT.GRO", "--hp49"}, 2, "--hp49 is for a .HP output"},
+        {{"IN.GRO", "OUT.PNG", "--layout", "lsb"}, 2, "--layout is for a .H or .C output"},
+        {{"IN.GRO", "OUT.H", "--layout", "LSB"}, 2, "--layout needs msb, lsb or pages"},
+        {{"IN.GRO", "OUT.H", "--layout"}, 2, "--layout needs msb, lsb or pages"},
         {{"IN.GRO", "OUT.PNG", "--scale"}, 2, "--scale needs"},
         {{"IN.GRO", "OUT.PNG", "--threshold", "101"}, 2, "--threshold needs"},
         {{"IN.GRO", "OUT.PNG", "--threshold", "half"}, 2, "--threshold needs"},

@@ -37,6 +37,8 @@ TEST(FormatTable, ASaveTakesTheWriterOfItsNamesExtensionInAnyLetterCase) {
     } cases[] = {
         {"FROG.GRO", ".GRO"},   {"frog.gro", ".GRO"},     {"Frog.PnG", ".PNG"}, {"frog.png.gro", ".GRO"},
         {"frog.gro.png", ".PNG"}, {"frog.txt", nullptr}, {"frog", nullptr},    {"frogpng", nullptr},
+        {"FROG.HP", ".HP"},     {"frog.prg", ".PRG"},     {"frog.Xbm", ".XBM"}, {"frog.pbm", ".PBM"},
+        {"frog.h", ".H"},       {"frog.c", ".H"},         {"frog.hp.c", ".H"},  {"frog.hpp", nullptr},
     };
     for (const Case& c : cases) {
         const ImageFormat* format = writer_for_name(c.name);

@@ -363,14 +363,14 @@ TEST(ListGrobFiles, ManyLongNamesShowAScreenAtATimeUnderTheHeadingWithNoEntryCut
 
         std::vector<std::string> pages;
         for (const std::string& screen : script_waiting_screens())
-            if (screen.find("Directory listing of *.GRO and *.PNG") != std::string::npos) pages.push_back(screen);
+            if (screen.find("Directory listing of *.GRO, *.HP and *.PNG") != std::string::npos) pages.push_back(screen);
         // 200 entries two to a line (each wider than a column) are 100 lines, 15 to a full page.
         ASSERT_EQ(pages.size(), escape ? 2u : 7u);
         std::map<std::string, int> seen;
         for (size_t p = 0; p < pages.size(); ++p) {
             std::vector<std::string> rows = rows_of(pages[p]);
             EXPECT_NE(rows[1].find("LOAD from"), std::string::npos) << "page " << p;
-            EXPECT_NE(rows[3].find("Directory listing of *.GRO and *.PNG"), std::string::npos) << "page " << p;
+            EXPECT_NE(rows[3].find("Directory listing of *.GRO, *.HP and *.PNG"), std::string::npos) << "page " << p;
             bool last = p + 1 == pages.size();
             EXPECT_EQ(pages[p].find("-- more --") != std::string::npos, !last) << "page " << p;
             EXPECT_EQ(pages[p].find("Name of file:") != std::string::npos, last) << "page " << p;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/calculator_object.h"
-#include "formats/hp_object.h"
+#include "formats/grob_binary.h"
 #include "formats/image_reader.h"
 #include "tests/test_support.h"
 

@@ -64,7 +64,7 @@ err="$(run --no-such-option 2>&1 >/dev/null)"; status=$?
 
 # The help and the manual name the same options, variables and command keys.
 manual="$(MANWIDTH=200 man -l "$prefix/share/man/man1/veldor.1" 2>/dev/null)"
-names() { grep -oE -- '(--[a-z][a-z-]*|VELDOR_[A-Z0-9_]+|\b(Alt|Ctrl)\+[A-Za-z]+|\bF[0-9]{1,2}\b)' | sort -u; }
+names() { grep -oE -- '(--[a-z][a-z0-9-]*|VELDOR_[A-Z0-9_]+|\b(Alt|Ctrl)\+[A-Za-z]+|\bF[0-9]{1,2}\b)' | sort -u; }
 help_names="$(names <<<"$help")"
 manual_names="$(names <<<"$manual")"
 [[ "$help_names" == "$manual_names" ]] ||
@@ -76,7 +76,7 @@ readme_keys="$(sed -n '/^## Keys and mouse/,/^## /p' "$prefix/share/doc/veldor/R
 help_keys="$(keys <<<"$help")"
 [[ -n "$readme_keys" && "$readme_keys" == "$help_keys" ]] ||
   fail "the README's keys table and --help name different keys:"$'\n'"$(diff <(echo "$readme_keys") <(echo "$help_keys"))"
-for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
+for option in $(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
   err="$(run "$option" 2>&1 >/dev/null </dev/null)"
   [[ "$err" != *"unknown option"* ]] || fail "--help names $option, which the program refuses as unknown"
 done

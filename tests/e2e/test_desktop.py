@@ -172,7 +172,7 @@ class Listing(DesktopTest):
             shown_first = rows[first_row]
             self.keep(v, "listing-page-%d" % (page + 1))
             self.assertIn("LOAD from", rows[1])
-            self.assertIn("Directory listing of *.GRO and *.PNG", rows[3])
+            self.assertIn("Directory listing of *.GRO, *.HP and *.PNG", rows[3])
             for row in rows:
                 for match in re.finditer(r"calculator_screen_\d*", row):
                     self.assertEqual(len(match.group()), 21, "a name cut at the line's end: %r" % row)
