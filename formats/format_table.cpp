@@ -44,6 +44,7 @@ bool of_use(const ImageFormat& format, FormatUse use) {
     switch (use) {
     case FormatUse::Read: return format.read != nullptr;
     case FormatUse::Written: return format.write != nullptr;
+    case FormatUse::Edited: return format.read != nullptr && format.write != nullptr;
     case FormatUse::Scaled: return format.write != nullptr && (format.options & WRITE_SCALE) != 0;
     case FormatUse::Modelled: return format.write != nullptr && (format.options & WRITE_MODEL) != 0;
     case FormatUse::Laid: return format.write != nullptr && (format.options & WRITE_LAYOUT) != 0;

@@ -31,9 +31,10 @@ const ImageFormat* writer_for_name(const char* name);
 // The first format of the name's extension, read or written, or nullptr.
 const ImageFormat* format_for_name(const char* name);
 
-// Which rows a list of extensions is made of: those read, written, or written with the
-// option of a scale, a calculator model or a bit layout.
-enum class FormatUse { Read, Written, Scaled, Modelled, Laid };
+// Which rows a list of extensions is made of: those read, written, both read and written
+// (the editor's own), or written with the option of a scale, a calculator model or a bit
+// layout.
+enum class FormatUse { Read, Written, Edited, Scaled, Modelled, Laid };
 
 // The distinct extensions of the rows of that use, in the table's order (for a use that
 // writes, only those each row is the writer of).

@@ -99,10 +99,11 @@ void show_listing_pages(const std::vector<std::string>& lines, bool to_standard_
 
 void list_grob_files() {
     set_text_attribute(LISTING_ATTRIBUTE);
-    // The editor's own formats by name; the pictures only read (JPEG, GIF, ...) are too many
-    // names for one line, and are listed with them all the same.
-    bool pictures = format_extensions(FormatUse::Read).size() > format_extensions(FormatUse::Written).size();
-    console_print("\r\n\r\n Directory listing of %s%s \r\n", extension_list(FormatUse::Written, "*", " and ").c_str(),
+    // The editor's own formats (read and written) by name; the pictures only read (JPEG, GIF,
+    // ...) are too many names for one line, and are listed with them all the same. Formats
+    // only written (C arrays, ...) are not listed.
+    bool pictures = format_extensions(FormatUse::Read).size() > format_extensions(FormatUse::Edited).size();
+    console_print("\r\n\r\n Directory listing of %s%s \r\n", extension_list(FormatUse::Edited, "*", " and ").c_str(),
                   pictures ? ", with pictures" : "");
     set_text_attribute(TEXT_ATTRIBUTE);
     // Every format's files in one order by name; only the default format's lose their

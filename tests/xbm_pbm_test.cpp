@@ -1,6 +1,7 @@
 // X bitmaps and raw PBM files: their bytes, and ImageMagick reading them to the same pixels.
 #include <gtest/gtest.h>
 
+#include "formats/image_reader.h"
 #include "formats/pbm_file.h"
 #include "formats/xbm_file.h"
 #include "tests/test_support.h"
@@ -54,6 +55,16 @@ TEST(Xbm, TheBytesAreTheRowsWithTheLeftmostPixelInBitZero) {
 TEST(Pbm, TheBytesAreTheRowsWithTheLeftmostPixelInBitSeven) {
     std::string bytes = written_bytes([](FILE* out) { return write_pbm(out, image_of_picture(SMALL)); });
     EXPECT_EQ(bytes, std::string("P4\n10 2\n\x82\x00\xff\x40", 12));
+}
+
+TEST(Pbm, TheEditorsReaderReadsThePixelsBack) {
+    for (const std::vector<std::string>& picture : {asymmetric_picture(), SMALL}) {
+        std::string bytes = written_bytes([&](FILE* out) { return write_pbm(out, image_of_picture(picture)); });
+        Image back;
+        ImageFacts facts;
+        ASSERT_EQ(read_image_bytes(bytes.data(), bytes.size(), back, facts), 0);
+        EXPECT_EQ(picture_of(back), picture);
+    }
 }
 
 TEST(XbmAndPbm, AnImageOfNoPixelsIsNoFile) {
