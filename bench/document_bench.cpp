@@ -31,7 +31,6 @@ Page& current_page() { return *page; }
 void fresh_editor() {
     machine_reset();
     script_start(Script{});
-    undo_reset();
     page = std::make_unique<Page>();
     screen_open();
     draw_status_bar();
@@ -126,10 +125,10 @@ void BM_UndoAStepOnA2048By2048Image(benchmark::State& state) {
         redo(current_page());
         benchmark::ClobberMemory();
     }
-    if (undo_steps() != 1) state.SkipWithError("the step is not back");
+    if (undo_steps(current_page()) != 1) state.SkipWithError("the step is not back");
     state.counters["seconds_per_undo_or_redo"] =
         benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["step_bytes"] = static_cast<double>(undo_memory_bytes());
+    state.counters["step_bytes"] = static_cast<double>(undo_memory_bytes(current_page()));
 }
 BENCHMARK(BM_UndoAStepOnA2048By2048Image)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -152,11 +151,10 @@ void BM_MemoryOf1000PenStrokesOnA2048By2048Image(benchmark::State& state) {
             }
             undo_end_step(current_page());
         }
-        if (undo_steps() != 1000) state.SkipWithError("steps were not kept");
+        if (undo_steps(current_page()) != 1000) state.SkipWithError("steps were not kept");
         state.counters["heap_bytes"] = static_cast<double>(mallinfo2().uordblks - heap_before);
-        state.counters["history_bytes"] = static_cast<double>(undo_memory_bytes());
-        state.counters["bytes_per_stroke"] = static_cast<double>(undo_memory_bytes()) / 1000;
-        undo_reset();
+        state.counters["history_bytes"] = static_cast<double>(undo_memory_bytes(current_page()));
+        state.counters["bytes_per_stroke"] = static_cast<double>(undo_memory_bytes(current_page())) / 1000;
     }
 }
 BENCHMARK(BM_MemoryOf1000PenStrokesOnA2048By2048Image)->Iterations(1)->Unit(benchmark::kMillisecond);

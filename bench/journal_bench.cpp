@@ -51,13 +51,14 @@ void BM_JournalWrite(benchmark::State& state) {
     Image document = pattern_image(width, height);
     JournalInfo info = info_of(width, height);
     size_t bytes = 0;
+    JournalFile journal;
     for (auto _ : state) {
         std::string text = grob_bytes(document);
         bytes = text.size();
-        if (!journal_write(text, info)) state.SkipWithError("the journal could not be written");
+        if (!journal.write(text, info)) state.SkipWithError("the journal could not be written");
     }
     state.counters["text_bytes"] = static_cast<double>(bytes);
-    journal_remove();
+    journal.remove();
 }
 BENCHMARK(BM_JournalWrite)->Args({159, 93})->Args({2048, 2048})->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -68,10 +69,11 @@ void BM_JournalFilesOnly(benchmark::State& state) {
     int height = static_cast<int>(state.range(1));
     std::string text = grob_bytes(pattern_image(width, height));
     JournalInfo info = info_of(width, height);
+    JournalFile journal;
     for (auto _ : state) {
-        if (!journal_write(text, info)) state.SkipWithError("the journal could not be written");
+        if (!journal.write(text, info)) state.SkipWithError("the journal could not be written");
     }
-    journal_remove();
+    journal.remove();
 }
 BENCHMARK(BM_JournalFilesOnly)->Args({159, 93})->Args({2048, 2048})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -19,7 +19,6 @@ Page& current_page() { return *page; }
 
 void empty_canvas() {
     machine_reset();
-    undo_reset();
     page = std::make_unique<Page>();
     screen_open();
     current_page().view().paint_all();
@@ -46,7 +45,7 @@ void BM_UndoThenRedoAWholeCanvasFill(benchmark::State& state) {
         redo(current_page());
         benchmark::ClobberMemory();
     }
-    if (undo_steps() != 1 || get_pixel(158 * 2, 92 * 2) != INK_COLOUR) state.SkipWithError("the fill is not back");
+    if (undo_steps(current_page()) != 1 || get_pixel(158 * 2, 92 * 2) != INK_COLOUR) state.SkipWithError("the fill is not back");
     state.counters["seconds_per_undo_or_redo"] =
         benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -60,10 +59,9 @@ void BM_MemoryOf1000WholeCanvasSteps(benchmark::State& state) {
         undo_start(current_page());
         for (int i = 0; i < UNDO_STEPS_KEPT; ++i) fill_step();
         size_t after = mallinfo2().uordblks;
-        if (undo_steps() != UNDO_STEPS_KEPT) state.SkipWithError("steps were not kept");
+        if (undo_steps(current_page()) != UNDO_STEPS_KEPT) state.SkipWithError("steps were not kept");
         state.counters["heap_bytes"] = static_cast<double>(after - before);
         state.counters["bytes_per_step"] = static_cast<double>(after - before) / UNDO_STEPS_KEPT;
-        undo_reset();
     }
 }
 BENCHMARK(BM_MemoryOf1000WholeCanvasSteps)->Iterations(3)->Unit(benchmark::kMillisecond);

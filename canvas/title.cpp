@@ -9,9 +9,7 @@
 #include "pc/machine.h"
 
 namespace {
-bool image_changed_now = false;
-int region_width = -1;
-int region_height = 0;
+// What the title says of how drawing lays ink and of a floating block: the editor's, not a page's.
 std::string drawing_text;
 std::string block_text;
 
@@ -29,19 +27,22 @@ void title_refresh(const Page& page) {
                   page.view().zoom());
     add_detail(details, sizeof details, drawing_text);
     add_detail(details, sizeof details, block_text);
-    if (region_width >= 0)
-        add_detail(details, sizeof details, "region " + std::to_string(region_width) + " x " + std::to_string(region_height));
-    machine_set_title_details(details, image_changed_now);
+    const PageTitle& title = page.title();
+    if (title.region_width >= 0) {
+        add_detail(details, sizeof details,
+                   "region " + std::to_string(title.region_width) + " x " + std::to_string(title.region_height));
+    }
+    machine_set_title_details(details, title.changed);
 }
 
-void title_note_changed(const Page& page, bool changed) {
-    image_changed_now = changed;
+void title_note_changed(Page& page, bool changed) {
+    page.title().changed = changed;
     title_refresh(page);
 }
 
-void title_note_region(const Page& page, int width, int height) {
-    region_width = width;
-    region_height = height;
+void title_note_region(Page& page, int width, int height) {
+    page.title().region_width = width;
+    page.title().region_height = height;
     title_refresh(page);
 }
 
@@ -58,7 +59,4 @@ void title_note_block(const Page& page, const std::string& text) {
 void title_reset() {
     drawing_text.clear();
     block_text.clear();
-    image_changed_now = false;
-    region_width = -1;
-    region_height = 0;
 }

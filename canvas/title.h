@@ -1,4 +1,4 @@
-// The window's title as the editor keeps it: the image's size and the zoom, the size of a
+// The window's title as a page keeps it: the image's size and the zoom, the size of a
 // region while one is dragged out, and a mark while the image has unsaved changes.
 #pragma once
 #include <string>
@@ -6,11 +6,11 @@
 class Page;
 
 // Notes whether the page's image has unsaved changes and shows the title afresh.
-void title_note_changed(const Page& page, bool changed);
+void title_note_changed(Page& page, bool changed);
 
 // Notes the size of the region being dragged out (a negative width: none) and shows the
 // title afresh.
-void title_note_region(const Page& page, int width, int height);
+void title_note_region(Page& page, int width, int height);
 
 // Shows the title afresh for the page's image size and zoom as they are now.
 void title_refresh(const Page& page);
@@ -22,5 +22,5 @@ void title_note_drawing(const Page& page, const std::string& text);
 // the page's title afresh.
 void title_note_block(const Page& page, const std::string& text);
 
-// Forgets what was noted, as at start-up.
+// Forgets the drawing's and the block's notes, as at start-up.
 void title_reset();

@@ -26,17 +26,6 @@ constexpr const char* TEMP_PREFIX = ".journal-tmp-";
 constexpr const char* INFO_MAGIC = "veldor-journal 1";
 constexpr int STALE_SECONDS = 60;
 
-struct Own {
-    std::string folder;
-    std::string id;
-    int lock_fd = -1;
-};
-
-Own& own() {
-    static Own state;
-    return state;
-}
-
 // Locks of found journals, by id, until they are taken, kept or released.
 std::map<std::string, int>& held() {
     static std::map<std::string, int> locks;
@@ -201,7 +190,8 @@ void remove_leftovers(const std::string& folder) {
         bool lock = name.rfind(ID_PREFIX, 0) == 0 && ends_with(name, ".lock");
         if (!temporary && !lock) continue;
         std::string id = name.substr(0, name.size() - 5);
-        if (lock && (id == own().id || held().count(id) != 0)) continue;
+        // A lock this program holds (a page's journal) cannot be taken below either.
+        if (lock && held().count(id) != 0) continue;
         struct stat st;
         if (lock && ::lstat(path_in(folder, id, ".GRO").c_str(), &st) == 0) continue;
         int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -212,8 +202,10 @@ void remove_leftovers(const std::string& folder) {
     }
 }
 
-// Makes this editor's lock: a new name from the time and the process.
-bool make_own_lock(const std::string& folder) {
+}  // namespace
+
+// Makes this journal's lock: a new name from the time and the process.
+bool JournalFile::make_lock(const std::string& folder) {
     char stamp[32];
     time_t now = ::time(nullptr);
     struct tm local = {};
@@ -228,12 +220,16 @@ bool make_own_lock(const std::string& folder) {
             return false;
         }
         ::flock(fd, LOCK_EX | LOCK_NB);
-        own() = Own{folder, id, fd};
+        folder_ = folder;
+        id_ = id;
+        lock_fd_ = fd;
         return true;
     }
     errno = EEXIST;
     return false;
 }
+
+namespace {
 
 void remove_files(const std::string& folder, const std::string& id) {
     ::unlink(path_in(folder, id, ".GRO").c_str());
@@ -305,10 +301,10 @@ std::string journal_folder(bool make) {
     return folder;
 }
 
-bool journal_write(const std::string& grob_bytes, const JournalInfo& info) {
-    std::string folder = own().lock_fd >= 0 ? own().folder : journal_folder(true);
+bool JournalFile::write(const std::string& grob_bytes, const JournalInfo& info) {
+    std::string folder = lock_fd_ >= 0 ? folder_ : journal_folder(true);
     if (folder.empty()) return false;
-    if (own().lock_fd < 0 && !make_own_lock(folder)) return false;
+    if (lock_fd_ < 0 && !make_lock(folder)) return false;
     // A folder removed since the journal began is made again; one that others took over is left.
     struct stat st;
     if (::lstat(folder.c_str(), &st) != 0 && !make_private_folders(folder)) return false;
@@ -316,32 +312,33 @@ bool journal_write(const std::string& grob_bytes, const JournalInfo& info) {
         errno = EPERM;
         return false;
     }
-    const Own& mine = own();
-    if (!write_whole(folder, path_in(folder, mine.id, ".GRO"), grob_bytes)) return false;
-    if (!write_whole(folder, path_in(folder, mine.id, ".info"), info_text(info))) return false;
+    if (!write_whole(folder, path_in(folder, id_, ".GRO"), grob_bytes)) return false;
+    if (!write_whole(folder, path_in(folder, id_, ".info"), info_text(info))) return false;
     sync_folder(folder);
     return true;
 }
 
-bool journal_active() { return own().lock_fd >= 0; }
+std::string JournalFile::path() const { return active() ? path_in(folder_, id_, ".GRO") : std::string(); }
 
-std::string journal_own_path() { return journal_active() ? path_in(own().folder, own().id, ".GRO") : std::string(); }
-
-void journal_remove() {
-    Own& mine = own();
-    if (mine.lock_fd < 0) return;
-    remove_files(mine.folder, mine.id);
-    ::unlink(path_in(mine.folder, mine.id, ".lock").c_str());
-    ::close(mine.lock_fd);
-    sync_folder(mine.folder);
-    mine = Own{};
+void JournalFile::remove() {
+    if (lock_fd_ < 0) return;
+    remove_files(folder_, id_);
+    ::unlink(path_in(folder_, id_, ".lock").c_str());
+    ::close(lock_fd_);
+    sync_folder(folder_);
+    forget();
 }
 
-void journal_let_go() {
-    Own& mine = own();
-    if (mine.lock_fd < 0) return;
-    ::close(mine.lock_fd);
-    mine = Own{};
+void JournalFile::let_go() {
+    if (lock_fd_ < 0) return;
+    ::close(lock_fd_);
+    forget();
+}
+
+void JournalFile::forget() {
+    folder_.clear();
+    id_.clear();
+    lock_fd_ = -1;
 }
 
 std::vector<JournalEntry> journal_find_abandoned() {
@@ -350,7 +347,7 @@ std::vector<JournalEntry> journal_find_abandoned() {
     if (folder.empty()) return entries;
     remove_leftovers(folder);
     for (const std::string& id : ids_in(folder)) {
-        if (id == own().id || held().count(id) != 0) continue;
+        if (held().count(id) != 0) continue;  // the lock below fails too on one a page holds
         // A lock that is a link is no running editor's (each makes its own as a file): it
         // goes, and the journal is set aside below.
         bool linked = is_symbolic_link(path_in(folder, id, ".lock"));
@@ -387,11 +384,13 @@ bool journal_read(const JournalEntry& entry, std::string* bytes, size_t max_byte
     return read_private_file(entry.grob_path, bytes, max_bytes);
 }
 
-void journal_take(const JournalEntry& entry) {
+void JournalFile::take(const JournalEntry& entry) {
     auto it = held().find(entry.id);
     if (it == held().end()) return;
-    journal_remove();
-    own() = Own{journal_folder(false), entry.id, it->second};
+    remove();
+    folder_ = journal_folder(false);
+    id_ = entry.id;
+    lock_fd_ = it->second;
     held().erase(it);
 }
 
@@ -421,8 +420,6 @@ void journal_discard(const JournalEntry& entry) {
 }
 
 void journal_reset() {
-    if (own().lock_fd >= 0) ::close(own().lock_fd);
-    own() = Own{};
     for (auto& [id, fd] : held()) ::close(fd);
     held().clear();
 }

@@ -48,25 +48,50 @@ std::string journal_folder_path();
 // reasons of services/private_folder.h); *path (when given) is set to the one at fault.
 std::string journal_folder_unfit(std::string* path);
 
-// Writes this editor's journal: the image bytes and the side file, each to a temporary
-// file, synced, then renamed over the one before, so a kill at any moment leaves the
-// previous journal whole. The first write makes the journal and locks it (flock) for as
-// long as the program runs. False with errno set when it cannot be written; the next
-// call tries again.
-bool journal_write(const std::string& grob_bytes, const JournalInfo& info);
+// The journal of one image the editor holds: its files in the state folder and the lock
+// (flock) that tells other editors it is held. It has none until the first write or a take.
+// Going out of scope it lets its journal go (it stays for the next start).
+class JournalFile {
+public:
+    JournalFile() = default;
+    ~JournalFile() { let_go(); }
+    JournalFile(const JournalFile&) = delete;
+    JournalFile& operator=(const JournalFile&) = delete;
 
-// True while this editor has a journal.
-bool journal_active();
+    // Writes the journal: the image bytes and the side file, each to a temporary file,
+    // synced, then renamed over the one before, so a kill at any moment leaves the previous
+    // journal whole. The first write makes the journal and locks it for as long as this
+    // object holds it. False with errno set when it cannot be written; the next call tries
+    // again.
+    bool write(const std::string& grob_bytes, const JournalInfo& info);
 
-// The path of this editor's journal image, or "" for none.
-std::string journal_own_path();
+    // True while it holds a journal.
+    bool active() const { return lock_fd_ >= 0; }
 
-// This editor's journal goes: its image was saved whole, or the user let it go.
-void journal_remove();
+    // The path of its journal image, or "" for none.
+    std::string path() const;
 
-// This editor's journal stays for the next start, no longer locked (the program is
-// quitting without the user's last word about the image).
-void journal_let_go();
+    // The journal goes: its image was saved whole, or the user let it go.
+    void remove();
+
+    // The journal stays for the next start, no longer locked (the program is quitting
+    // without the user's last word about the image).
+    void let_go();
+
+    // A found journal becomes this one (its own, if any, goes first): the next write
+    // replaces it.
+    void take(const JournalEntry& entry);
+
+    // Forgets its journal and lock without touching the files (tests).
+    void forget();
+
+private:
+    bool make_lock(const std::string& folder);
+
+    std::string folder_;
+    std::string id_;
+    int lock_fd_ = -1;
+};
 
 // Journals that no running editor holds, newest change first. Each is locked by this
 // program until it is taken, kept or released. Leftovers of cut-short writes go.
@@ -78,9 +103,6 @@ std::vector<JournalEntry> journal_list_kept();
 // Reads a journal's image; false when it is missing, unreadable or over max_bytes.
 bool journal_read(const JournalEntry& entry, std::string* bytes, size_t max_bytes = JOURNAL_MAX_BYTES);
 
-// A found journal becomes this editor's own: the next write replaces it.
-void journal_take(const JournalEntry& entry);
-
 // A found journal moves to kept/ (the oldest there go when more than JOURNAL_KEPT_MAX are
 // kept) and is offered no more. False when it could not be moved (it then stays).
 bool journal_keep(const JournalEntry& entry);
@@ -91,5 +113,5 @@ void journal_release(const JournalEntry& entry);
 // A journal (found or kept) is deleted, once its image has been written elsewhere.
 void journal_discard(const JournalEntry& entry);
 
-// Forgets this program's journal and locks without touching the files (tests).
+// Forgets the locks of the journals found, without touching the files (tests).
 void journal_reset();

@@ -185,7 +185,9 @@ Editor::Editor() {
     pages_.push_back(std::make_unique<Page>());
 }
 
-Editor::~Editor() = default;
+Editor::~Editor() {
+    for (std::unique_ptr<Page>& page : pages_) keeper_forget(*page);
+}
 
 Page& Editor::add_page() {
     pages_.push_back(std::make_unique<Page>());
@@ -195,6 +197,7 @@ Page& Editor::add_page() {
 void Editor::select_page(size_t index) {
     if (index >= pages_.size()) return;
     current_ = index;
+    machine_set_document_name(page().file().shown.c_str());
     show_document(page());
 }
 
@@ -211,6 +214,7 @@ void Editor::open_dropped_file() {
 }
 
 void Editor::run_event_loop() {
+    loop_ = EventLoopState{};
     while (!loop_.quit_requested) {
         do {
             the_mouse.set_y_range(0, 185);
@@ -259,13 +263,10 @@ void Editor::dispatch_key() {
 }
 
 void editor_reset() {
-    forget_document_file();
     keeper_reset();
     readout_reset();
-    title_reset();
     settings_reset();
     screen_reset();
-    undo_reset();
     text_tool_reset();
     drawing_style_reset();
     the_mouse.reset();
@@ -275,7 +276,6 @@ int Editor::run(int argc, char** argv) {
     const char* image_name = nullptr;
     int option_result = run_command_line(argc, argv, &image_name);
     if (option_result != START_EDITOR) return option_result;
-    loop_ = EventLoopState{};
     if (the_mouse.present() == 0) {
         print_banner();
         std_print("\n Sorry, you need a mouse to use Veldor. \n");
@@ -285,7 +285,7 @@ int Editor::run(int argc, char** argv) {
     receive_leftovers_remove();  // what receives ended by a kill left in this folder
     Image restored;
     bool window_closed = false;
-    bool restoring = keeper_offer_journals(&restored, &window_closed);
+    bool restoring = keeper_offer_journals(page(), &restored, &window_closed);
     if (window_closed && !restoring) {
         shutdown();
         return 0;

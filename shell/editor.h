@@ -31,13 +31,16 @@ public:
     // Makes the page at the index the current one and shows it.
     void select_page(size_t index);
 
+    // The event loop alone, on the current page, until a quit is asked (run adds the
+    // program's start before it and its end after it).
+    void run_event_loop();
+
     // Dispatches one key read from the keyboard (its second code for an extended key).
     void dispatch_key();
 
     EventLoopState& loop_state() { return loop_; }
 
 private:
-    void run_event_loop();
     void open_dropped_file();
     bool open_confirmed();
 

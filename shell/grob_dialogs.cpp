@@ -30,44 +30,28 @@ namespace {
 constexpr uint8_t TITLE_ATTRIBUTE = 14;
 constexpr uint8_t TEXT_ATTRIBUTE = 7;
 
-// The file the document came from or was last saved to whole: where Ctrl+S writes, and
-// the size of the image in it. A file smaller than the document (a 131 x 64 GROB opens in
-// a 159 x 93 document) keeps its size when saved again, unless set pixels now lie beyond it.
-std::string document_file;
-int file_width = 0, file_height = 0;
-// False while the file is one the user did not name here (a restored journal's file in
-// another folder): the first save asks before it writes there.
-bool file_confirmed = true;
-int save_failure = 0;  // why the last save of the file failed, as errno
-// The form the file is written in again (its calculator, its layout), as last saved or read.
-WriteOptions file_options;
-
-void keep_file(const char* name, int width, int height, const WriteOptions& options) {
-    document_file = name;
-    file_width = width;
-    file_height = height;
-    file_confirmed = true;
-    file_options = options;
-    file_options.file_name = nullptr;
+// The page's image is kept in the file of that name, of that size, written in that form.
+void keep_file(Page& page, const char* name, int width, int height, const WriteOptions& options) {
+    PageFile& file = page.file();
+    file.name = name;
+    file.width = width;
+    file.height = height;
+    file.confirmed = true;
+    file.options = options;
+    file.options.file_name = nullptr;
 }
 
-// A file opened or restored is written again in the form it has.
-void keep_file(const char* name, int width, int height) { keep_file(name, width, height, write_options_of_file(name)); }
-
-// True when the named file lies in the current folder.
-bool in_current_folder(const std::string& name) {
-    size_t slash = name.rfind('/');
-    if (slash == std::string::npos) return true;
-    struct stat folder, current;
-    return ::stat(slash == 0 ? "/" : name.substr(0, slash).c_str(), &folder) == 0 && ::stat(".", &current) == 0 &&
-           folder.st_dev == current.st_dev && folder.st_ino == current.st_ino;
+// A file opened is written again in the form it has.
+void keep_file(Page& page, const char* name, int width, int height) {
+    keep_file(page, name, width, height, write_options_of_file(name));
 }
 
 // The part of the document that Ctrl+S writes: the file's size, grown to hold every set
 // pixel, within the document.
-Rect part_to_save(const Document& document) {
+Rect part_to_save(const Page& page) {
+    const Document& document = page.document();
     const Image& image = document.image();
-    int right = file_width, bottom = file_height;
+    int right = page.file().width, bottom = page.file().height;
     for (int y = 0; y < image.height(); ++y) {
         const uint8_t* row = image.row(y);
         for (int b = 0; b < image.stride(); ++b) {
@@ -106,28 +90,24 @@ bool is_picture(ImageKind kind, const char* name) {
     return !format_of_kind(kind).grob || (named != nullptr && !named->grob);
 }
 
-// The message of a failed command, then a key to go on.
-// The window names the file the canvas now stands for, spelt as it is on disk.
-// The file the title names: the one the image was opened from or last saved to.
-std::string shown_file;
-
-void show_file_name(const char* name) {
+// The window names the file the page now stands for, spelt as it is on disk.
+void show_file_name(Page& page, const char* name) {
     char true_name[4096];  // a command-line name may be as long as a path
     dos_true_name(name, true_name, sizeof true_name);
-    shown_file = true_name;
+    page.file().shown = true_name;
     machine_set_document_name(true_name);
 }
 
 // True when the name stands for an existing file (in any letter case) that is not the one the
 // image was opened from or last saved to. One the save would refuse anyway (not an ordinary
 // file, or one the user may not write) gets the save's error instead of the question.
-bool replaces_another_file(const char* name) {
+bool replaces_another_file(const Page& page, const char* name) {
     char true_name[FILE_NAME_SIZE];
     dos_true_name(name, true_name, sizeof true_name);
     struct stat target;
     if (::stat(true_name, &target) != 0 || !S_ISREG(target.st_mode)) return false;
     if (::access(true_name, W_OK) != 0 || (target.st_mode & 0222) == 0) return false;
-    const char* own = shown_file.c_str();
+    const char* own = page.file().shown.c_str();
     struct stat document;
     return own[0] == '\0' || ::stat(own, &document) != 0 || document.st_dev != target.st_dev ||
            document.st_ino != target.st_ino;
@@ -172,12 +152,12 @@ bool ask_file_name(char name[FILE_NAME_SIZE], bool* left) {
 // Asks for the name a save writes to, again while the user will not let it replace another
 // file. False when the user left with Esc or an empty name; named is false for a name that
 // does not fit the buffer.
-static bool ask_save_name(char name[FILE_NAME_SIZE], bool& named) {
+static bool ask_save_name(const Page& page, char name[FILE_NAME_SIZE], bool& named) {
     for (;;) {
         bool left = false;
         named = ask_file_name(name, &left);
         if (left) return false;
-        if (!named || !replaces_another_file(name) || replace_confirmed(name)) return true;
+        if (!named || !replaces_another_file(page, name) || replace_confirmed(name)) return true;
     }
 }
 
@@ -194,7 +174,7 @@ int16_t save_region(Page& page) {
     list_grob_files();
     char name[FILE_NAME_SIZE];
     bool named = false;
-    if (!ask_save_name(name, named)) return 0;  // Esc or an empty name: nothing is written
+    if (!ask_save_name(page, name, named)) return 0;  // Esc or an empty name: nothing is written
     WriteOptions options;
     if (named && !ask_write_options(name, options)) return 0;
     options.file_name = name;
@@ -210,9 +190,9 @@ int16_t save_region(Page& page) {
         failure = errno;
     }
     if (saved) {
-        show_file_name(name);
+        show_file_name(page, name);
         undo_note_saved(page, picked.area);
-        if (picked.area == page.document().bounds()) keep_file(name, picked.area.width, picked.area.height, options);
+        if (picked.area == page.document().bounds()) keep_file(page, name, picked.area.width, picked.area.height, options);
     } else {
         wait_after_error("ERROR - File NOT saved!", failure_cause(failure).c_str());
     }
@@ -295,8 +275,8 @@ int16_t load_named_image(Page& page, const char* name) {
         }
         return -1;
     }
-    show_file_name(name);
-    keep_file(name, loaded.width(), loaded.height());
+    show_file_name(page, name);
+    keep_file(page, name, loaded.width(), loaded.height());
     reset_screen(page);
     return 0;
 }
@@ -315,8 +295,8 @@ int16_t open_command_line_image(Page& page, const char* argument) {
     if (read == 0) {
         if (!place_in_document(page, loaded)) return 0;  // without the memory for it the document stays clear
         page.document().take_changed();
-        show_file_name(name.c_str());
-        keep_file(name.c_str(), loaded.width(), loaded.height());
+        show_file_name(page, name.c_str());
+        keep_file(page, name.c_str(), loaded.width(), loaded.height());
         return 0;
     }
     if (read == IMAGE_NO_MEMORY || read == IMAGE_CANCELLED) return 0;
@@ -341,22 +321,6 @@ int16_t open_command_line_image(Page& page, const char* argument) {
     return -1;
 }
 
-const char* document_file_name() { return document_file.c_str(); }
-
-const WriteOptions& document_write_options() { return file_options; }
-
-void forget_document_file() {
-    keep_file("", 0, 0);
-    shown_file.clear();
-}
-
-void take_document_file(const char* name, int width, int height) {
-    keep_file(name, width, height);
-    file_confirmed = in_current_folder(name);
-    shown_file = name;
-    machine_set_document_name(name);
-}
-
 bool write_image_file(const char* name, const Image& image, const WriteOptions& form) {
     WriteOptions options = form;
     options.file_name = name;
@@ -374,9 +338,9 @@ bool write_image_file(const char* name, const Image& image, const WriteOptions& 
 
 // A save of the part went well: the document is kept in that file.
 static void note_document_saved(Page& page, const char* name, Rect part, const WriteOptions& options) {
-    show_file_name(name);
+    show_file_name(page, name);
     undo_note_saved(page, part);
-    keep_file(name, part.width, part.height, options);
+    keep_file(page, name, part.width, part.height, options);
 }
 
 int16_t save_document_as(Page& page) {
@@ -386,7 +350,7 @@ int16_t save_document_as(Page& page) {
     list_grob_files();
     char name[FILE_NAME_SIZE];
     bool named = false;
-    if (!ask_save_name(name, named)) return -1;  // Esc or an empty name: nothing is written
+    if (!ask_save_name(page, name, named)) return -1;  // Esc or an empty name: nothing is written
     WriteOptions options;
     if (named && !ask_write_options(name, options)) return -1;
     errno = 0;
@@ -400,20 +364,21 @@ int16_t save_document_as(Page& page) {
 }
 
 SaveResult save_document_again(Page& page) {
-    if (document_file.empty()) return SaveResult::NoFile;
-    if (!file_confirmed) return SaveResult::Unconfirmed;
-    std::string name = document_file;
+    PageFile& file = page.file();
+    if (file.name.empty()) return SaveResult::NoFile;
+    if (!file.confirmed) return SaveResult::Unconfirmed;
+    std::string name = file.name;
     const Document& document = page.document();
-    Rect part = part_to_save(document);
+    Rect part = part_to_save(page);
     Image image = part == document.bounds() ? Image() : document.image().copy(part);
     if (part != document.bounds() && image.empty()) {
-        save_failure = ENOMEM;
+        file.save_failure = ENOMEM;
         return SaveResult::Failed;
     }
     errno = 0;
-    const WriteOptions options = file_options;
+    const WriteOptions options = file.options;
     if (!write_image_file(name.c_str(), image.empty() ? document.image() : image, options)) {
-        save_failure = errno != 0 ? errno : EIO;
+        file.save_failure = errno != 0 ? errno : EIO;
         return SaveResult::Failed;
     }
     note_document_saved(page, name.c_str(), part, options);
@@ -422,11 +387,11 @@ SaveResult save_document_again(Page& page) {
 
 int16_t save_document_confirmed(Page& page) {
     text_mode();
-    std::string shown = document_file;
+    std::string shown = page.file().name;
     make_showable(shown.data());
     set_text_attribute(TEXT_ATTRIBUTE);
     struct stat st;
-    if (::stat(document_file.c_str(), &st) == 0) {
+    if (::stat(page.file().name.c_str(), &st) == 0) {
         console_print("\r\n %s exists. Replace it (Y/N)? ", shown.c_str());
     } else {
         console_print("\r\n %s is a new file. Save it there (Y/N)? ", shown.c_str());
@@ -434,18 +399,18 @@ int16_t save_document_confirmed(Page& page) {
     uint8_t key = read_key();
     if (key == 0) read_key();
     if (key != 'Y' && key != 'y') return save_document_as(page);
-    file_confirmed = true;
+    page.file().confirmed = true;
     if (save_document_again(page) == SaveResult::Saved) return 0;
-    show_save_failure();
+    show_save_failure(page);
     return -1;
 }
 
-int16_t show_save_failure() {
+int16_t show_save_failure(const Page& page) {
     text_mode();
-    std::string shown = document_file;
+    std::string shown = page.file().name;
     make_showable(shown.data());
     set_text_attribute(TEXT_ATTRIBUTE);
     console_print("\r\n %s", shown.c_str());
-    wait_after_error("ERROR - File NOT saved!", failure_cause(save_failure).c_str());
+    wait_after_error("ERROR - File NOT saved!", failure_cause(page.file().save_failure).c_str());
     return 0;
 }

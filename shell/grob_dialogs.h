@@ -40,22 +40,6 @@ bool ask_file_name(char name[FILE_NAME_SIZE], bool* left = nullptr);
 // read), -1 after printing why the program cannot start.
 int16_t open_command_line_image(Page& page, const char* argument);
 
-// The file the document was opened from, loaded from or last saved to whole ("" when there
-// is none): where Ctrl+S saves it again.
-const char* document_file_name();
-
-// The form the document's file is written in again (file_name unset): as it was saved, or as
-// the file opened had it.
-const WriteOptions& document_write_options();
-
-// The document stands for no file any more (a new image).
-void forget_document_file();
-
-// The document stands for the file of that name, of that size, as after a load of it (a
-// restored journal's file): the title names it and Ctrl+S writes there, after a question
-// when the file is not in the current folder (see save_document_confirmed).
-void take_document_file(const char* name, int width, int height);
-
 // Writes an image to a file in the format of the name's extension (a text GROB for a name of
 // none), in the form the options give. True when the whole file was written; an existing file
 // is replaced only then.
@@ -81,4 +65,4 @@ int16_t save_document_as(Page& page);
 
 // The text screen's message for a failed save of the document's file, with its cause on a
 // second line as F2's has ("No space left on device"), then a key.
-int16_t show_save_failure();
+int16_t show_save_failure(const Page& page);

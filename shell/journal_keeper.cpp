@@ -2,6 +2,7 @@
 #include "shell/journal_keeper.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,7 +22,6 @@
 #include "pc/machine.h"
 #include "pc/window_close.h"
 #include "services/wake.h"
-#include "shell/grob_dialogs.h"
 #include "shell/undo.h"
 
 namespace {
@@ -31,23 +31,12 @@ constexpr int WAKE_KEY = 0x4A4E;  // the journal's standing deadline
 
 bool watching = true;
 
-struct Timing {
-    uint64_t seen_changes = 0;
-    bool waiting = false;       // changes not yet handed to the writer
-    unsigned first_ms = 0;      // the first of them
-    unsigned last_ms = 0;       // the last of them
-    long long last_wall = 0;    // the last change, in seconds since the epoch
-};
-
-Timing& timing() {
-    static Timing t;
-    return t;
-}
-
-// What the worker writes: a copy of the image and its side information.
+// What the worker writes: a copy of a page's image and its side information, into the
+// page's journal (which the editor's thread touches only while the worker is idle).
 struct Job {
     Image image;
     JournalInfo info;
+    JournalFile* file = nullptr;
 };
 
 struct Worker {
@@ -80,7 +69,7 @@ std::string grob_text(const Image& image) { return grob_bytes(image); }
 // Writes one job; the result is noted for the editor's thread to report.
 void write_job(Worker& w, const Job& job) {
     std::string text = grob_text(job.image);
-    bool ok = !text.empty() && journal_write(text, job.info);
+    bool ok = !text.empty() && job.file->write(text, job.info);
     int failure = text.empty() ? ENOMEM : errno;
     w.failed = !ok;
     if (!ok) w.failure = failure;
@@ -106,37 +95,38 @@ void* run_worker(void*) {
     return nullptr;
 }
 
-// Waits, holding the lock, until the worker has nothing under way; with drop the job not
-// begun yet is dropped.
-void idle_worker_locked(Worker& w, bool drop) {
-    if (drop) w.has_job = false;
+// Waits, holding the lock, until the worker has nothing under way; the job not begun yet
+// for the journal drop_for (when given) is dropped.
+void idle_worker_locked(Worker& w, const JournalFile* drop_for = nullptr) {
+    if (drop_for != nullptr && w.has_job && w.job.file == drop_for) w.has_job = false;
     while (w.busy || w.has_job) pthread_cond_wait(&w.changed, &w.lock);
 }
 
-// The file the document was opened from or saved to, with its folder, or "".
-std::string document_path() {
-    const char* name = document_file_name();
-    if (name == nullptr || name[0] == '\0') return "";
+// The file the page's image was opened from or saved to, with its folder, or "".
+std::string document_path(const Page& page) {
+    const std::string& name = page.file().name;
+    if (name.empty()) return "";
     if (name[0] == '/') return name;
     char folder[4096];
     if (::getcwd(folder, sizeof folder) == nullptr) return name;
     return std::string(folder) + "/" + name;
 }
 
-JournalInfo info_of(const Image& image) {
+JournalInfo info_of(Page& page, const Image& image) {
     JournalInfo info;
-    info.file_name = document_path();
+    info.file_name = document_path(page);
     char folder[4096];
     if (::getcwd(folder, sizeof folder) != nullptr) info.folder = folder;
     info.width = image.width();
     info.height = image.height();
-    info.changed_at = timing().last_wall != 0 ? timing().last_wall : static_cast<long long>(std::time(nullptr));
+    const long long last_wall = page.journal().last_wall;
+    info.changed_at = last_wall != 0 ? last_wall : static_cast<long long>(std::time(nullptr));
     return info;
 }
 
 // True when the document holds changes that are not saved (a stroke under way included).
 bool unsaved_changes(const Page& page) {
-    return image_changed() || !(page.document().image() == undo_current_image(page));
+    return image_changed(page) || !(page.document().image() == undo_current_image(page));
 }
 
 // The one line on standard error for a state folder that others could change, once a run.
@@ -173,12 +163,13 @@ void after_fork_in_child() {
     w.has_job = false;
 }
 
-// Hands the document to the worker (or writes it here when no thread can be had).
-void hand_over(const Page& page) {
+// Hands the page's image to the worker (or writes it here when no thread can be had).
+void hand_over(Page& page) {
     Worker& w = worker();
     Job job;
     if (!job.image.assign(page.document().image())) return;
-    job.info = info_of(job.image);
+    job.info = info_of(page, job.image);
+    job.file = &page.journal().file;
     pthread_mutex_lock(&w.lock);
     if (!w.started && w.wanted) {
         static bool fork_handlers = pthread_atfork(before_fork, after_fork_in_parent, after_fork_in_child) == 0;
@@ -200,12 +191,29 @@ void hand_over(const Page& page) {
     pthread_mutex_unlock(&w.lock);
 }
 
-void drop_journal() {
+void drop_journal(Page& page) {
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
-    idle_worker_locked(w, true);
-    journal_remove();
+    idle_worker_locked(w, &page.journal().file);
+    page.journal().file.remove();
     pthread_mutex_unlock(&w.lock);
+}
+
+// True when the named file lies in the current folder.
+bool in_current_folder(const std::string& name) {
+    size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return true;
+    struct stat folder, current;
+    return ::stat(slash == 0 ? "/" : name.substr(0, slash).c_str(), &folder) == 0 && ::stat(".", &current) == 0 &&
+           folder.st_dev == current.st_dev && folder.st_ino == current.st_ino;
+}
+
+// The page stands for the file of that name, of that size, as after a load of it (a restored
+// journal's file): the title names it and Ctrl+S writes there, after a question when the
+// file is not in the current folder.
+void take_file(Page& page, const std::string& name, int width, int height) {
+    page.file() = PageFile{name, width, height, in_current_folder(name), name};
+    machine_set_document_name(name.c_str());
 }
 
 std::string shown_name(const std::string& path) {
@@ -246,15 +254,18 @@ unsigned journal_due_ms(unsigned first_ms, unsigned last_ms) {
     return static_cast<int>(quiet - longest) < 0 ? quiet : longest;
 }
 
-void keeper_start(const Page& page) {
-    timing() = Timing{};
-    timing().seen_changes = page.document().changes();
+void keeper_start(Page& page) {
+    PageJournal& t = page.journal();
+    t.waiting = false;
+    t.first_ms = t.last_ms = 0;
+    t.last_wall = 0;
+    t.seen_changes = page.document().changes();
     wake_standing_clear(WAKE_KEY);
 }
 
-void keeper_pass(const Page& page) {
+void keeper_pass(Page& page) {
     if (!watching) return;
-    Timing& t = timing();
+    PageJournal& t = page.journal();
     uint64_t changes = page.document().changes();
     unsigned now = machine_now_ms();
     if (changes != t.seen_changes) {
@@ -279,23 +290,24 @@ void keeper_pass(const Page& page) {
     if (unsaved_changes(page)) {
         hand_over(page);
     } else {
-        drop_journal();
+        drop_journal(page);
     }
 }
 
-void keeper_after_command(const Page& page) {
+void keeper_after_command(Page& page) {
     Worker& w = worker();
+    PageJournal& t = page.journal();
     pthread_mutex_lock(&w.lock);
-    bool kept = journal_active() || w.has_job || w.busy;
+    bool kept = t.file.active() || (w.has_job && w.job.file == &t.file) || w.busy;
     pthread_mutex_unlock(&w.lock);
-    if ((kept || timing().waiting) && !unsaved_changes(page)) {
-        timing().waiting = false;
+    if ((kept || t.waiting) && !unsaved_changes(page)) {
+        t.waiting = false;
         wake_standing_clear(WAKE_KEY);
-        drop_journal();
+        drop_journal(page);
     }
 }
 
-bool keeper_offer_journals(Image* restored, bool* closed) {
+bool keeper_offer_journals(Page& page, Image* restored, bool* closed) {
     *closed = false;
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
@@ -332,10 +344,8 @@ bool keeper_offer_journals(Image* restored, bool* closed) {
         console_print("\r\n");
         if (answer == Answer::Restore) {
             *restored = std::move(image);
-            journal_take(entry);
-            if (!entry.info.file_name.empty()) {
-                take_document_file(entry.info.file_name.c_str(), restored->width(), restored->height());
-            }
+            page.journal().file.take(entry);
+            if (!entry.info.file_name.empty()) take_file(page, entry.info.file_name, restored->width(), restored->height());
             taken = true;
         } else if (answer == Answer::Keep) {
             journal_keep(entry);
@@ -346,32 +356,42 @@ bool keeper_offer_journals(Image* restored, bool* closed) {
     return taken;
 }
 
-void keeper_end(const Page& page, bool keep) {
+void keeper_end(Page& page, bool keep) {
     Worker& w = worker();
+    JournalFile& file = page.journal().file;
     pthread_mutex_lock(&w.lock);
-    idle_worker_locked(w, false);
+    idle_worker_locked(w);
     if (keep && unsaved_changes(page)) {
         Job job;
         if (job.image.assign(page.document().image())) {
-            job.info = info_of(job.image);
+            job.info = info_of(page, job.image);
+            job.file = &file;
             write_job(w, job);
         }
-        journal_let_go();
+        file.let_go();
     } else {
-        journal_remove();
+        file.remove();
     }
     pthread_mutex_unlock(&w.lock);
 }
 
-void keeper_write_now(const Image& image) {
+void keeper_write_now(Page& page, const Image& image) {
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
-    idle_worker_locked(w, true);
+    idle_worker_locked(w, &page.journal().file);
     Job job;
     if (job.image.assign(image)) {
-        job.info = info_of(job.image);
+        job.info = info_of(page, job.image);
+        job.file = &page.journal().file;
         write_job(w, job);
     }
+    pthread_mutex_unlock(&w.lock);
+}
+
+void keeper_forget(Page& page) {
+    Worker& w = worker();
+    pthread_mutex_lock(&w.lock);
+    idle_worker_locked(w, &page.journal().file);
     pthread_mutex_unlock(&w.lock);
 }
 
@@ -380,7 +400,7 @@ void keeper_watch(bool watch) { watching = watch; }
 void keeper_use_worker(bool use) {
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
-    idle_worker_locked(w, false);
+    idle_worker_locked(w);
     w.wanted = use;
     pthread_mutex_unlock(&w.lock);
 }
@@ -388,18 +408,18 @@ void keeper_use_worker(bool use) {
 void keeper_wait() {
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
-    idle_worker_locked(w, false);
+    idle_worker_locked(w);
     pthread_mutex_unlock(&w.lock);
 }
 
 void keeper_reset() {
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
-    idle_worker_locked(w, true);
+    w.has_job = false;
+    idle_worker_locked(w);
     journal_reset();
     w.failed = false;
     w.failure_said = false;
     pthread_mutex_unlock(&w.lock);
-    timing() = Timing{};
     wake_standing_clear(WAKE_KEY);
 }

@@ -16,30 +16,33 @@ constexpr unsigned JOURNAL_LONGEST_MS = 5000;
 unsigned journal_due_ms(unsigned first_ms, unsigned last_ms);
 
 // Takes the document as it now stands as the one whose changes are watched.
-void keeper_start(const Page& page);
+void keeper_start(Page& page);
 
 // Each pass of the event loop: notes a change of the document, hands the journal write to
 // the worker when it is due, and otherwise has a sleeping host wake by then. Nothing is
 // written and no wake is asked for while the document stays as it is.
-void keeper_pass(const Page& page);
+void keeper_pass(Page& page);
 
 // After a command: an image that is kept as it is (a save of it whole, an undo back to
 // the saved image) drops its journal.
-void keeper_after_command(const Page& page);
+void keeper_after_command(Page& page);
 
 // The start question: offers, on the text screen, each journal that no running editor holds,
 // newest first. True when the user restored one: *restored holds its image, the document's
 // name is the file it was worked on, and its journal is this editor's. *closed is set when
 // the window was closed during the question.
-bool keeper_offer_journals(Image* restored, bool* closed);
+bool keeper_offer_journals(Page& page, Image* restored, bool* closed);
 
 // The editor ends. keep false (a clean exit): the journal goes. keep true (a quit without
 // the user's last word on a changed image): the image is written now and its journal stays
 // for the next start.
-void keeper_end(const Page& page, bool keep);
+void keeper_end(Page& page, bool keep);
 
 // An abrupt end: the image is written to the journal at once, in this thread, and stays.
-void keeper_write_now(const Image& image);
+void keeper_write_now(Page& page, const Image& image);
+
+// The page is about to go: the worker has nothing of its journal any more when this returns.
+void keeper_forget(Page& page);
 
 // With use false the editor's own thread writes the journal, at once when it is due (tests
 // that must know when it is written); true is the default.

@@ -103,7 +103,7 @@ void zoom_out(Page& page) {
 
 void new_image(Page& page) {
     machine_set_document_name(nullptr);
-    forget_document_file();
+    page.file() = PageFile{};
     page.document().fill(page.document().bounds(), false);
     show_document(page);
 }

@@ -42,9 +42,9 @@ std::string write_into(const std::string& folder, const std::string& bytes) {
 
 void write_recovery_file(Page& page, bool canvas_is_current) {
     if (canvas_is_current) undo_end_step(page);  // the stroke so far belongs to the image
-    if (!image_changed()) return;
+    if (!image_changed(page)) return;
     const Image& image = undo_current_image(page);
-    keeper_write_now(image);  // the next start offers it too, whatever becomes of the file
+    keeper_write_now(page, image);  // the next start offers it too, whatever becomes of the file
     std::string bytes = grob_bytes(image);
     std::string name = bytes.empty() ? "" : write_into("", bytes);
     // A folder that is read-only, full or gone: the state folder takes the image instead.

@@ -36,7 +36,7 @@ QuitAnswer read_quit_answer() {
 void save_again(Page& page) {
     SaveResult result = save_document_again(page);
     if (result == SaveResult::Failed) {
-        run_text_screen_command(page, show_save_failure, TextScreenCommand::RestoresImage);
+        run_text_screen_command(page, [&] { return show_save_failure(page); }, TextScreenCommand::RestoresImage);
     }
     if (result == SaveResult::NoFile) {
         run_text_screen_command(page, [&] { return save_document_as(page); }, TextScreenCommand::RestoresImage);
@@ -50,7 +50,7 @@ bool saved_first(Page& page) {
     SaveResult result = save_document_again(page);
     if (result == SaveResult::Saved) return true;
     if (result == SaveResult::Failed) {
-        show_save_failure();
+        show_save_failure(page);
         return false;
     }
     if (result == SaveResult::Unconfirmed) return save_document_confirmed(page) == 0;
@@ -58,7 +58,7 @@ bool saved_first(Page& page) {
 }
 
 QuitDecision ask_before_quitting(Page& page) {
-    if (!image_changed()) return QuitDecision::Quit;
+    if (!image_changed(page)) return QuitDecision::Quit;
     the_mouse.hide();
     text_mode();
     set_text_attribute(QUESTION_ATTRIBUTE);
@@ -76,7 +76,7 @@ QuitDecision ask_before_quitting(Page& page) {
 }
 
 bool drop_confirmed(Page& page, const std::string& dropped_path) {
-    if (!image_changed()) return true;
+    if (!image_changed(page)) return true;
     the_mouse.hide();
     text_mode();
     std::string shown = dropped_path;

@@ -7,23 +7,8 @@
 #include "canvas/page.h"
 #include "image/history.h"
 
-namespace {
-
-struct UndoState {
-    History history;
-    bool step_open = false;
-    Image kept;  // the image last loaded or wholly saved
-};
-
-UndoState& state() {
-    static UndoState s;
-    return s;
-}
-
-}  // namespace
-
 void undo_start(Page& page) {
-    UndoState& s = state();
+    PageUndo& s = page.undo();
     page.document().take_changed();
     s.history.start(page.document());
     s.step_open = false;
@@ -31,37 +16,37 @@ void undo_start(Page& page) {
     title_note_changed(page, false);
 }
 
-void undo_begin_step(Page&) { state().step_open = true; }
+void undo_begin_step(Page& page) { page.undo().step_open = true; }
 
 void undo_end_step(Page& page) {
-    UndoState& s = state();
+    PageUndo& s = page.undo();
     if (!s.step_open) return;
     s.step_open = false;
-    if (s.history.record(page.document())) title_note_changed(page, image_changed());
+    if (s.history.record(page.document())) title_note_changed(page, image_changed(page));
 }
 
 void undo(Page& page) {
     undo_end_step(page);
-    if (state().history.undo(page.document(), nullptr)) {
+    if (page.undo().history.undo(page.document(), nullptr)) {
         show_document(page);
-        title_note_changed(page, image_changed());
+        title_note_changed(page, image_changed(page));
     }
 }
 
 void redo(Page& page) {
     undo_end_step(page);
-    if (state().history.redo(page.document(), nullptr)) {
+    if (page.undo().history.redo(page.document(), nullptr)) {
         show_document(page);
-        title_note_changed(page, image_changed());
+        title_note_changed(page, image_changed(page));
     }
 }
 
-int undo_steps() { return state().history.undo_steps(); }
-int redo_steps() { return state().history.redo_steps(); }
-size_t undo_memory_bytes() { return state().history.memory_bytes(); }
+int undo_steps(const Page& page) { return page.undo().history.undo_steps(); }
+int redo_steps(const Page& page) { return page.undo().history.redo_steps(); }
+size_t undo_memory_bytes(const Page& page) { return page.undo().history.memory_bytes(); }
 
 void undo_note_saved(Page& page, Rect area) {
-    UndoState& s = state();
+    PageUndo& s = page.undo();
     if (!s.history.started()) return;
     const Image& shown = s.history.state();
     const Rect b = shown.bounds();
@@ -71,28 +56,21 @@ void undo_note_saved(Page& page, Rect area) {
                       shown.is_clear(Rect{0, 0, area.x, b.height}) &&
                       shown.is_clear(Rect{right, 0, b.width - right, b.height});
     if (all_inside) s.kept.assign(shown);
-    title_note_changed(page, image_changed());
+    title_note_changed(page, image_changed(page));
 }
 
 void undo_note_loaded(Page& page) {
-    UndoState& s = state();
+    PageUndo& s = page.undo();
     if (s.history.started()) s.kept.assign(s.history.state());
-    title_note_changed(page, image_changed());
+    title_note_changed(page, image_changed(page));
 }
 
-bool image_changed() {
-    const UndoState& s = state();
+bool image_changed(const Page& page) {
+    const PageUndo& s = page.undo();
     return s.history.started() && !(s.history.state() == s.kept);
 }
 
 const Image& undo_current_image(const Page& page) {
-    const UndoState& s = state();
+    const PageUndo& s = page.undo();
     return s.history.started() ? s.history.state() : page.document().image();
-}
-
-void undo_reset() {
-    UndoState& s = state();
-    s.history.reset();
-    s.step_open = false;
-    s.kept = Image();
 }

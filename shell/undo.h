@@ -29,9 +29,9 @@ void undo(Page& page);
 void redo(Page& page);
 
 // Steps that undo and redo can take, and the memory the steps take.
-int undo_steps();
-int redo_steps();
-size_t undo_memory_bytes();
+int undo_steps(const Page& page);
+int redo_steps(const Page& page);
+size_t undo_memory_bytes(const Page& page);
 
 // A save of the area succeeded: the image counts as kept when the area held every set pixel.
 void undo_note_saved(Page& page, Rect area);
@@ -40,10 +40,7 @@ void undo_note_saved(Page& page, Rect area);
 void undo_note_loaded(Page& page);
 
 // True when the image differs from the kept one.
-bool image_changed();
+bool image_changed(const Page& page);
 
 // The image as the last step left it: what a command under way started from.
 const Image& undo_current_image(const Page& page);
-
-// Back to the power-on state: no steps, nothing kept.
-void undo_reset();

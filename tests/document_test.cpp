@@ -89,7 +89,7 @@ TEST(LargeImage, TheWheelPagesAndArrowsAtTheEdgeMoveTheViewAndStopAtTheImagesEdg
         ASSERT_EQ(run_program(session(c.steps), {"BIG.GRO"}), 0) << c.what;
         EXPECT_EQ(current_page().view().origin_x(), c.x) << c.what;
         EXPECT_EQ(current_page().view().origin_y(), c.y) << c.what;
-        EXPECT_EQ(undo_steps(), 0) << c.what << ": scrolling is no step";
+        EXPECT_EQ(undo_steps(current_page()), 0) << c.what << ": scrolling is no step";
     }
 }
 
@@ -105,7 +105,7 @@ TEST(LargeImage, AStrokeHeldAtTheBottomEdgeScrollsAndDrawsOnWithoutAGap) {
     for (int y = 0; y < 400; ++y) {
         EXPECT_EQ(image.get(50, y), y >= 75 && y <= 92 + scrolled) << "row " << y;
     }
-    EXPECT_EQ(undo_steps(), 1) << "one stroke, one step";
+    EXPECT_EQ(undo_steps(current_page()), 1) << "one stroke, one step";
 }
 
 TEST(LargeImage, CtrlAPicksTheWholeDocumentInTheBlockTools) {
@@ -183,7 +183,7 @@ TEST(ImageSize, AltIGrowsAndCutsAtTheRightAndBottomIsUndoneExactlyAndRefusesWhat
             << c.what;
         EXPECT_EQ(std::string(1, image.get(157, 92) ? '#' : '.') + (image.get(158, 92) ? '#' : '.'), c.corner[1])
             << c.what;
-        EXPECT_EQ(undo_steps(), c.steps_made) << c.what;
+        EXPECT_EQ(undo_steps(current_page()), c.steps_made) << c.what;
         EXPECT_EQ(screen_showed(" ERROR - Size NOT changed! "), c.refused) << c.what;
     }
 }
@@ -223,7 +223,7 @@ TEST(LargeImage, ASmallerImageLoadsIntoTheDefaultSizeAndALargerOneSizesTheDocume
     write_file_bytes("WIDE.GRO", patterned_grob(300, 40));
     ASSERT_EQ(run_program(session(press(F3) + press(F3), {"small", "wide"})), 0);
     EXPECT_EQ(size_of(undo_current_image(current_page())), "300 x 93");
-    EXPECT_EQ(undo_steps(), 2);
+    EXPECT_EQ(undo_steps(current_page()), 2);
     fresh_machine();
     ASSERT_EQ(run_program(session(press(F3) + press(F3) + press(CTRL_Z), {"wide", "small"})), 0);
     EXPECT_EQ(size_of(undo_current_image(current_page())), "300 x 93") << "the load of the smaller one is undone, size included";

@@ -38,7 +38,14 @@ protected:
     std::string folder() const { return dir_.file("state") + "/veldor"; }
     ScratchDir dir_;
     std::string home_;
+    JournalFile journal_;  // this editor's journal of an image
 };
+
+// The journal of the editor a child process stands for, held until the child ends.
+JournalFile& child_journal() {
+    static JournalFile journal;
+    return journal;
+}
 
 JournalInfo info_for(const std::string& name, int width, int height, long long changed_at) {
     JournalInfo info;
@@ -100,15 +107,15 @@ TEST_F(JournalTest, TheFolderComesFromTheStateHomeOrTheHomeAndIsMadePrivate) {
     errno = 0;
     EXPECT_EQ(journal_folder(true), "");
     EXPECT_EQ(errno, ENOTDIR);
-    EXPECT_FALSE(journal_write("GROB", info_for("", 1, 1, 1)));
-    EXPECT_FALSE(journal_active());
+    EXPECT_FALSE(journal_.write("GROB", info_for("", 1, 1, 1)));
+    EXPECT_FALSE(journal_.active());
 }
 
 TEST_F(JournalTest, AnEndedEditorsJournalIsFoundWholeAndARunningOnesIsNot) {
     pid_t ended = in_another_editor([] {
         JournalInfo info = info_for("FROG\nTWO%LINES.GRO", 131, 64, 2000000000);
-        journal_write("first image", info);
-        journal_write("second image", info);
+        child_journal().write("first image", info);
+        child_journal().write("second image", info);
     });
     wait_for(ended);
     int hold[2];
@@ -119,7 +126,7 @@ TEST_F(JournalTest, AnEndedEditorsJournalIsFoundWholeAndARunningOnesIsNot) {
     ready_fd = ready[1];
     pid_t running = in_another_editor(
         [] {
-            journal_write("running image", info_for("", 8, 8, 2000000100));
+            child_journal().write("running image", info_for("", 8, 8, 2000000100));
             ssize_t ignored = ::write(ready_fd, "x", 1);
             (void)ignored;
         },
@@ -153,25 +160,25 @@ TEST_F(JournalTest, AnEndedEditorsJournalIsFoundWholeAndARunningOnesIsNot) {
 }
 
 TEST_F(JournalTest, ATakenJournalIsRewrittenInPlaceAndRemovedAtTheEnd) {
-    wait_for(in_another_editor([] { journal_write("old", info_for("A.GRO", 1, 1, 1000)); }));
+    wait_for(in_another_editor([] { child_journal().write("old", info_for("A.GRO", 1, 1, 1000)); }));
     std::vector<JournalEntry> found = journal_find_abandoned();
     ASSERT_EQ(found.size(), 1u);
-    journal_take(found[0]);
-    EXPECT_TRUE(journal_active());
-    EXPECT_EQ(journal_own_path(), found[0].grob_path);
-    ASSERT_TRUE(journal_write("newer", info_for("A.GRO", 1, 1, 2000)));
+    journal_.take(found[0]);
+    EXPECT_TRUE(journal_.active());
+    EXPECT_EQ(journal_.path(), found[0].grob_path);
+    ASSERT_TRUE(journal_.write("newer", info_for("A.GRO", 1, 1, 2000)));
     EXPECT_EQ(read_file_bytes(found[0].grob_path), "newer");
     EXPECT_EQ(names_in(folder()).size(), 3u) << "one image, one side file, one lock: " << names_in(folder()).size();
-    journal_remove();
-    EXPECT_FALSE(journal_active());
+    journal_.remove();
+    EXPECT_FALSE(journal_.active());
     EXPECT_TRUE(names_in(folder()).empty());
 }
 
 TEST_F(JournalTest, AJournalLetGoIsFoundAgainAndOneReleasedIsOfferedAgain) {
-    ASSERT_TRUE(journal_write("mine", info_for("", 2, 2, 1000)));
-    std::string mine = journal_own_path();
+    ASSERT_TRUE(journal_.write("mine", info_for("", 2, 2, 1000)));
+    std::string mine = journal_.path();
     EXPECT_TRUE(journal_find_abandoned().empty()) << "an editor never finds its own journal";
-    journal_let_go();
+    journal_.let_go();
     std::vector<JournalEntry> found = journal_find_abandoned();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].grob_path, mine);
@@ -183,7 +190,7 @@ TEST_F(JournalTest, KeptJournalsMoveAsideAndTheOldestGoPastTwenty) {
     for (int n = 0; n < JOURNAL_KEPT_MAX + 2; ++n) {
         static int number;
         number = n;
-        wait_for(in_another_editor([] { journal_write("image " + std::to_string(number), info_for("", 1, 1, 1000 + number)); }));
+        wait_for(in_another_editor([] { child_journal().write("image " + std::to_string(number), info_for("", 1, 1, 1000 + number)); }));
         for (const JournalEntry& entry : journal_find_abandoned()) EXPECT_TRUE(journal_keep(entry));
     }
     EXPECT_TRUE(journal_find_abandoned().empty());
@@ -217,7 +224,7 @@ TEST_F(JournalTest, AKillAtAnyMomentOfAWriteLeavesTheJournalBeforeOrAfterIt) {
             ::close(first_done[0]);
             // Generations of 256 KB, each of one repeated letter.
             for (int generation = 0;; ++generation) {
-                journal_write(std::string(256 * 1024, static_cast<char>('a' + generation % 26)),
+                child_journal().write(std::string(256 * 1024, static_cast<char>('a' + generation % 26)),
                               info_for("", 1, 1, generation));
                 if (generation == 0) {
                     [[maybe_unused]] ssize_t said = ::write(first_done[1], "1", 1);
@@ -336,8 +343,8 @@ TEST_F(JournalTest, AFolderOthersCouldChangeIsNeitherReadNorWritten) {
         EXPECT_EQ(errno, EPERM) << c.what;
         EXPECT_TRUE(journal_find_abandoned().empty()) << c.what;
         EXPECT_TRUE(journal_list_kept().empty()) << c.what;
-        EXPECT_FALSE(journal_write("GROB", info_for("", 1, 1, 1))) << c.what;
-        EXPECT_FALSE(journal_active()) << c.what;
+        EXPECT_FALSE(journal_.write("GROB", info_for("", 1, 1, 1))) << c.what;
+        EXPECT_FALSE(journal_.active()) << c.what;
         EXPECT_EQ(contents_below(folder()) + contents_below(elsewhere), before) << c.what;
     }
 }

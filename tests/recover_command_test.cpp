@@ -30,7 +30,8 @@ void leave_journal(const std::string& bytes, const std::string& name, long long 
         info.width = 8;
         info.height = 2;
         info.changed_at = changed_at;
-        std::_Exit(journal_write(bytes, info) ? 0 : 1);
+        JournalFile journal;
+        std::_Exit(journal.write(bytes, info) ? 0 : 1);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);

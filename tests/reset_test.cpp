@@ -34,7 +34,7 @@ TEST(EditorReset, PutsBackWhatARunOfTheProgramChanged) {
     ASSERT_EQ(run_program(script), 0);
     ASSERT_EQ(current_page().view().zoom(), 3);
     ASSERT_EQ(resolution_index, 1);
-    ASSERT_EQ(undo_steps(), 1) << "the stroke; a zoom switch is no step";
+    ASSERT_EQ(undo_steps(current_page()), 1) << "the stroke; a zoom switch is no step";
 
     fresh_machine();  // the modules' resets and an editor made afresh
     EXPECT_EQ(current_page().view().zoom(), 2);
@@ -44,8 +44,8 @@ TEST(EditorReset, PutsBackWhatARunOfTheProgramChanged) {
     EXPECT_EQ(resolution_index, 0);
     EXPECT_EQ(printer_port, 0);
     EXPECT_EQ(framebuffer, nullptr);
-    EXPECT_EQ(undo_steps(), 0);
-    EXPECT_EQ(redo_steps(), 0);
+    EXPECT_EQ(undo_steps(current_page()), 0);
+    EXPECT_EQ(redo_steps(current_page()), 0);
     // The mouse is back in text units: a move by one unit is eight of the driver's.
     the_mouse.move_to(3, 2);
     EXPECT_EQ(mouse_driver_view().x, 24);

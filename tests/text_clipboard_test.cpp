@@ -154,7 +154,7 @@ TEST(TextTool, ATextIsOneUndoStep) {
     ASSERT_EQ(s.run(press({ALT_T}) + click(40, 40) + press({CTRL_Z}), {"Hi"}), 0);
     EXPECT_EQ(document_picture(0, 0, 5, 4), PICTURE);
     EXPECT_EQ(set_pixels(), 10);
-    EXPECT_EQ(redo_steps(), 1);
+    EXPECT_EQ(redo_steps(current_page()), 1);
 }
 
 TEST(BlockTransforms, EachKeyChangesTheFloatingBlockBeforeItIsDropped) {

@@ -99,12 +99,12 @@ TEST(Undo, EachKindOfStepIsUndoneAndRedoneWhole) {
     for (const Case& c : cases) {
         std::string before = image_after(SETUP);
         std::string after = image_after(SETUP + c.step, c.lines);
-        EXPECT_EQ(undo_steps(), SETUP_STEPS + 1) << c.what;
+        EXPECT_EQ(undo_steps(current_page()), SETUP_STEPS + 1) << c.what;
         EXPECT_NE(after, before) << c.what;
         EXPECT_TRUE(same_image(image_after(SETUP + c.step + press(CTRL_Z), c.lines), before)) << c.what;
-        EXPECT_EQ(redo_steps(), 1) << c.what;
+        EXPECT_EQ(redo_steps(current_page()), 1) << c.what;
         EXPECT_TRUE(same_image(image_after(SETUP + c.step + press(CTRL_Z) + press(CTRL_Y), c.lines), after)) << c.what;
-        EXPECT_EQ(redo_steps(), 0) << c.what;
+        EXPECT_EQ(redo_steps(current_page()), 0) << c.what;
     }
 }
 
@@ -113,7 +113,7 @@ TEST(Undo, AZoomSwitchIsNoStepAndDropsNothing) {
     std::string zoomed_in = image_after(SETUP + press(plain_key('+')));
     EXPECT_TRUE(same_image(zoomed_in, before));
     EXPECT_EQ(current_page().view().zoom(), 3);
-    EXPECT_EQ(undo_steps(), SETUP_STEPS);
+    EXPECT_EQ(undo_steps(current_page()), SETUP_STEPS);
     std::string undone = image_after(SETUP + press(plain_key('+')) + press(CTRL_Z));
     EXPECT_EQ(current_page().view().zoom(), 3) << "undo takes back the last click, not the zoom";
     EXPECT_EQ(std::count(undone.begin(), undone.end(), '#'), 3);
@@ -124,7 +124,7 @@ TEST(Undo, AZoomSwitchIsNoStepAndDropsNothing) {
 TEST(Undo, UndoAndRedoWithNothingToTakeBackDoNothing) {
     std::string empty = image_after({});
     EXPECT_TRUE(same_image(image_after(press(CTRL_Z) + press(CTRL_Y)), empty));
-    EXPECT_EQ(undo_steps(), 0);
+    EXPECT_EQ(undo_steps(current_page()), 0);
     std::string one = image_after(click(40, 40));
     EXPECT_TRUE(same_image(image_after(click(40, 40) + press(CTRL_Y) + press(CTRL_Z) + press(CTRL_Z)), empty));
     EXPECT_TRUE(same_image(image_after(click(40, 40) + press(CTRL_Z) + press(CTRL_Y) + press(CTRL_Y)), one));
@@ -153,15 +153,15 @@ TEST(Undo, CancelledOrIdleCommandsAddNoStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(same_image(image_after(SETUP + c.steps, c.lines), before)) << c.what;
-        EXPECT_EQ(undo_steps(), SETUP_STEPS) << c.what;
+        EXPECT_EQ(undo_steps(current_page()), SETUP_STEPS) << c.what;
     }
 }
 
 TEST(Undo, ANewStepDropsWhatCouldBeRedone) {
     std::string first = image_after(click(10, 10));
     std::string branched = image_after(click(10, 10) + click(20, 20) + press(CTRL_Z) + click(30, 30));
-    EXPECT_EQ(redo_steps(), 0);
-    EXPECT_EQ(undo_steps(), 2);
+    EXPECT_EQ(redo_steps(current_page()), 0);
+    EXPECT_EQ(undo_steps(current_page()), 2);
     EXPECT_TRUE(same_image(image_after(click(10, 10) + click(20, 20) + press(CTRL_Z) + click(30, 30) + press(CTRL_Y)), branched));
     EXPECT_TRUE(same_image(image_after(click(10, 10) + click(20, 20) + press(CTRL_Z) + click(30, 30) + press(CTRL_Z)), first));
 }
@@ -171,7 +171,7 @@ TEST(Undo, UndoWithTheButtonHeldTakesBackTheStrokeSoFar) {
     ScriptStep undo_held = at(50, 40, 1, 3);
     undo_held.keys = {CTRL_Z};
     EXPECT_TRUE(same_image(image_after({at(40, 40, 1, 3), at(50, 40, 1, 3), undo_held, at(50, 40, 0, 3)}), empty));
-    EXPECT_EQ(redo_steps(), 1);
+    EXPECT_EQ(redo_steps(current_page()), 1);
 }
 
 TEST(Undo, KeepsTheLast1000StepsAndDropsTheOldest) {
@@ -182,11 +182,11 @@ TEST(Undo, KeepsTheLast1000StepsAndDropsTheOldest) {
         current_page().document().set(i % 150, i / 150, true);
         undo_end_step(current_page());
     }
-    EXPECT_EQ(undo_steps(), UNDO_STEPS_KEPT);
+    EXPECT_EQ(undo_steps(current_page()), UNDO_STEPS_KEPT);
     for (int i = 0; i < UNDO_STEPS_KEPT + 5; ++i) undo(current_page());
-    EXPECT_EQ(undo_steps(), 0);
+    EXPECT_EQ(undo_steps(current_page()), 0);
     EXPECT_EQ(document_picture(0, 0, 3, 1)[0], "#..") << "the first step was dropped, the second is the oldest kept";
-    EXPECT_EQ(redo_steps(), UNDO_STEPS_KEPT);
+    EXPECT_EQ(redo_steps(current_page()), UNDO_STEPS_KEPT);
 }
 
 TEST(Undo, LeavesTheLimitsArrowPointerAndReadoutAsAnyCommandDoes) {
@@ -268,7 +268,7 @@ TEST(Changed, ClosingTheWindowInAToolCancelsItThenAsksAndASecondCloseAnswersYes)
     EXPECT_EQ(std::count_if(script_waiting_screens().begin(), script_waiting_screens().end(),
                             [](const std::string& s) { return s.find("Quit anyway (Y/N)?") != std::string::npos; }),
               2) << "the close asks, N goes back, Alt+X asks again and a close answers yes";
-    EXPECT_EQ(undo_steps(), 1) << "the cancelled line added no step";
+    EXPECT_EQ(undo_steps(current_page()), 1) << "the cancelled line added no step";
     EXPECT_TRUE(out.starts_with(" Thank you for using Veldor. \n")) << out;
 }
 
@@ -327,7 +327,7 @@ TEST(Dialogs, EscOrAnEmptyNameEndsSaveAndLoadWithNothingWrittenOrRead) {
         EXPECT_EQ(current_page().view().zoom(), 3) << c.what;
         EXPECT_EQ(cell_picture(0, 0, 8, 1)[0], "........") << c.what << ": the hidden file was not loaded";
         EXPECT_EQ(cell_picture(20, 20, 1, 1)[0], "#") << c.what;
-        EXPECT_EQ(undo_steps(), 1) << c.what << ": the click; the zoom is no step";
+        EXPECT_EQ(undo_steps(current_page()), 1) << c.what << ": the click; the zoom is no step";
         int files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.exists();
         EXPECT_EQ(files, 1) << c.what << ": nothing was written";
@@ -362,7 +362,7 @@ TEST(Dialogs, LoadingAMissingNameSaysSoThenBringsBackThePreviousImage) {
     EXPECT_TRUE(screen_showed(" ERROR - File NOT found! "));
     EXPECT_TRUE(screen_showed(" Press any key to return. "));
     EXPECT_EQ(cell_picture(20, 20, 1, 1)[0], "#");
-    EXPECT_EQ(undo_steps(), 1);
+    EXPECT_EQ(undo_steps(current_page()), 1);
 }
 
 TEST(Dialogs, EscWithAButtonHeldPaintsNothingAfterTheReleaseAndTheNextClickActs) {
@@ -380,7 +380,7 @@ TEST(Dialogs, EscWithAButtonHeldPaintsNothingAfterTheReleaseAndTheNextClickActs)
         EXPECT_EQ(cell_picture(25, 25, 1, 1)[0], ".") << what << ": nothing is painted after the release";
         EXPECT_EQ(cell_picture(35, 35, 1, 1)[0], "#") << what << ": the next click acts at once";
         EXPECT_EQ(std::count(image.begin(), image.end(), '#'), 1) << what;
-        EXPECT_EQ(undo_steps(), 1) << what;
+        EXPECT_EQ(undo_steps(current_page()), 1) << what;
     }
 }
 
