@@ -265,6 +265,7 @@ void Editor::dispatch_key() {
 void editor_reset() {
     keeper_reset();
     readout_reset();
+    title_reset();
     settings_reset();
     screen_reset();
     text_tool_reset();

@@ -212,7 +212,7 @@ bool in_current_folder(const std::string& name) {
 // journal's file): the title names it and Ctrl+S writes there, after a question when the
 // file is not in the current folder.
 void take_file(Page& page, const std::string& name, int width, int height) {
-    page.file() = PageFile{name, width, height, in_current_folder(name), name};
+    page.file() = PageFile{name, width, height, in_current_folder(name), 0, name};
     machine_set_document_name(name.c_str());
 }
 
