@@ -40,8 +40,6 @@ void show_document_on_new_screen(Page& page) {
 
 namespace {
 constexpr int CELLS_A_NOTCH = 4;
-uint32_t last_edge_tick = 0;
-bool at_edge = false;
 }  // namespace
 
 bool scroll_view(View& view, int columns, int rows) {
@@ -65,22 +63,23 @@ void take_scroll(int& columns, int& rows) {
     rows = down * CELLS_A_NOTCH + key_rows;
 }
 
-bool edge_scroll_due(const View& view, int& columns, int& rows) {
+bool edge_scroll_due(View& view, int& columns, int& rows) {
+    View::EdgeHold& hold = view.edge_hold();
     const int x = the_mouse.x() / 2, y = the_mouse.y();
     columns = x <= 0 ? -1 : x >= CANVAS_WIDTH - 1 ? 1 : 0;
     rows = y <= 0 ? -1 : y >= CANVAS_HEIGHT - 1 ? 1 : 0;
     if (the_mouse.buttons() == 0 || (columns == 0 && rows == 0)) {
-        at_edge = false;
+        hold.held = false;
         return false;
     }
     // The view moves a tick after the pointer reached the edge, and a step each tick on.
     const uint32_t now = clock_ticks();
-    if (!at_edge) {
-        at_edge = true;
-        last_edge_tick = now;
+    if (!hold.held) {
+        hold.held = true;
+        hold.last_tick = now;
         return false;
     }
-    if (now == last_edge_tick) return false;
+    if (now == hold.last_tick) return false;
     columns *= std::max(1, view.cells_wide() / 16);
     rows *= std::max(1, view.cells_high() / 16);
     const Document& document = view.document();
@@ -89,7 +88,7 @@ bool edge_scroll_due(const View& view, int& columns, int& rows) {
     if (to_x == view.origin_x() && to_y == view.origin_y()) return false;
     columns = to_x - view.origin_x();
     rows = to_y - view.origin_y();
-    last_edge_tick = now;
+    hold.last_tick = now;
     return true;
 }
 

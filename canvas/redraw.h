@@ -27,7 +27,7 @@ void take_scroll(int& columns, int& rows);
 // While a button is held with the pointer at the canvas's edge: the step of the view
 // towards that edge that is due now (one a timer tick), in cells. False when none is due
 // or the view cannot move that way.
-bool edge_scroll_due(const View& view, int& columns, int& rows);
+bool edge_scroll_due(View& view, int& columns, int& rows);
 
 // One page of the view up or down: most of the canvas's height.
 int page_rows(const View& view);

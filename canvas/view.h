@@ -1,6 +1,8 @@
 // The view: the part of a document the canvas shows, from an origin pixel at a zoom, the
 // one mapping between screen positions and image pixels, and the painting of cells.
 #pragma once
+#include <cstdint>
+
 #include "image/document.h"
 
 // The screen pixels the cells may take, from the top-left corner; below is the status bar.
@@ -66,6 +68,14 @@ public:
     // Back to the origin at the image's top-left.
     void reset() { origin_x_ = origin_y_ = 0; }
 
+    // The pointer held at the canvas's edge with a button down, for the scroll it brings:
+    // whether it is, and the timer tick of the last step (or of its arrival).
+    struct EdgeHold {
+        bool held = false;
+        uint32_t last_tick = 0;
+    };
+    EdgeHold& edge_hold() { return edge_hold_; }
+
     // Turns a shown cell's look from clear to set or back by XOR, so that doing it again
     // takes it back (a floating block shows the cells it would change this way).
     void xor_cell_look(int image_x, int image_y) const;
@@ -92,4 +102,5 @@ private:
     int origin_y_ = 0;
     int grid_ = 0;
     int guide_height_ = 0;
+    EdgeHold edge_hold_;
 };
