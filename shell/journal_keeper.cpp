@@ -22,6 +22,7 @@
 #include "pc/machine.h"
 #include "pc/window_close.h"
 #include "services/wake.h"
+#include "shell/save_format.h"
 #include "shell/undo.h"
 
 namespace {
@@ -212,7 +213,15 @@ bool in_current_folder(const std::string& name) {
 // journal's file): the title names it and Ctrl+S writes there, after a question when the
 // file is not in the current folder.
 void take_file(Page& page, const std::string& name, int width, int height) {
-    page.file() = PageFile{name, width, height, in_current_folder(name), 0, name};
+    PageFile file;
+    file.name = name;
+    file.width = width;
+    file.height = height;
+    file.confirmed = in_current_folder(name);
+    file.options = write_options_of_file(name.c_str());
+    file.options.file_name = nullptr;
+    file.shown = name;
+    page.file() = file;
     machine_set_document_name(name.c_str());
 }
 

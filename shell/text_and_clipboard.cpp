@@ -78,10 +78,10 @@ void copy_to_clipboard(Page& page) {
     std::string bytes;
     // The whole image goes in the text form of its file (a C array, an X bitmap) where it has
     // one; anything else as the text GROB F2 would save.
-    const char* file = document_file_name();
+    const char* file = page.file().name.c_str();
     const ImageFormat* format = writer_for_name(file);
     if (area == page.document().bounds() && format != nullptr && format->text) {
-        WriteOptions options = document_write_options();
+        WriteOptions options = page.file().options;
         options.file_name = file;
         image_area_bytes(*format, block, block.bounds(), options, bytes);
     } else {
