@@ -40,7 +40,7 @@ std::string key_name(KeyCode key) {
     case 0x86: return "F12";
     default: break;
     }
-    if (key.scan >= 0x3B && key.scan <= 0x44) return "F" + std::to_string(key.scan - 0x3B + 1);
+    if (key.scan >= 0x3B && key.scan <= 0x44) return std::string("F").append(std::to_string(key.scan - 0x3B + 1));
     if (char letter = letter_of_scan(key.scan)) return std::string("Alt+") + letter;
     char unknown[16];
     std::snprintf(unknown, sizeof unknown, "key %02Xh", key.scan);

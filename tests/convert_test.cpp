@@ -276,7 +276,9 @@ TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
         if (c.code == 1) {
             EXPECT_EQ(lines, 1) << r.err;
         } else {
-            EXPECT_NE(r.err.find("\n" + usage_text(UsageOf::Convert)), std::string::npos) << r.err;
+            std::string usage = "\n";
+            usage += usage_text(UsageOf::Convert);
+            EXPECT_NE(r.err.find(usage), std::string::npos) << r.err;
         }
     }
     EXPECT_EQ(read_file_bytes("OUT.GRO"), "") << "nothing was written";

@@ -78,7 +78,7 @@ TEST(ReadGrob, AcceptsTheHeadersRealFilesHave) {
     const std::vector<std::string> files = {
         HEADER + "10 2 30200000",
         HEADER + "10 2 30200000\r\n",                           // a final line break
-        std::string("%%HP: T(1)A(R)F(.);\r\nGROB\0", 26) + "10 2 30200000",  // written the old way
+        std::string("%%HP: T(1)A(R)F(.);\r\nGROB\0" "10 2 30200000", 39),   // written the old way
         "%%HP: T(1)A(R)F(.);\nGROB 10 2 30200000",               // LF only
         "%%HP: T(3)A(D)F(,);\n\rGROB 10 2 30200000",             // other values, LF CR
         "%%hp: t(1)a(r)f(.);\r\nGROB 10 2 30200000",             // the header line in lower case

@@ -36,23 +36,14 @@ void run_until_killed(const Script& script) {
     run_program(script);
 }
 
-// The set pixels of an image as "WxH: x,y ...".
-std::string pixels_of(const Image& image) {
-    std::string text = std::to_string(image.width()) + "x" + std::to_string(image.height()) + ":";
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.get(x, y)) text += " " + std::to_string(x) + "," + std::to_string(y);
-    return text;
-}
-
 // The image of the one journal that no editor holds, "none", or "unreadable".
 std::string abandoned_journal() {
     std::vector<JournalEntry> found = journal_find_abandoned();
     std::string result = found.empty() ? "none" : "unreadable";
-    if (found.size() > 1) result = std::to_string(found.size()) + " journals";
+    if (found.size() > 1) result = std::to_string(found.size()).append(" journals");
     Image image;
     ImageFacts facts;
-    if (found.size() == 1 && read_image_file(found[0].grob_path.c_str(), image, facts) == 0) result = pixels_of(image);
+    if (found.size() == 1 && read_image_file(found[0].grob_path.c_str(), image, facts) == 0) result = set_pixels_text(image);
     for (const JournalEntry& entry : found) journal_release(entry);
     return result;
 }

@@ -34,11 +34,7 @@ std::string cells_of(const char* name) {
     Image image;
     ImageFacts facts;
     if (read_image_file(name, image, facts) != 0) return "unreadable";
-    std::string text = std::to_string(facts.width) + "x" + std::to_string(facts.height) + ":";
-    for (int r = 0; r < image.height(); ++r)
-        for (int c = 0; c < image.width(); ++c)
-            if (image.get(c, r)) text += " " + std::to_string(c) + "," + std::to_string(r);
-    return text;
+    return set_pixels_text(image);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -253,6 +254,20 @@ Image image_of_picture(const std::vector<std::string>& picture) {
     for (size_t y = 0; y < picture.size(); ++y)
         for (size_t x = 0; x < picture[y].size(); ++x) image.set(static_cast<int>(x), static_cast<int>(y), picture[y][x] == '#');
     return image;
+}
+
+std::string set_pixels_text(const Image& image) {
+    char point[32];
+    std::snprintf(point, sizeof point, "%dx%d:", image.width(), image.height());
+    std::string text = point;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!image.get(x, y)) continue;
+            std::snprintf(point, sizeof point, " %d,%d", x, y);
+            text += point;
+        }
+    }
+    return text;
 }
 
 EnvSetting::EnvSetting(const char* name, const std::string& value) : name_(name) {

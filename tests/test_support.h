@@ -99,6 +99,8 @@ std::vector<std::string> picture_of(const Image& image);
 // The same rows as one text, each row ended with a line feed.
 std::string picture_text(const Image& image);
 Image image_of_picture(const std::vector<std::string>& picture);
+// An image's size and its set pixels, as "3x2: 0,0 2,1".
+std::string set_pixels_text(const Image& image);
 
 // Sets an environment variable for the object's lifetime, then puts back what it was.
 class EnvSetting {
