@@ -6,6 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-5}"
+"$root/scripts/install-deps.sh" bench
 cmake -S "$root" -B "$root/build-rel" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build-rel" --target veldor -j"$(nproc)" >/dev/null
 data="$root/build-rel/bench-data"

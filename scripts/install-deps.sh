@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Veldor needs to build, run and test, when any is missing.
-# Usage: scripts/install-deps.sh [run|package|test|fuzz|bench]
+# Installs the Debian packages Veldor needs to build, run and test, when any is missing, and
+# adds the name of each one it installed to installed-packages.txt in the checkout, so that
+# they can be taken away again (see the README). With --mark-auto, what it installs is also
+# marked as automatically installed, for apt-get autoremove to take once nothing needs it.
+# Usage: scripts/install-deps.sh [run|package|test|fuzz|bench] [--mark-auto]
 #   run: build and run (./run.sh); package: the Debian package (./install.sh); test: ./test.sh;
 #   fuzz: scripts/fuzz.sh; bench: the measuring scripts in bench/
 set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 what="${1:-run}"
+mark_auto="${2:-}"
 packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev libfreetype-dev xfonts-base console-setup-linux ckermit)
 if [[ "$what" == package ]]; then
   packages+=(dpkg-dev file)
@@ -35,4 +40,8 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  printf '%s\n' "${missing[@]}" >>"$root/installed-packages.txt"
+  if [[ "$mark_auto" == --mark-auto ]]; then
+    "${sudo_cmd[@]}" apt-mark auto "${missing[@]}" >/dev/null
+  fi
 fi

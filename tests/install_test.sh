@@ -168,7 +168,8 @@ if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     [[ "$(field Package)" == veldor && "$(field Version)" == "$version" ]] || fail "package name or version"
     [[ "$(field Section)" == graphics ]] || fail "section: $(field Section)"
     [[ "$(field Maintainer)" == "Veldor maintainers <veldor-feedback@example.org>" ]] || fail "maintainer"
-    [[ "$(field Recommends)" == *ckermit* && "$(field Recommends)" == *xfonts-base* ]] || fail "recommends: $(field Recommends)"
+    [[ "$(field Recommends)" == *ckermit* && "$(field Recommends)" == *xfonts-base* && "$(field Recommends)" == *man-db* ]] ||
+      fail "recommends: $(field Recommends)"
     [[ "$(field Depends)" == *libsdl2-2.0-0* && "$(field Depends)" == *libc6* && "$(field Depends)" == *libfreetype6* ]] ||
       fail "the shared libraries are not in Depends: $(field Depends)"
     [[ -n "$(field Description | sed -n 2p)" ]] || fail "no long description"
