@@ -12,7 +12,8 @@ what="${1:-run}"
 mark_auto="${2:-}"
 packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev libfreetype-dev xfonts-base console-setup-linux ckermit)
 if [[ "$what" == package ]]; then
-  packages+=(dpkg-dev file)
+  # The package's build, and for an install by hand `man` and update-mime-database.
+  packages+=(dpkg-dev file man-db shared-mime-info)
 fi
 if [[ "$what" == test || "$what" == fuzz || "$what" == bench ]]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils python3 util-linux
