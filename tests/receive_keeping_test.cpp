@@ -61,7 +61,7 @@ TEST(ReceiveKeeping, TwoHundredFilesInOneGoAreAllKeptAndNamed) {
     std::string out, err;
     EXPECT_EQ(receive_command(&out, &err), 0) << err;
     std::string expected;
-    for (int i = 0; i < 200; ++i) expected += "S" + std::to_string(i) + "\n";
+    for (int i = 0; i < 200; ++i) expected.append("S").append(std::to_string(i)).append("\n");
     EXPECT_EQ(out, expected);
     EXPECT_EQ(err, "");
     EXPECT_EQ(left_files().size(), 200u);
