@@ -12,6 +12,7 @@ namespace {
 // What the title says of how drawing lays ink and of a floating block: the editor's, not a page's.
 std::string drawing_text;
 std::string block_text;
+bool live = false;
 
 // Adds " - part" to the details when the part says anything and there is room.
 void add_detail(char* details, size_t size, const std::string& part) {
@@ -27,6 +28,7 @@ void title_refresh(const Page& page) {
                   page.view().zoom());
     add_detail(details, sizeof details, drawing_text);
     add_detail(details, sizeof details, block_text);
+    if (live) add_detail(details, sizeof details, "live");
     const PageTitle& title = page.title();
     if (title.region_width >= 0) {
         add_detail(details, sizeof details,
@@ -56,7 +58,13 @@ void title_note_block(const Page& page, const std::string& text) {
     title_refresh(page);
 }
 
+void title_note_live(const Page& page, bool on) {
+    live = on;
+    title_refresh(page);
+}
+
 void title_reset() {
+    live = false;
     drawing_text.clear();
     block_text.clear();
 }

@@ -22,5 +22,8 @@ void title_note_drawing(const Page& page, const std::string& text);
 // the page's title afresh.
 void title_note_block(const Page& page, const std::string& text);
 
+// Notes whether the live view on the calculator is on ("live") and shows the title afresh.
+void title_note_live(const Page& page, bool on);
+
 // Forgets the drawing's and the block's notes, as at start-up.
 void title_reset();

@@ -85,6 +85,7 @@ constexpr const char* HELP_REST =
     "  Alt+I                 image size          Ctrl+A (in a pick)   the whole image\n"
     "  Alt+S                 send a region to the calculator\n"
     "  Alt+R                 receive from the calculator (a GROB opens)\n"
+    "  Ctrl+P                the live view on the calculator, on and off\n"
     "  Alt+T                 text (Tab: the next font)\n"
     "  Ctrl+C                a region to the clipboard (Ctrl+A: the whole image)\n"
     "  Ctrl+V                a GROB from the clipboard\n"

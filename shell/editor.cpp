@@ -23,6 +23,7 @@
 #include "shell/help.h"
 #include "shell/image_size.h"
 #include "shell/journal_keeper.h"
+#include "shell/live_view_command.h"
 #include "shell/key_map.h"
 #include "shell/pen.h"
 #include "shell/receive_dialog.h"
@@ -155,6 +156,8 @@ const KeyCommand KEY_COMMANDS[] = {
     {"redo", {plain(0x19)}, [](CommandContext& c, KeyCode) { redo(c.page); }},
     {"save the image again (asks a name the first time)", {plain(0x13)},
      [](CommandContext& c, KeyCode) { save_again(c.page); }},
+    {"the live view on the calculator, on and off", {plain(0x10)},
+     [](CommandContext& c, KeyCode) { toggle_live_view(c.page); }},
     {"save a region", {extended(0x3C)}, [](CommandContext& c, KeyCode) { restoring(c, save_region); }},
     {"load an image", {extended(0x3D)}, load_command},
     {"print a region", {extended(0x23)},
@@ -226,6 +229,7 @@ void Editor::run_event_loop() {
             scroll_by_wheel(page().view());
             update_readout(page().view());
             keeper_pass(page());
+            live_view_loop_pass(page());
         } while (!key_waiting() && the_mouse.buttons() == 0 && !file_drop_pending());
         if (window_close_take()) {
             undo_end_step(page());
@@ -263,6 +267,7 @@ void Editor::dispatch_key() {
 }
 
 void editor_reset() {
+    live_view_reset();
     keeper_reset();
     readout_reset();
     title_reset();
@@ -318,6 +323,7 @@ int Editor::run(int argc, char** argv) {
     machine_set_abrupt_end_routine([this] { write_recovery_file(page(), !command_under_way_); });
     run_event_loop();
     machine_set_abrupt_end_routine(nullptr);
+    live_view_reset();
     keeper_end(page(), loop_.quit_without_answer);
     shutdown();
     return 0;
