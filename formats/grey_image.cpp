@@ -14,10 +14,18 @@ namespace {
 struct AreaAverage {
     long source_width = 0, source_height = 0;
     int out_width = 0, out_height = 0;
-    std::vector<int> first_column;                    // per source column
-    std::vector<uint32_t> first_share, second_share;  // its overlap with that output column and the next
-    std::vector<uint64_t> row_sums;                   // one source row, per output column (and one spare)
-    std::vector<uint64_t> sums;                       // per output pixel, one spare row
+    // The source columns wholly inside each output column (overlap out_width), and the few
+    // that straddle two: a whole run is summed first and weighed once, which keeps a
+    // large reduction quick.
+    std::vector<long> whole_begin, whole_end;  // per output column
+    struct Straddle {
+        long x;
+        int column;             // the left one of the two
+        uint32_t first, second;  // the overlaps
+    };
+    std::vector<Straddle> straddles;
+    std::vector<uint64_t> row_sums;  // one source row, per output column (and one spare)
+    std::vector<uint64_t> sums;      // per output pixel, one spare row
 };
 
 void start_average(AreaAverage& a, long source_width, long source_height, int out_width, int out_height) {
@@ -25,16 +33,21 @@ void start_average(AreaAverage& a, long source_width, long source_height, int ou
     a.source_height = source_height;
     a.out_width = out_width;
     a.out_height = out_height;
-    a.first_column.resize(source_width);
-    a.first_share.resize(source_width);
-    a.second_share.resize(source_width);
+    a.whole_begin.assign(out_width, 0);
+    a.whole_end.assign(out_width, 0);
+    a.straddles.clear();
+    std::vector<bool> begun(out_width, false);
     for (long x = 0; x < source_width; ++x) {
         long start = x * out_width;
         long column = start / source_width;
         long first = std::min((column + 1) * source_width, start + out_width) - start;
-        a.first_column[x] = static_cast<int>(column);
-        a.first_share[x] = static_cast<uint32_t>(first);
-        a.second_share[x] = static_cast<uint32_t>(out_width - first);
+        if (first == out_width) {
+            if (!begun[column]) a.whole_begin[column] = x, begun[column] = true;
+            a.whole_end[column] = x + 1;
+        } else {
+            a.straddles.push_back({x, static_cast<int>(column), static_cast<uint32_t>(first),
+                                   static_cast<uint32_t>(out_width - first)});
+        }
     }
     a.row_sums.assign(out_width + 1, 0);
     a.sums.assign(static_cast<size_t>(out_width) * (out_height + 1), 0);
@@ -43,11 +56,15 @@ void start_average(AreaAverage& a, long source_width, long source_height, int ou
 void add_row(AreaAverage& a, long y, const uint16_t* grey) {
     std::fill(a.row_sums.begin(), a.row_sums.end(), 0);
     uint64_t* row = a.row_sums.data();
-    for (long x = 0; x < a.source_width; ++x) {
-        uint64_t v = grey[x];
-        int column = a.first_column[x];
-        row[column] += v * a.first_share[x];
-        row[column + 1] += v * a.second_share[x];
+    for (int column = 0; column < a.out_width; ++column) {
+        uint64_t run = 0;
+        for (long x = a.whole_begin[column]; x < a.whole_end[column]; ++x) run += grey[x];
+        row[column] = run * static_cast<uint64_t>(a.out_width);
+    }
+    for (const AreaAverage::Straddle& s : a.straddles) {
+        uint64_t v = grey[s.x];
+        row[s.column] += v * s.first;
+        row[s.column + 1] += v * s.second;
     }
     long start = y * a.out_height;
     long out_row = start / a.source_height;

@@ -33,6 +33,7 @@ struct HostState {
     bool mouse_present = true;
     bool window_opened = false;
     std::string window_title = "Veldor";
+    std::vector<std::string> titles;  // every title set since the script started
     std::vector<std::string> waiting_screens;
     int longest_sleep_ms = 0;
 };
@@ -102,6 +103,7 @@ void script_start(const Script& script) {
     h.clock_start = std::chrono::steady_clock::now();
     h.last_text.clear();
     h.text_change_times.clear();
+    h.titles.clear();
     h.window_opened = false;
     h.waiting_screens.clear();
     h.longest_sleep_ms = 0;
@@ -128,7 +130,12 @@ unsigned host_now_ms() {
     return static_cast<unsigned>(h.clock_polls) * h.script.ms_per_poll + static_cast<unsigned>(h.pumped_ms);
 }
 
-void host_set_title(const char* title) { host().window_title = title; }
+void host_set_title(const char* title) {
+    host().window_title = title;
+    if (host().titles.empty() || host().titles.back() != title) host().titles.push_back(title);
+}
+
+const std::vector<std::string>& script_window_titles() { return host().titles; }
 
 void host_pump(HostPump why) {
     machine_check_stop();

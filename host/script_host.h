@@ -68,3 +68,5 @@ long script_polls();
 int script_longest_sleep_ms();
 bool script_window_opened();
 const std::string& script_window_title();
+// Every title the window was given since the script started, each change once, in order.
+const std::vector<std::string>& script_window_titles();

@@ -26,6 +26,7 @@
 #include "shell/live_view_command.h"
 #include "shell/key_map.h"
 #include "shell/pen.h"
+#include "shell/picture_open.h"
 #include "shell/receive_dialog.h"
 #include "shell/recovery.h"
 #include "shell/save_and_quit.h"
@@ -298,8 +299,14 @@ int Editor::run(int argc, char** argv) {
     }
     if (restoring && image_name != nullptr) {
         std::fprintf(stderr, "Veldor: %s is not opened: the restored image is open instead\n", image_name);
-    } else if (image_name != nullptr && open_command_line_image(page(), image_name) != 0) {
-        return 1;
+    }
+    // A picture named on the command line is decoded now and imported once the window is up.
+    std::unique_ptr<PictureImport> picture;
+    if (!restoring && image_name != nullptr) {
+        int16_t read;
+        ImageFacts facts;
+        picture = picture_to_import(image_name, nullptr, read, facts);
+        if (picture == nullptr && open_command_line_image(page(), image_name) != 0) return 1;
     }
     screen_open();
     page().view().paint_all();
@@ -318,6 +325,13 @@ int Editor::run(int argc, char** argv) {
         the_mouse.hide();
         page().view().paint_all();
         the_mouse.show();
+    }
+    if (picture != nullptr) {
+        // Its result is a change of the clear start, as a restored image is.
+        undo_begin_step(page());
+        import_into_page(page(), *picture);
+        undo_end_step(page());
+        reset_screen(page());
     }
     keeper_start(page());
     machine_set_abrupt_end_routine([this] { write_recovery_file(page(), !command_under_way_); });

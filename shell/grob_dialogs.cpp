@@ -21,6 +21,7 @@
 #include "pc/machine.h"
 #include "shell/banner.h"
 #include "shell/save_format.h"
+#include "shell/picture_open.h"
 #include "shell/text_screen.h"
 #include "shell/undo.h"
 #include "tools/region.h"
@@ -258,7 +259,21 @@ int16_t load_named_image(Page& page, const char* name) {
     ImageFacts facts;
     LoadProgress progress;
     ReadProgress reporter = load_progress_reporter(progress);
-    int16_t read = named ? read_image_file(name, loaded, facts, whole_image(&reporter)) : GROB_NOT_OPENED;
+    int16_t read = GROB_NOT_OPENED;
+    if (named) {
+        // A picture opens through the import screen; its result is a new image of no file.
+        if (std::unique_ptr<PictureImport> picture = picture_to_import(name, &reporter, read, facts)) {
+            if (import_into_page(page, *picture) != 0) {
+                machine_set_document_name(shown_file.empty() ? nullptr : shown_file.c_str());
+                return -1;  // Esc: the page comes back as it was
+            }
+            forget_document_file();
+            machine_set_document_name(nullptr);
+            reset_screen(page);
+            return 0;
+        }
+        if (read == NO_IMPORT) read = read_image_file(name, loaded, facts, whole_image(&reporter));
+    }
     if (read == 0 && !place_in_document(page, loaded)) read = GROB_UNREADABLE;
     if (read != 0) {
         // A read stopped with Esc brings the previous image back without a message.

@@ -12,6 +12,7 @@
 #include "services/journal.h"
 #include "services/kermit_send.h"
 #include "print/print.h"
+#include "shell/import_screen.h"
 #include "shell/key_map.h"
 #include "settings/settings.h"
 
@@ -64,6 +65,10 @@ std::vector<std::string> help_lines() {
     lines.push_back(line_of("D, H, A, K", "and double, halve, turn by an angle, the paste mode"));
     lines.push_back(line_of("", "(ink, opaque, XOR); a block shows as it would drop"));
     lines.push_back(line_of("Esc", "cancel the tool or the dialog"));
+    lines.push_back(std::string(1, HEADING) + " On the import screen (a picture opened or dropped)");
+    int import_count = 0;
+    const ImportKeyHelp* import_keys = import_key_help(import_count);
+    for (int i = 0; i < import_count; ++i) lines.push_back(line_of(import_keys[i].keys, import_keys[i].help));
 
     lines.push_back(std::string(1, HEADING) + " Settings");
     int port = printer_port == 1 ? 2 : 1;
