@@ -19,6 +19,7 @@
 #include "print/print.h"
 #include "services/kermit_receive.h"
 #include "shell/banner.h"
+#include "shell/drop_open.h"
 #include "shell/grob_dialogs.h"
 #include "shell/help.h"
 #include "shell/image_size.h"

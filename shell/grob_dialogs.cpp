@@ -236,23 +236,6 @@ int16_t load_image(Page& page) {
     return load_named_image(page, named ? name : nullptr);
 }
 
-int16_t load_dropped_image(Page& page, const char* path, int others) {
-    text_mode();
-    std::string shown = path;
-    make_showable(shown.data());
-    set_text_attribute(TITLE_ATTRIBUTE);
-    console_print("\r\n LOAD from file: ");
-    set_text_attribute(TEXT_ATTRIBUTE);
-    console_print("%s\r\n", shown.c_str());
-    if (others > 0) {
-        std_print("\n %d more file%s dropped with it %s not opened. \n", others, others == 1 ? "" : "s",
-                  others == 1 ? "was" : "were");
-        console_print(" Press any key to go on. ");
-        wait_for_a_key();
-    }
-    return load_named_image(page, path);
-}
-
 int16_t load_named_image(Page& page, const char* name) {
     bool named = name != nullptr;
     Image loaded;

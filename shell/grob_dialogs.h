@@ -23,10 +23,6 @@ int16_t load_image(Page& page);
 // image was loaded and shown, else -1 after the message (nullptr: a name that did not fit).
 int16_t load_named_image(Page& page, const char* name);
 
-// Opens a file dropped on the window as F3 would, naming it on the text screen; when others
-// more files came with it, one line says they were not opened and waits for a key.
-int16_t load_dropped_image(Page& page, const char* path, int others);
-
 // Makes the document the loaded image as a load does (no step of its own). False when out
 // of memory.
 bool place_in_document(Page& page, const Image& loaded);
