@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cctype>
@@ -245,6 +246,20 @@ bool kermit_transfer_checks(const char* name, const char* device, char reason[SE
     }
     return serial_line_usable(device, reason);
 }
+
+namespace {
+double timeout_scale() {
+    const char* text = std::getenv("VELDOR_TIMEOUT_SCALE");
+    if (text == nullptr || text[0] == '\0') return 1.0;
+    char* end = nullptr;
+    double scale = std::strtod(text, &end);
+    return *end == '\0' && scale > 0.0 && scale <= 1.0 ? scale : 1.0;
+}
+}  // namespace
+
+int transfer_timeout_ms(int ms) { return static_cast<int>(ms * timeout_scale() + 0.5); }
+
+int transfer_timeout_s(int s) { return std::max(1, static_cast<int>(s * timeout_scale() + 0.5)); }
 
 bool kermit_start(ChildProcess& kermit, const char* commands, char reason[SEND_REASON_SIZE]) {
     const char* argv[] = {"kermit", "-Y", "-H", "-C", commands, nullptr};

@@ -85,6 +85,13 @@ void kermit_failure_reason(const KermitDisplay& display, int status, const char*
 // otherwise), and a line that can be used. False with the reason.
 bool kermit_transfer_checks(const char* name, const char* device, char reason[SEND_REASON_SIZE]);
 
+// A transfer's time-out as the setting VELDOR_TIMEOUT_SCALE shortens it (for tests that
+// wait one out): the time times the factor it names, above 0 and at most 1; unset or any
+// other value leaves the time as it is. In seconds, it stays 1 at least (Kermit counts
+// whole seconds).
+int transfer_timeout_ms(int ms);
+int transfer_timeout_s(int s);
+
 // Starts C-Kermit with the command list. False with the reason when it cannot be started.
 bool kermit_start(ChildProcess& kermit, const char* commands, char reason[SEND_REASON_SIZE]);
 

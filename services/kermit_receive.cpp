@@ -114,7 +114,7 @@ int64_t now_ms() {
 }
 
 void kermit_commands(char* out, int size, const SerialLine& line, const char* folder, const char* name) {
-    kermit_line_commands(out, size, line, PACKET_TIMEOUT_S, RETRY_LIMIT);
+    kermit_line_commands(out, size, line, transfer_timeout_s(PACKET_TIMEOUT_S), RETRY_LIMIT);
     size_t used = std::strlen(out);
     char transfer[64];
     if (name[0] != '\0') {

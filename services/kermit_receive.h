@@ -10,9 +10,9 @@
 
 // How long a receive may take to begin, and how long a begun one may stand still.
 struct ReceiveTimeouts {
-    int answer_ms = 30'000;   // a GET that no server answers
-    int wait_ms = 120'000;    // a wait for the calculator to send
-    int stall_ms = 20'000;    // a transfer that stops in the middle
+    int answer_ms = transfer_timeout_ms(30'000);   // a GET that no server answers
+    int wait_ms = transfer_timeout_ms(120'000);    // a wait for the calculator to send
+    int stall_ms = transfer_timeout_ms(20'000);    // a transfer that stops in the middle
 };
 
 constexpr int RECEIVED_NAME_SIZE = 160;

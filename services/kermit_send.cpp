@@ -54,7 +54,7 @@ bool write_data(const char* path, const char* bytes, long count) {
 
 // The line's settings and the send, as one command list.
 void kermit_commands(char* out, int size, const SerialLine& line, const char* name, const char* path) {
-    kermit_line_commands(out, size, line, PACKET_TIMEOUT_S, RETRY_LIMIT);
+    kermit_line_commands(out, size, line, transfer_timeout_s(PACKET_TIMEOUT_S), RETRY_LIMIT);
     size_t used = std::strlen(out);
     std::snprintf(out + used, static_cast<size_t>(size) - used, "send /as-name:%s %s, if fail exit 1, exit 0", name,
                   path);

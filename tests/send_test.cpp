@@ -13,6 +13,7 @@
 #include <string>
 
 #include "services/process.h"
+#include "services/kermit_receive.h"
 #include "services/kermit_send.h"
 #include "tests/test_support.h"
 
@@ -96,6 +97,23 @@ TEST(CalculatorName, TakesALetterThenLettersAndDigitsUpToEightUpperCased) {
         if (c.name != nullptr) {
             EXPECT_STREQ(name, c.name) << c.typed;
         }
+    }
+}
+
+TEST(TransferTimeouts, AreShortenedOnlyByAFactorAbove0AndAtMost1) {
+    struct Case {
+        const char* scale;
+        int answer_ms, packet_s;
+    } cases[] = {
+        {"", 30'000, 4}, {"1", 30'000, 4}, {"0.1", 3'000, 1}, {"0.5", 15'000, 2}, {"0.01", 300, 1},
+        {"0", 30'000, 4},     {"-0.1", 30'000, 4}, {"1.5", 30'000, 4}, {"fast", 30'000, 4}, {"0.1s", 30'000, 4},
+    };
+    for (const Case& c : cases) {
+        EnvSetting scale("VELDOR_TIMEOUT_SCALE", c.scale);
+        const char* what = c.scale;
+        EXPECT_EQ(transfer_timeout_ms(30'000), c.answer_ms) << what;
+        EXPECT_EQ(transfer_timeout_s(4), c.packet_s) << what;
+        EXPECT_EQ(ReceiveTimeouts{}.answer_ms, c.answer_ms) << what << ": the receive's own";
     }
 }
 

@@ -103,6 +103,31 @@ def bind_characters(display, text):
         x11.XCloseDisplay(dpy)
 
 
+def wake_ups(pid):
+    """The times the program's threads have been woken: their context switches so far."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+            for line in f:
+                if "ctxt_switches" in line:
+                    total += int(line.split()[-1])
+    return total
+
+
+def quiet_wake_ups(pid, quiet=0.3, timeout=5.0):
+    """The program's wake-ups once they have stopped growing for `quiet` seconds."""
+    deadline = time.monotonic() + timeout
+    seen, since = wake_ups(pid), time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.05)
+        now = wake_ups(pid)
+        if now != seen:
+            seen, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            return seen
+    raise AssertionError("the program kept waking for %.0f s" % timeout)
+
+
 class Xserver:
     """A private Xvfb for the tests of one run."""
 

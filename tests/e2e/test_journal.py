@@ -9,7 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import dac8, grob_bytes, load_text_glyphs, XserverTest  # noqa: E402
+from harness import dac8, grob_bytes, load_text_glyphs, quiet_wake_ups, wake_ups, XserverTest  # noqa: E402
 
 GLYPHS = load_text_glyphs()
 
@@ -24,14 +24,6 @@ def grob_rows(data):
     rows = ["".join("#" if int(digits[y * per_row + x // 4], 16) >> (x % 4) & 1 else "." for x in range(width))
             for y in range(height)]
     return width, height, rows
-
-
-def wake_ups(pid):
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-            total += sum(int(line.split()[-1]) for line in f if "ctxt_switches" in line)
-    return total
 
 
 def journals(state):
@@ -175,11 +167,13 @@ class JournalTest(XserverTest):
         v = self.start()
         self.wait_for_canvas(v)
         v.click(20, 20)
-        time.sleep(1.5)
+        deadline = time.monotonic() + 5  # the first write comes a second after the change
+        while time.monotonic() < deadline and not journals(self.state):
+            time.sleep(0.05)
         path = os.path.join(self.state, "veldor", journals(self.state)[0])
+        before = quiet_wake_ups(v.proc.pid)
         written = os.stat(path).st_mtime_ns
-        before = wake_ups(v.proc.pid)
-        time.sleep(10)
+        time.sleep(6)  # longer than the five seconds between writes while changes go on
         self.assertEqual(wake_ups(v.proc.pid) - before, 0, "the idle editor is woken")
         self.assertEqual(os.stat(path).st_mtime_ns, written)
         v.key("alt+x")

@@ -157,9 +157,12 @@ class ReceiveFromTheCommandLine(ReceiveTest):
         calc.put("BIG", bytes(i % 251 for i in range(4_000_000)))
         results = {}
 
+        # The time-outs a tenth as long: 3 s for an answer, 2 s for a transfer that stands still.
+        short = {"VELDOR_TIMEOUT_SCALE": "0.1"}
+
         def run(key, *args, cwd):
             started = time.monotonic()
-            results[key] = (self.receive_command(*args, cwd=cwd), time.monotonic() - started)
+            results[key] = (self.receive_command(*args, cwd=cwd, env=short), time.monotonic() - started)
 
         threads = [threading.Thread(target=run, args=("no answer", "--get", "P1", "--line", silent_pair.line),
                                     kwargs={"cwd": os.path.join(folder, "silent", "here")}),
@@ -175,13 +178,14 @@ class ReceiveFromTheCommandLine(ReceiveTest):
         print(f"\n  no answer: gave up after {took:.1f} s", file=sys.stderr)
         self.assertEqual(no_answer.returncode, 1)
         self.assertEqual(no_answer.stderr,
-                         "veldor: No answer within 30 s: is the calculator's server started (SERVER)?\n")
-        self.assertLess(took, 33)
+                         "veldor: No answer within 3 s: is the calculator's server started (SERVER)?\n")
+        self.assertGreaterEqual(took, 3)
+        self.assertLess(took, 6)
         stopped, took = results["stopped"]
         print(f"  stopped in the middle: gave up after {took:.1f} s", file=sys.stderr)
         self.assertEqual(stopped.returncode, 1)
-        self.assertEqual(stopped.stderr, "veldor: The transfer broke off: nothing came for 20 s\n")
-        self.assertLess(took, 33)
+        self.assertEqual(stopped.stderr, "veldor: The transfer broke off: nothing came for 2 s\n")
+        self.assertLess(took, 6)
         for side in ("silent", "broken"):
             self.assertEqual(os.listdir(os.path.join(folder, side, "here")), [], "no part-file left")
         self.assertEqual(kermits_on(silent_pair.line) + kermits_on(pair.line), [])

@@ -149,7 +149,8 @@ class SendFromTheWindow(SendTest):
     def test_esc_ends_a_transfer_at_once_and_a_silent_line_shows_kermits_error(self):
         folder = self.folder()
         pair = self.pair(folder)                # nothing answers on the far side
-        v = self.start(folder, {"VELDOR_SERIAL": pair.line, "VELDOR_BAUD": "19200"})
+        # Kermit's packet time-out a second instead of four: its retries end within about 6 s.
+        v = self.start(folder, {"VELDOR_SERIAL": pair.line, "VELDOR_BAUD": "19200", "VELDOR_TIMEOUT_SCALE": "0.25"})
         v.click(10, 10)
         v.key("alt+s")
         v.drag(0, 0, 20, 20)
@@ -177,8 +178,8 @@ class SendFromTheWindow(SendTest):
         v.type("pic")
         v.key("Return")
         started = time.monotonic()
-        shot = self.wait_for_text(v, "ERROR - File NOT sent!", timeout=35)
-        self.assertLess(time.monotonic() - started, 35)
+        shot = self.wait_for_text(v, "ERROR - File NOT sent!", timeout=15)
+        self.assertLess(time.monotonic() - started, 15)
         self.keep(v, "send-no-answer")
         rows = shot.text_rows(GLYPHS)
         at = next(i for i, row in enumerate(rows) if "ERROR - File NOT sent!" in row)
@@ -281,8 +282,8 @@ class SendFromTheCommandLine(SendTest):
                 self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
 
         started = time.monotonic()
-        run = self.send_command("--send", path, "--line", pair.line)
-        self.assertLess(time.monotonic() - started, 35)
+        run = self.send_command("--send", path, "--line", pair.line, env={"VELDOR_TIMEOUT_SCALE": "0.25"})
+        self.assertLess(time.monotonic() - started, 15)
         self.assertEqual(run.returncode, 1)
         self.assertEqual(run.stderr, "veldor: Too many retries\n")
 

@@ -11,7 +11,7 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BINARY, BLANK, dac8, GRID, grob_bytes, HEADER, INK, XserverTest  # noqa: E402
+from harness import BINARY, BLANK, dac8, GRID, grob_bytes, HEADER, INK, quiet_wake_ups, wake_ups, XserverTest  # noqa: E402
 
 
 class VeldorTest(XserverTest):
@@ -148,22 +148,13 @@ class EditingTools(VeldorTest):
         self.assertEqual(v.quit()[0], 0)
 
 
-def wake_ups(pid):
-    """The times the program's threads have been woken: their context switches so far."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-            for line in f:
-                if "ctxt_switches" in line:
-                    total += int(line.split()[-1])
-    return total
-
-
 class StillClicks(VeldorTest):
     """A click with the pointer at rest: press and release and then nothing, no move to follow."""
 
-    def still_click(self, v):
-        time.sleep(0.5)
+    def still_click(self, v, x, y):
+        """Once the readout shows the pointer's cell (x, y at zoom 2): the move is taken, the pointer rests."""
+        shown = ("%-3d, %-3d" % (x // 2, y // 2)).replace(",", " ")  # the readout's comma reads as a blank
+        v.wait_for(lambda s: s.readout() == shown, what="the pointer at rest")
         v.xdotool("click", 1)
 
     def test_a_still_click_fills_and_places_a_block_at_once_and_the_idle_editor_sleeps(self):
@@ -172,7 +163,7 @@ class StillClicks(VeldorTest):
             v.key("F12")
             v.key("f")
             v.move(100 + 20 * i, 60)
-            self.still_click(v)
+            self.still_click(v, 100 + 20 * i, 60)
             v.wait_for(lambda s: s.cell_set(0, 0, 2) and s.cell_set(158, 91, 2), timeout=1.0,
                        what="the fill of try %d within 1 s" % (i + 1))
         self.keep(v, "still_fill")
@@ -183,14 +174,19 @@ class StillClicks(VeldorTest):
         v.key("c")
         v.drag(20, 20, 30, 22)                  # the block of cells (10, 10) to (14, 10)
         v.move(60, 60)
-        self.still_click(v)
+        self.still_click(v, 60, 60)
         # Its left end lies under the pointer; the right one shows.
         shot = v.wait_for(lambda s: s.cell_set(34, 30, 2), timeout=1.0, what="the block placed within 1 s")
         self.keep(v, "still_place")
         self.assertEqual(shot.cells(33, 29, 3, 3, 2), ["...", ".#.", "..."])
 
-        time.sleep(1.5)  # the journal of the change is written a second after it, then nothing is due
-        before = wake_ups(v.proc.pid)
+        # The journal of the change is written a second after it; then nothing is due.
+        journal = os.path.join(v.state_home, "veldor")
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and not (os.path.isdir(journal) and
+                                                   any(n.endswith(".GRO") for n in os.listdir(journal))):
+            time.sleep(0.05)
+        before = quiet_wake_ups(v.proc.pid)
         time.sleep(1.0)
         self.assertEqual(wake_ups(v.proc.pid) - before, 0, "the idle editor is woken")
         self.assertEqual(v.quit()[0], 0)
