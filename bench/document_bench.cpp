@@ -112,14 +112,14 @@ BENCHMARK(BM_FillWhole2048By2048Image)->Unit(benchmark::kMillisecond);
 // the fill of the whole image (range 1). The counter is the time of one undo or redo.
 void BM_UndoAStepOnA2048By2048Image(benchmark::State& state) {
     large_document();
-    undo_begin_step(current_page());
+    UndoStep step(current_page());
     if (state.range(0) == 0) {
         walk_line(100, 100, 1900, 1300, 1, [](int x, int y) { current_page().document().set(x, y, true); });
     } else {
         PointStack stack;
         flood_fill(current_page().document(), stack, 0, 0);
     }
-    undo_end_step(current_page());
+    step.commit();
     for (auto _ : state) {
         undo(current_page());
         redo(current_page());
@@ -141,7 +141,7 @@ void BM_MemoryOf1000PenStrokesOnA2048By2048Image(benchmark::State& state) {
         std::mt19937 random(2026);
         auto point = [&] { return static_cast<int>(random() % SIDE); };
         for (int i = 0; i < 1000; ++i) {
-            undo_begin_step(current_page());
+            UndoStep step(current_page());
             int x = point(), y = point();
             for (int segment = 0; segment < 4; ++segment) {
                 int to_x = point(), to_y = point();
@@ -149,7 +149,6 @@ void BM_MemoryOf1000PenStrokesOnA2048By2048Image(benchmark::State& state) {
                 x = to_x;
                 y = to_y;
             }
-            undo_end_step(current_page());
         }
         if (undo_steps(current_page()) != 1000) state.SkipWithError("steps were not kept");
         state.counters["heap_bytes"] = static_cast<double>(mallinfo2().uordblks - heap_before);

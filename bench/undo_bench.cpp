@@ -29,10 +29,9 @@ void empty_canvas() {
 // One step: a fill of the whole canvas from its top-left cell (sets a clear canvas, clears a set one).
 void fill_step() {
     static PointStack stack;
-    undo_begin_step(current_page());
+    UndoStep step(current_page());
     flood_fill(current_page().document(), stack, 0, 0);
     current_page().view().paint_all();
-    undo_end_step(current_page());
 }
 
 // Each iteration undoes the fill of the clear canvas and redoes it: two whole-canvas repaints.

@@ -33,7 +33,6 @@ struct PageFile {
 // Undo over the page's document, and the image it counts as kept in its file.
 struct PageUndo {
     History history;
-    bool step_open = false;  // a change of the document may be under way
     Image kept;              // the image last loaded or wholly saved
 };
 

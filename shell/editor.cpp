@@ -1,4 +1,4 @@
-// The editor's start-up, event loop, key map, the text-screen bracket and shutdown.
+// The editor's pages, start-up, event loop (a key to the key map's command) and shutdown.
 #include "shell/editor.h"
 
 #include <cstdio>
@@ -16,29 +16,21 @@
 #include "pc/file_drop.h"
 #include "pc/machine.h"
 #include "pc/window_close.h"
-#include "print/print.h"
 #include "services/kermit_receive.h"
 #include "shell/banner.h"
+#include "shell/commands.h"
 #include "shell/drop_open.h"
 #include "shell/grob_dialogs.h"
-#include "shell/help.h"
-#include "shell/image_size.h"
 #include "shell/journal_keeper.h"
 #include "shell/live_view_command.h"
 #include "shell/key_map.h"
 #include "shell/pen.h"
 #include "shell/picture_open.h"
-#include "shell/receive_dialog.h"
 #include "shell/recovery.h"
 #include "shell/save_and_quit.h"
-#include "shell/send_dialog.h"
-#include "shell/text_and_clipboard.h"
 #include "shell/text_screen.h"
 #include "shell/undo.h"
-#include "tools/blocks.h"
 #include "tools/drawing_style.h"
-#include "tools/fill.h"
-#include "tools/shape_tools.h"
 #include "tools/text_tool.h"
 
 namespace {
@@ -69,122 +61,7 @@ void shutdown() {
     print_farewell();
 }
 
-// Takes the quit question's answer into the loop's state.
-void decide_quit(EventLoopState& loop, QuitDecision decision) {
-    loop.quit_requested = decision != QuitDecision::Stay;
-    if (decision == QuitDecision::QuitUnanswered) loop.quit_without_answer = true;
-}
-
-
-constexpr TextScreenCommand RESTORES = TextScreenCommand::RestoresImage;
-
-// F3 and Alt+R: an image that opens is a load, one step.
-void open_as_load(Page& page, const std::function<int16_t()>& command) {
-    if (run_text_screen_command(page, command, TextScreenCommand::ShowsImageOnSuccess) == 0) {
-        undo_end_step(page);
-        undo_note_loaded(page);
-    }
-}
-
-void load_command(CommandContext& c, KeyCode) {
-    open_as_load(c.page, [&] { return load_image(c.page); });
-}
-
-// Alt+R: a GROB that arrives opens as a load does, one step.
-void receive_command(CommandContext& c, KeyCode) {
-    open_as_load(c.page, [&] { return receive_objects(c.page); });
-}
-
-void step_command(CommandContext& c, KeyCode key) {
-    switch (key.scan) {
-    case 0x48: step_pointer(c.page.view(), StepDirection::Up); return;
-    case 0x50: step_pointer(c.page.view(), StepDirection::Down); return;
-    case 0x4B: step_pointer(c.page.view(), StepDirection::Left); return;
-    case 0x4D: step_pointer(c.page.view(), StepDirection::Right); return;
-    default: return;
-    }
-}
-
-void restoring(CommandContext& c, int16_t (*command)(Page&)) {
-    run_text_screen_command(c.page, [&] { return command(c.page); }, RESTORES);
-}
-
-constexpr KeyCode plain(char ch) { return KeyCode{static_cast<uint8_t>(ch), 0}; }
-constexpr KeyCode extended(uint8_t scan) { return KeyCode{0, scan}; }
-
-// The key map. The help lists these lines in this order, with the keys' names.
-const KeyCommand KEY_COMMANDS[] = {
-    {"paint the cell under the pointer", {plain('\r')}, [](CommandContext& c, KeyCode) { c.loop.key_action = 1; }},
-    {"clear the cell under the pointer", {plain(' ')}, [](CommandContext& c, KeyCode) { c.loop.key_action = 2; }},
-    {"move the pointer one cell", {extended(0x48), extended(0x50), extended(0x4B), extended(0x4D)}, step_command},
-    {"scroll up / down by a canvas", {extended(0x49), extended(0x51)},
-     [](CommandContext& c, KeyCode key) {
-         View& view = c.page.view();
-         scroll_view(view, 0, key.scan == 0x49 ? -page_rows(view) : page_rows(view));
-     }},
-    {"zoom in", {plain('+'), plain('=')}, [](CommandContext& c, KeyCode) { zoom_in(c.page); }},
-    {"zoom out", {plain('-'), plain('_')}, [](CommandContext& c, KeyCode) { zoom_out(c.page); }},
-    {"erase a block", {plain('E'), plain('e'), extended(0x12)}, [](CommandContext& c, KeyCode) { erase_block(c.page); }},
-    {"copy a block", {plain('C'), plain('c'), extended(0x2E)}, [](CommandContext& c, KeyCode) { copy_block(c.page); }},
-    {"move a block", {plain('M'), plain('m'), extended(0x32)}, [](CommandContext& c, KeyCode) { move_block(c.page); }},
-    {"draw a line", {plain('L'), plain('l'), extended(0x26)}, [](CommandContext& c, KeyCode) { line_tool(c.page); }},
-    {"draw a box", {plain('B'), plain('b'), extended(0x30)}, [](CommandContext& c, KeyCode) { box_tool(c.page); }},
-    {"draw an ellipse: drag from corner to corner of its box", {plain('O'), plain('o'), extended(0x18)},
-     [](CommandContext& c, KeyCode) { ellipse_tool(c.page); }},
-    {"flood fill", {plain('F'), plain('f'), extended(0x21)}, [](CommandContext& c, KeyCode) { fill_tool(c.page); }},
-    {"boxes and ellipses filled or not", {extended(0x43)}, [](CommandContext& c, KeyCode) { toggle_filled(c.page); }},
-    {"the next of 16 patterns the pen, shapes and fill lay", {plain('P'), plain('p')},
-     [](CommandContext& c, KeyCode) { next_drawing_pattern(c.page); }},
-    {"the pattern before", {extended(0x19)}, [](CommandContext& c, KeyCode) { previous_drawing_pattern(c.page); }},
-    {"symmetry: off, mirror left-right, top-bottom, both", {extended(0x42)},
-     [](CommandContext& c, KeyCode) { next_drawing_symmetry(c.page); }},
-    {"lift the ink joined to a set pixel as a block", {plain('W'), plain('w')},
-     [](CommandContext& c, KeyCode) { lift_ink_shape(c.page); }},
-    {"grid every 8 pixels, every 16, off", {extended(0x41)},
-     [](CommandContext& c, KeyCode) {
-         c.page.view().next_grid();
-         c.page.view().paint_all();
-     }},
-    {"the calculator's screen: 131 x 64, 131 x 80, off", {extended(0x44)},
-     [](CommandContext& c, KeyCode) {
-         c.page.view().next_screen_guide();
-         c.page.view().paint_all();
-     }},
-    {"text (Tab: the next font)", {extended(0x14)}, [](CommandContext& c, KeyCode) { text_command(c.page); }},
-    {"a region to the clipboard (Ctrl+A: the whole image)", {plain(0x03)},
-     [](CommandContext& c, KeyCode) { copy_to_clipboard(c.page); }},
-    {"a GROB from the clipboard", {plain(0x16)}, [](CommandContext& c, KeyCode) { paste_from_clipboard(c.page); }},
-    {"undo", {plain(0x1A)}, [](CommandContext& c, KeyCode) { undo(c.page); }},
-    {"redo", {plain(0x19)}, [](CommandContext& c, KeyCode) { redo(c.page); }},
-    {"save the image again (asks a name the first time)", {plain(0x13)},
-     [](CommandContext& c, KeyCode) { save_again(c.page); }},
-    {"the live view on the calculator, on and off", {plain(0x10)},
-     [](CommandContext& c, KeyCode) { toggle_live_view(c.page); }},
-    {"save a region", {extended(0x3C)}, [](CommandContext& c, KeyCode) { restoring(c, save_region); }},
-    {"load an image", {extended(0x3D)}, load_command},
-    {"print a region", {extended(0x23)},
-     [](CommandContext& c, KeyCode) {
-         run_text_screen_command(c.page, [&] { print_region(c.page); return int16_t{0}; }, RESTORES);
-     }},
-    {"send a region to the calculator", {extended(0x1F)},
-     [](CommandContext& c, KeyCode) { restoring(c, send_region); }},
-    {"receive from the calculator (a GROB opens)", {extended(0x13)}, receive_command},
-    {"image size (width x height)", {extended(0x17)},
-     [](CommandContext& c, KeyCode) { restoring(c, image_size_command); }},
-    {"new image (Ctrl+Z brings the old one back)", {extended(0x86)},
-     [](CommandContext& c, KeyCode) { new_image(c.page); }},
-    {"this help", {extended(0x3B)},
-     [](CommandContext& c, KeyCode) { run_text_screen_command(c.page, show_help, RESTORES); }},
-    {"quit (asks first when the image has changed)", {extended(0x2D)},
-     [](CommandContext& c, KeyCode) { decide_quit(c.loop, ask_before_quitting(c.page)); }},
-};
-
 }  // namespace
-
-const KeyCommand* key_commands(int& count) {
-    count = static_cast<int>(sizeof KEY_COMMANDS / sizeof KEY_COMMANDS[0]);
-    return KEY_COMMANDS;
-}
 
 Editor::Editor() {
     pages_.push_back(std::make_unique<Page>());
@@ -209,12 +86,14 @@ void Editor::select_page(size_t index) {
 void Editor::open_dropped_file() {
     if (!file_drop_take(dropped_path_, dropped_others_)) return;
     command_under_way_ = true;
-    undo_end_step(page());
-    undo_begin_step(page());
-    if (drop_confirmed(page(), dropped_path_)) {
-        open_as_load(page(), [&] { return load_dropped_image(page(), dropped_path_.c_str(), dropped_others_); });
+    loop_.stroke.reset();
+    {
+        UndoStep step(page());
+        if (drop_confirmed(page(), dropped_path_)) {
+            open_as_load(page(), step,
+                         [&] { return load_dropped_image(page(), dropped_path_.c_str(), dropped_others_); });
+        }
     }
-    undo_end_step(page());
     command_under_way_ = false;
 }
 
@@ -225,7 +104,7 @@ void Editor::run_event_loop() {
             the_mouse.set_y_range(0, 185);
             the_mouse.poll();
             if (the_mouse.buttons() == 0) {  // a stroke ends when the buttons are let go
-                undo_end_step(page());
+                loop_.stroke.reset();
                 loop_.pen_down = false;
             }
             scroll_by_wheel(page().view());
@@ -234,7 +113,7 @@ void Editor::run_event_loop() {
             live_view_loop_pass(page());
         } while (!key_waiting() && the_mouse.buttons() == 0 && !file_drop_pending());
         if (window_close_take()) {
-            undo_end_step(page());
+            loop_.stroke.reset();
             command_under_way_ = true;
             decide_quit(loop_, ask_before_quitting(page()));
             command_under_way_ = false;
@@ -253,17 +132,18 @@ void Editor::dispatch_key() {
     uint8_t scan = code == 0 ? read_key() : 0;
     // The arrow keys only move the pointer: a stroke held across them stays one step.
     bool arrow = code == 0 && (scan == 0x48 || scan == 0x4B || scan == 0x4D || scan == 0x50);
+    std::optional<UndoStep> step;
     if (!arrow) {
-        undo_end_step(page());
-        undo_begin_step(page());
+        loop_.stroke.reset();
+        step.emplace(page());
     }
     KeyCode key = {code, scan};
-    CommandContext context{page(), loop_};
-    if (const KeyCommand* command = command_for_key(key)) command->run(context, key);
+    CommandContext context{page(), loop_, step ? &*step : nullptr};
+    if (const KeyCommand* command = command_for_key(key_commands(), key)) command->run(context, key);
     the_mouse.set_key_button(false);  // a tool never leaves Enter's button held
     int left_columns = 0, left_rows = 0;
     the_mouse.take_scroll_request(left_columns, left_rows);
-    if (!arrow) undo_end_step(page());
+    step.reset();
     keeper_after_command(page());
     command_under_way_ = false;
 }
@@ -320,22 +200,27 @@ int Editor::run(int argc, char** argv) {
     undo_start(page());
     if (restoring) {
         // The restored image is a change of the clear start: the quit question asks about it.
-        undo_begin_step(page());
+        UndoStep step(page());
         place_in_document(page(), restored);
-        undo_end_step(page());
+        step.commit();
         the_mouse.hide();
         page().view().paint_all();
         the_mouse.show();
     }
     if (picture != nullptr) {
         // Its result is a change of the clear start, as a restored image is.
-        undo_begin_step(page());
+        UndoStep step(page());
         import_into_page(page(), *picture);
-        undo_end_step(page());
+        step.commit();
         reset_screen(page());
     }
     keeper_start(page());
-    machine_set_abrupt_end_routine([this] { write_recovery_file(page(), !command_under_way_); });
+    machine_set_abrupt_end_routine([this] {
+        // Between commands the stroke so far belongs to the image; inside one the image is
+        // the one the command started from.
+        if (!command_under_way_) loop_.stroke.reset();
+        write_recovery_file(page());
+    });
     run_event_loop();
     machine_set_abrupt_end_routine(nullptr);
     live_view_reset();

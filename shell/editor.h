@@ -42,7 +42,6 @@ public:
 
 private:
     void open_dropped_file();
-    bool open_confirmed();
 
     std::vector<std::unique_ptr<Page>> pages_;
     size_t current_ = 0;

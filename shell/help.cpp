@@ -44,12 +44,10 @@ std::string showable(std::string text) {
 
 }  // namespace
 
-std::vector<std::string> help_lines() {
+std::vector<std::string> help_lines(KeyTable keys) {
     std::vector<std::string> lines;
     lines.push_back(std::string(1, HEADING) + " Keys on the canvas");
-    int count = 0;
-    const KeyCommand* commands = key_commands(count);
-    for (int i = 0; i < count; ++i) lines.push_back(line_of(key_names(commands[i]), commands[i].help));
+    for (const KeyCommand& command : keys) lines.push_back(line_of(key_names(command), command.help));
     lines.push_back(line_of("Alt+Enter", "full screen on and off"));
     lines.push_back(std::string(1, HEADING) + " Mouse");
     lines.push_back(line_of("left button", "paint the cell; drag to paint more"));
@@ -106,8 +104,8 @@ std::vector<std::string> help_lines() {
     return lines;
 }
 
-std::vector<std::vector<std::string>> help_pages() {
-    std::vector<std::string> lines = help_lines();
+std::vector<std::vector<std::string>> help_pages(KeyTable keys) {
+    std::vector<std::string> lines = help_lines(keys);
     std::vector<std::vector<std::string>> pages;
     const std::string continuation(KEY_COLUMN, ' ');
     size_t first = 0;
@@ -127,8 +125,8 @@ std::vector<std::vector<std::string>> help_pages() {
     return pages;
 }
 
-int16_t show_help() {
-    const std::vector<std::vector<std::string>> pages = help_pages();
+int16_t show_help(KeyTable keys) {
+    const std::vector<std::vector<std::string>> pages = help_pages(keys);
     const int count = static_cast<int>(pages.size());
     for (int page = 0; page < count; ++page) {
         text_mode();

@@ -1,4 +1,4 @@
-// Key names for the help, and the look-up of a key in the key map's table.
+// Key names for the help, and the look-up of a key in a table of commands.
 #include "shell/key_map.h"
 
 #include <cctype>
@@ -65,11 +65,9 @@ std::string key_names(const KeyCommand& command) {
     return names;
 }
 
-const KeyCommand* command_for_key(KeyCode key) {
-    int count = 0;
-    const KeyCommand* commands = key_commands(count);
-    for (int i = 0; i < count; ++i)
-        for (const KeyCode& bound : commands[i].keys)
-            if (is_used(bound) && bound == key) return &commands[i];
+const KeyCommand* command_for_key(KeyTable table, KeyCode key) {
+    for (const KeyCommand& command : table)
+        for (const KeyCode& bound : command.keys)
+            if (is_used(bound) && bound == key) return &command;
     return nullptr;
 }

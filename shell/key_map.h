@@ -1,7 +1,9 @@
-// The key map: every key of the canvas, the command it runs and the line the help shows for
-// it, in one table, so that the keys and their help cannot drift apart.
+// The key map's rows: every key of the canvas, the command it runs and the line the help
+// shows for it, in one table (shell/commands.h), so that the keys and their help cannot
+// drift apart; and the names of the keys.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "shell/shell.h"
@@ -23,11 +25,11 @@ struct KeyCommand {
     void (*run)(CommandContext& context, KeyCode key);
 };
 
-// The key map's table, in the order the help lists it.
-const KeyCommand* key_commands(int& count);
+// A table of commands, in the order the help lists them.
+using KeyTable = std::span<const KeyCommand>;
 
-// The command a key runs, or nullptr for a key that does nothing.
-const KeyCommand* command_for_key(KeyCode key);
+// The command of the table a key runs, or nullptr for a key that does nothing.
+const KeyCommand* command_for_key(KeyTable table, KeyCode key);
 
 // A key's name as the help writes it: "E" (for e and E), "Alt+E", "Ctrl+S", "F2", "Enter",
 // "Space", "Up", "+".

@@ -10,7 +10,6 @@
 #include "device/mouse.h"
 #include "device/screen.h"
 #include "pc/machine.h"
-#include "shell/grob_dialogs.h"
 #include "shell/undo.h"
 #include "tools/drawing_style.h"
 
@@ -18,14 +17,14 @@ void pen_pass(Page& page, EventLoopState& state) {
     View& view = page.view();
     the_mouse.poll();
     if (the_mouse.buttons() == 0 && state.pen_down) state.pen_down = false;
-    if (the_mouse.buttons() == 0 && state.key_action == 0) return;
+    if (the_mouse.buttons() == 0 && state.key_action == PenKey::None) return;
     int columns, rows;  // a stroke held at the canvas's edge scrolls on; the gap is joined below
     if (edge_scroll_due(view, columns, rows)) scroll_view(view, columns, rows);
     int x, y;
     bool over = view.pixel_at(the_mouse.x() / 2, the_mouse.y(), x, y);
     if (over && (!state.pen_down || x != state.last_cell_x || y != state.last_cell_y)) {
-        undo_begin_step(page);  // the stroke lasts until the buttons are let go
-        bool ink = the_mouse.buttons() == 1 || state.key_action == 1;
+        if (!state.stroke) state.stroke.emplace(page);  // the stroke lasts until the buttons are let go
+        bool ink = the_mouse.buttons() == 1 || state.key_action == PenKey::Paint;
         // A stroke that moved more than a cell since the last sample leaves no gap.
         bool joined = state.pen_down && the_mouse.buttons() != 0 &&
                       std::max(std::abs(x - state.last_cell_x), std::abs(y - state.last_cell_y)) > 1;
@@ -39,7 +38,7 @@ void pen_pass(Page& page, EventLoopState& state) {
         state.last_cell_y = y;
     }
     state.pen_down = true;
-    state.key_action = 0;
+    state.key_action = PenKey::None;
 }
 
 void step_pointer(View& view, StepDirection direction) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -91,26 +92,23 @@ int16_t receive_objects(Page& page) {
     } else {
         console_print("\r\n Asking the calculator's server for %s.\r\n", name);
     }
-    ReceiveJob* job = new (std::nothrow) ReceiveJob;
+    std::unique_ptr<ReceiveJob> job(new (std::nothrow) ReceiveJob);
     if (job == nullptr) {
         show_failure("Not enough memory for the transfer");
         return -1;
     }
     if (!receive_job_start(*job, name, line)) {
         show_failure(job->reason);
-        delete job;
         return -1;
     }
     int arrived = run_transfer(*job);
     if (job->cancelled) {
         receive_job_discard(*job);
-        delete job;
         return -1;
     }
     if (arrived == 0) {
         receive_job_discard(*job);
         show_failure(job->reason);
-        delete job;
         return -1;
     }
     char after_receive[SEND_REASON_SIZE];  // a transfer that broke off after whole files
@@ -137,7 +135,7 @@ int16_t receive_objects(Page& page) {
             press_any_key_to_return();
         }
     }
-    delete job;
+    job.reset();  // the transfer is over before the image opens
     if (first_grob == nullptr) return -1;
     return load_named_image(page, first_grob->kept_name);
 }

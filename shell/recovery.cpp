@@ -40,8 +40,7 @@ std::string write_into(const std::string& folder, const std::string& bytes) {
 
 }  // namespace
 
-void write_recovery_file(Page& page, bool canvas_is_current) {
-    if (canvas_is_current) undo_end_step(page);  // the stroke so far belongs to the image
+void write_recovery_file(Page& page) {
     if (!image_changed(page)) return;
     const Image& image = undo_current_image(page);
     keeper_write_now(page, image);  // the next start offers it too, whatever becomes of the file

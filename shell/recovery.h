@@ -8,7 +8,6 @@ class Page;
 // exist (taken without ever replacing a file made meanwhile), and says on standard error
 // where it went (or that it could not be written). When the current folder cannot take
 // it, it goes to the state folder (see services/journal.h) under the same names.
-// With canvas_is_current the document as it stands is the image (the event loop between
-// commands, where a pen stroke may be under way); otherwise a tool or dialog is under way
-// and the image is the one the command found.
-void write_recovery_file(Page& page, bool canvas_is_current);
+// The image is the page's as its last step left it: the one a tool or dialog under way
+// started from (the caller commits a pen stroke under way first, which belongs to it).
+void write_recovery_file(Page& page);

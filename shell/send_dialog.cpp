@@ -1,6 +1,7 @@
 // The send dialog on the text screen: the name prompt, the progress and the outcome.
 #include "shell/send_dialog.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,20 +45,19 @@ bool ask_calculator_name(const char* prompt, bool empty_waits, char name[CALCULA
     }
 }
 
-int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t width, int16_t height) {
+SendOutcome run_send_dialog(const char* bytes, long count, const char* name, int16_t width, int16_t height) {
     SerialLine line;
     char reason[SEND_REASON_SIZE];
     if (!serial_line_from_environment(line, reason)) {
         show_failure(reason);
-        return -1;
+        return SendOutcome::Failed;
     }
     set_text_attribute(TEXT_ATTRIBUTE);
     console_print("\r\n\r\n Sending to %s at %ld bps. ESC cancels.\r\n", line.device, line.speed);
-    SendJob* job = new SendJob;
+    const std::unique_ptr<SendJob> job = std::make_unique<SendJob>();
     if (!send_job_start(*job, bytes, count, name, line)) {
         show_failure(job->reason);
-        delete job;
-        return -1;
+        return SendOutcome::Failed;
     }
     long shown = -1;
     uint32_t shown_ticks = clock_ticks();
@@ -81,9 +81,7 @@ int16_t run_send_dialog(const char* bytes, long count, const char* name, int16_t
     } else if (!job->cancelled) {
         show_failure(job->reason);
     }
-    bool cancelled = job->cancelled;
-    delete job;
-    return result == 0 ? 0 : cancelled ? 1 : -1;
+    return result == 0 ? SendOutcome::Sent : job->cancelled ? SendOutcome::Cancelled : SendOutcome::Failed;
 }
 
 int16_t send_region(Page& page) {

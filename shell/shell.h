@@ -1,10 +1,15 @@
 // The editor shell: start-up, settings, the event loop and its key map, shutdown.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "settings/settings.h"
+#include "shell/undo.h"
 
 class Page;
+
+// What Enter and Space ask of the pen at its next pass.
+enum class PenKey { None, Paint, Clear };
 
 // The state the event loop keeps between its passes.
 struct EventLoopState {
@@ -13,13 +18,16 @@ struct EventLoopState {
     bool pen_down = false;
     int last_cell_x = -1;  // the image pixel the pen last acted on
     int last_cell_y = -1;
-    int16_t key_action = 0;  // 0 none, 1 paint (Enter), 2 clear (Space)
+    PenKey key_action = PenKey::None;
+    std::optional<UndoStep> stroke;  // the pen stroke under way: one step until the buttons go
 };
 
-// What a command of the key map is handed: the page it acts on and the event loop's state.
+// What a command of the key map is handed: the page it acts on, the event loop's state and
+// the step the command's changes make (none for the arrows, which keep a stroke going).
 struct CommandContext {
     Page& page;
     EventLoopState& loop;
+    UndoStep* step;
 };
 
 // The program on an editor of its own: returns its exit code.

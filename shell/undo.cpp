@@ -2,31 +2,38 @@
 // after each; and the image last kept, to tell whether work would be lost.
 #include "shell/undo.h"
 
+#include "canvas/page.h"
 #include "canvas/redraw.h"
 #include "canvas/title.h"
-#include "canvas/page.h"
 #include "image/history.h"
 
 void undo_start(Page& page) {
     PageUndo& s = page.undo();
     page.document().take_changed();
     s.history.start(page.document());
-    s.step_open = false;
     s.kept.assign(page.document().image());
     title_note_changed(page, false);
 }
 
-void undo_begin_step(Page& page) { page.undo().step_open = true; }
+bool UndoStep::commit() {
+    if (page_ == nullptr) return false;
+    Page& page = *page_;
+    page_ = nullptr;
+    if (!page.undo().history.record(page.document())) return false;
+    title_note_changed(page, image_changed(page));
+    return true;
+}
 
-void undo_end_step(Page& page) {
-    PageUndo& s = page.undo();
-    if (!s.step_open) return;
-    s.step_open = false;
-    if (s.history.record(page.document())) title_note_changed(page, image_changed(page));
+UndoStep& UndoStep::operator=(UndoStep&& other) noexcept {
+    if (this != &other) {
+        commit();
+        page_ = other.page_;
+        other.page_ = nullptr;
+    }
+    return *this;
 }
 
 void undo(Page& page) {
-    undo_end_step(page);
     if (page.undo().history.undo(page.document(), nullptr)) {
         show_document(page);
         title_note_changed(page, image_changed(page));
@@ -34,7 +41,6 @@ void undo(Page& page) {
 }
 
 void redo(Page& page) {
-    undo_end_step(page);
     if (page.undo().history.redo(page.document(), nullptr)) {
         show_document(page);
         title_note_changed(page, image_changed(page));

@@ -14,15 +14,29 @@ constexpr int UNDO_STEPS_KEPT = 1000;
 // Forgets every step: the document as it stands is the first state and the kept image.
 void undo_start(Page& page);
 
-// Marks that the document may change from here on (a command or a pen stroke begins).
-void undo_begin_step(Page& page);
+// One change of a page's image under way (a command, a pen stroke): begun when the object
+// is made, it ends when committed or when it goes out of scope, whichever comes first, and
+// only then: what the image changed since the last step became its state becomes a step
+// (and nothing can be redone any more). So no path can leave a step open or end one twice.
+class UndoStep {
+public:
+    explicit UndoStep(Page& page) : page_(&page) {}
+    ~UndoStep() { commit(); }
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+    UndoStep(UndoStep&& other) noexcept : page_(other.page_) { other.page_ = nullptr; }
+    UndoStep& operator=(UndoStep&& other) noexcept;
 
-// Ends what undo_begin_step began: when the document now differs from the state the last
-// step left, that change becomes a step and nothing can be redone any more.
-void undo_end_step(Page& page);
+    // Ends the step now (a load's step, before the loaded image counts as kept). Nothing
+    // more is recorded by this object. True when a step was made.
+    bool commit();
+
+private:
+    Page* page_;  // nullptr once ended
+};
 
 // Puts back the document before the last step (Ctrl+Z), size included; nothing when there
-// is none.
+// is none. A step under way has been committed, or has changed nothing.
 void undo(Page& page);
 
 // Puts back the document after the step last undone (Ctrl+Y); nothing when none.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/script_host.h"
+#include "shell/commands.h"
 #include "shell/help.h"
 #include "shell/key_map.h"
 #include "tests/test_support.h"
@@ -22,7 +23,7 @@ std::string help_screens() {
 TEST(Help, EveryKeyTheKeyMapBindsAppearsOnTheHelpsPagesBesideWhatItDoes) {
     fresh_machine();
     ScratchDir dir;
-    const int pages = static_cast<int>(help_pages().size());
+    const int pages = static_cast<int>(help_pages(key_commands()).size());
     Script script;
     script.steps = {keys({F1}, 2)};
     for (int page = 0; page < pages; ++page) script.steps.push_back(keys({plain_key(' ')}));
@@ -37,7 +38,7 @@ TEST(Help, EveryKeyTheKeyMapBindsAppearsOnTheHelpsPagesBesideWhatItDoes) {
     for (int code = 0; code < 256; ++code) {
         for (int scan = 0; scan < (code == 0 ? 256 : 1); ++scan) {
             KeyCode key = {static_cast<uint8_t>(code), static_cast<uint8_t>(scan)};
-            const KeyCommand* command = command_for_key(key);
+            const KeyCommand* command = command_for_key(key_commands(), key);
             if (command == nullptr) continue;
             ++bound;
             std::string line = key_names(*command);
@@ -52,7 +53,7 @@ TEST(Help, EveryKeyTheKeyMapBindsAppearsOnTheHelpsPagesBesideWhatItDoes) {
 
 TEST(Help, EveryLineFitsTheTextScreensWidth) {
     fresh_machine();
-    for (const std::string& line : help_lines()) EXPECT_LE(line.size(), 79u) << line;
+    for (const std::string& line : help_lines(key_commands())) EXPECT_LE(line.size(), 79u) << line;
 }
 
 TEST(Help, KeyNamesReadAsOnTheKeyboard) {
@@ -63,7 +64,7 @@ TEST(Help, KeyNamesReadAsOnTheKeyboard) {
     EXPECT_EQ(key_name({0, 0x86}), "F12");
     EXPECT_EQ(key_name({0, 0x2D}), "Alt+X");
     EXPECT_EQ(key_name({'\r', 0}), "Enter");
-    const KeyCommand* erase = command_for_key({'E', 0});
+    const KeyCommand* erase = command_for_key(key_commands(), {'E', 0});
     ASSERT_NE(erase, nullptr);
     EXPECT_EQ(key_names(*erase), "E, Alt+E");
 }
@@ -84,7 +85,7 @@ TEST(Help, EscOrTheLastPagesKeyGivesTheCanvasBackAsItWas) {
     const std::vector<uint8_t> untouched = canvas_after({});
     EXPECT_EQ(pixels_differing(canvas_after({keys({F1}, 2), keys({plain_key(27)})}), untouched), 0) << "Esc";
     fresh_machine();
-    const int pages = static_cast<int>(help_pages().size());
+    const int pages = static_cast<int>(help_pages(key_commands()).size());
     std::vector<ScriptStep> paging = {keys({F1}, 2), keys({extended_key(0x48)})};  // an extended key turns a page too
     while (static_cast<int>(paging.size()) < pages + 1) paging.push_back(keys({plain_key('q')}));
     EXPECT_EQ(pixels_differing(canvas_after(paging), untouched), 0) << "a key on each page";

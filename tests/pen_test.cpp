@@ -81,18 +81,18 @@ TEST(Pen, EnterOverASetCellAndSpaceOverAClearCellChangeNothing) {
     auto before = framebuffer_copy();
     the_mouse.show();
     EventLoopState state;
-    state.key_action = 1;
+    state.key_action = PenKey::Paint;
     pen_passes(state, {at(0, 0)});
-    EXPECT_EQ(state.key_action, 0);
-    state.key_action = 2;
+    EXPECT_EQ(state.key_action, PenKey::None);
+    state.key_action = PenKey::Clear;
     pen_passes(state, {at(4, 0)});
     the_mouse.hide();
     EXPECT_EQ(pixels_differing(before, framebuffer_copy()), 0);
     the_mouse.show();
-    state.key_action = 2;
+    state.key_action = PenKey::Clear;
     pen_passes(state, {at(0, 0)});
     EXPECT_FALSE(cell_is_set(0, 0));
-    state.key_action = 1;
+    state.key_action = PenKey::Paint;
     pen_passes(state, {at(4, 0)});
     EXPECT_TRUE(cell_is_set(4, 0));
 }

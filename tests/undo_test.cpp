@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "canvas/canvas.h"
 #include "canvas/page.h"
@@ -174,13 +175,41 @@ TEST(Undo, UndoWithTheButtonHeldTakesBackTheStrokeSoFar) {
     EXPECT_EQ(redo_steps(current_page()), 1);
 }
 
+TEST(UndoStep, EndsOnceWhetherCommittedOrLeftToItsScope) {
+    fresh_canvas();
+    Page& page = current_page();
+    undo_start(page);
+    {
+        UndoStep step(page);
+        page.document().set(1, 1, true);
+    }
+    EXPECT_EQ(undo_steps(page), 1) << "the end of its scope ends the step";
+    {
+        UndoStep step(page);
+        page.document().set(2, 2, true);
+        EXPECT_TRUE(step.commit());
+        EXPECT_FALSE(step.commit()) << "a step ends once";
+        page.document().set(3, 3, true);  // after the commit: the next step's
+        UndoStep moved = std::move(step);
+    }
+    EXPECT_EQ(undo_steps(page), 2) << "neither the scope's end nor a move ends a committed step again";
+    {
+        UndoStep step(page);
+        UndoStep taken = std::move(step);
+    }
+    EXPECT_EQ(undo_steps(page), 3) << "a step moved on ends once, with what came before it";
+    { UndoStep nothing(page); }
+    EXPECT_EQ(undo_steps(page), 3) << "a step that changed nothing is none";
+    undo(page);
+    EXPECT_EQ(document_picture(1, 1, 3, 3), (std::vector<std::string>{"#..", ".#.", "..."}));
+}
+
 TEST(Undo, KeepsTheLast1000StepsAndDropsTheOldest) {
     fresh_canvas();
     undo_start(current_page());
     for (int i = 0; i < UNDO_STEPS_KEPT + 1; ++i) {
-        undo_begin_step(current_page());
+        UndoStep step(current_page());
         current_page().document().set(i % 150, i / 150, true);
-        undo_end_step(current_page());
     }
     EXPECT_EQ(undo_steps(current_page()), UNDO_STEPS_KEPT);
     for (int i = 0; i < UNDO_STEPS_KEPT + 5; ++i) undo(current_page());
@@ -192,9 +221,10 @@ TEST(Undo, KeepsTheLast1000StepsAndDropsTheOldest) {
 TEST(Undo, LeavesTheLimitsArrowPointerAndReadoutAsAnyCommandDoes) {
     fresh_canvas();
     undo_start(current_page());
-    undo_begin_step(current_page());
-    paint_picture(3, 3, {"#"});
-    undo_end_step(current_page());
+    {
+        UndoStep step(current_page());
+        paint_picture(3, 3, {"#"});
+    }
     the_mouse.set_pointer(SelectPointer, 0, 0);
     the_mouse.set_x_range(0, 100);
     MouseDriverView select_view = mouse_driver_view();

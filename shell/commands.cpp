@@ -1,0 +1,138 @@
+// The key map's table: every key of the canvas, the command it runs and the line the help
+// shows for it. The editor dispatches a key to its row; the commands are handed the page.
+#include "shell/commands.h"
+
+#include <functional>
+
+#include "canvas/redraw.h"
+#include "print/print.h"
+#include "shell/grob_dialogs.h"
+#include "shell/help.h"
+#include "shell/image_size.h"
+#include "shell/live_view_command.h"
+#include "shell/pen.h"
+#include "shell/receive_dialog.h"
+#include "shell/save_and_quit.h"
+#include "shell/send_dialog.h"
+#include "shell/text_and_clipboard.h"
+#include "shell/text_screen.h"
+#include "shell/undo.h"
+#include "tools/blocks.h"
+#include "tools/drawing_style.h"
+#include "tools/fill.h"
+#include "tools/shape_tools.h"
+
+namespace {
+
+constexpr TextScreenCommand RESTORES = TextScreenCommand::RestoresImage;
+
+void load_command(CommandContext& c, KeyCode) {
+    open_as_load(c.page, *c.step, [&] { return load_image(c.page); });
+}
+
+// Alt+R: a GROB that arrives opens as a load does, one step.
+void receive_command(CommandContext& c, KeyCode) {
+    open_as_load(c.page, *c.step, [&] { return receive_objects(c.page); });
+}
+
+void step_command(CommandContext& c, KeyCode key) {
+    switch (key.scan) {
+    case 0x48: step_pointer(c.page.view(), StepDirection::Up); return;
+    case 0x50: step_pointer(c.page.view(), StepDirection::Down); return;
+    case 0x4B: step_pointer(c.page.view(), StepDirection::Left); return;
+    case 0x4D: step_pointer(c.page.view(), StepDirection::Right); return;
+    default: return;
+    }
+}
+
+void restoring(CommandContext& c, int16_t (*command)(Page&)) {
+    run_text_screen_command(c.page, [&] { return command(c.page); }, RESTORES);
+}
+
+constexpr KeyCode plain(char ch) { return KeyCode{static_cast<uint8_t>(ch), 0}; }
+constexpr KeyCode extended(uint8_t scan) { return KeyCode{0, scan}; }
+
+// The key map. The help lists these lines in this order, with the keys' names.
+const KeyCommand KEY_COMMANDS[] = {
+    {"paint the cell under the pointer", {plain('\r')}, [](CommandContext& c, KeyCode) { c.loop.key_action = PenKey::Paint; }},
+    {"clear the cell under the pointer", {plain(' ')}, [](CommandContext& c, KeyCode) { c.loop.key_action = PenKey::Clear; }},
+    {"move the pointer one cell", {extended(0x48), extended(0x50), extended(0x4B), extended(0x4D)}, step_command},
+    {"scroll up / down by a canvas", {extended(0x49), extended(0x51)},
+     [](CommandContext& c, KeyCode key) {
+         View& view = c.page.view();
+         scroll_view(view, 0, key.scan == 0x49 ? -page_rows(view) : page_rows(view));
+     }},
+    {"zoom in", {plain('+'), plain('=')}, [](CommandContext& c, KeyCode) { zoom_in(c.page); }},
+    {"zoom out", {plain('-'), plain('_')}, [](CommandContext& c, KeyCode) { zoom_out(c.page); }},
+    {"erase a block", {plain('E'), plain('e'), extended(0x12)}, [](CommandContext& c, KeyCode) { erase_block(c.page); }},
+    {"copy a block", {plain('C'), plain('c'), extended(0x2E)}, [](CommandContext& c, KeyCode) { copy_block(c.page); }},
+    {"move a block", {plain('M'), plain('m'), extended(0x32)}, [](CommandContext& c, KeyCode) { move_block(c.page); }},
+    {"draw a line", {plain('L'), plain('l'), extended(0x26)}, [](CommandContext& c, KeyCode) { line_tool(c.page); }},
+    {"draw a box", {plain('B'), plain('b'), extended(0x30)}, [](CommandContext& c, KeyCode) { box_tool(c.page); }},
+    {"draw an ellipse: drag from corner to corner of its box", {plain('O'), plain('o'), extended(0x18)},
+     [](CommandContext& c, KeyCode) { ellipse_tool(c.page); }},
+    {"flood fill", {plain('F'), plain('f'), extended(0x21)}, [](CommandContext& c, KeyCode) { fill_tool(c.page); }},
+    {"boxes and ellipses filled or not", {extended(0x43)}, [](CommandContext& c, KeyCode) { toggle_filled(c.page); }},
+    {"the next of 16 patterns the pen, shapes and fill lay", {plain('P'), plain('p')},
+     [](CommandContext& c, KeyCode) { next_drawing_pattern(c.page); }},
+    {"the pattern before", {extended(0x19)}, [](CommandContext& c, KeyCode) { previous_drawing_pattern(c.page); }},
+    {"symmetry: off, mirror left-right, top-bottom, both", {extended(0x42)},
+     [](CommandContext& c, KeyCode) { next_drawing_symmetry(c.page); }},
+    {"lift the ink joined to a set pixel as a block", {plain('W'), plain('w')},
+     [](CommandContext& c, KeyCode) { lift_ink_shape(c.page); }},
+    {"grid every 8 pixels, every 16, off", {extended(0x41)},
+     [](CommandContext& c, KeyCode) {
+         c.page.view().next_grid();
+         c.page.view().paint_all();
+     }},
+    {"the calculator's screen: 131 x 64, 131 x 80, off", {extended(0x44)},
+     [](CommandContext& c, KeyCode) {
+         c.page.view().next_screen_guide();
+         c.page.view().paint_all();
+     }},
+    {"text (Tab: the next font)", {extended(0x14)}, [](CommandContext& c, KeyCode) { text_command(c.page); }},
+    {"a region to the clipboard (Ctrl+A: the whole image)", {plain(0x03)},
+     [](CommandContext& c, KeyCode) { copy_to_clipboard(c.page); }},
+    {"a GROB from the clipboard", {plain(0x16)}, [](CommandContext& c, KeyCode) { paste_from_clipboard(c.page); }},
+    {"undo", {plain(0x1A)}, [](CommandContext& c, KeyCode) { undo(c.page); }},
+    {"redo", {plain(0x19)}, [](CommandContext& c, KeyCode) { redo(c.page); }},
+    {"save the image again (asks a name the first time)", {plain(0x13)},
+     [](CommandContext& c, KeyCode) { save_again(c.page); }},
+    {"the live view on the calculator, on and off", {plain(0x10)},
+     [](CommandContext& c, KeyCode) { toggle_live_view(c.page); }},
+    {"save a region", {extended(0x3C)}, [](CommandContext& c, KeyCode) { restoring(c, save_region); }},
+    {"load an image", {extended(0x3D)}, load_command},
+    {"print a region", {extended(0x23)},
+     [](CommandContext& c, KeyCode) {
+         run_text_screen_command(c.page, [&] { print_region(c.page); return int16_t{0}; }, RESTORES);
+     }},
+    {"send a region to the calculator", {extended(0x1F)},
+     [](CommandContext& c, KeyCode) { restoring(c, send_region); }},
+    {"receive from the calculator (a GROB opens)", {extended(0x13)}, receive_command},
+    {"image size (width x height)", {extended(0x17)},
+     [](CommandContext& c, KeyCode) { restoring(c, image_size_command); }},
+    {"new image (Ctrl+Z brings the old one back)", {extended(0x86)},
+     [](CommandContext& c, KeyCode) { new_image(c.page); }},
+    {"this help", {extended(0x3B)},
+     [](CommandContext& c, KeyCode) {
+         run_text_screen_command(c.page, [] { return show_help(key_commands()); }, RESTORES);
+     }},
+    {"quit (asks first when the image has changed)", {extended(0x2D)},
+     [](CommandContext& c, KeyCode) { decide_quit(c.loop, ask_before_quitting(c.page)); }},
+};
+
+}  // namespace
+
+KeyTable key_commands() { return KeyTable(KEY_COMMANDS); }
+
+void decide_quit(EventLoopState& loop, QuitDecision decision) {
+    loop.quit_requested = decision != QuitDecision::Stay;
+    if (decision == QuitDecision::QuitUnanswered) loop.quit_without_answer = true;
+}
+
+void open_as_load(Page& page, UndoStep& step, const std::function<int16_t()>& command) {
+    if (run_text_screen_command(page, command, TextScreenCommand::ShowsImageOnSuccess) == 0) {
+        step.commit();
+        undo_note_loaded(page);
+    }
+}
