@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/button_sync.h"
 #include "pc/text_font.h"
 #include "pc/vga.h"
 
@@ -37,6 +38,8 @@ struct SdlHost {
     bool shown_blink = false;
     Uint16 key_down_mod = 0;  // the modifiers of the last key press (its text input follows it)
     std::vector<std::string> dropping;  // the files of a drop under way
+    ButtonSync button_sync;             // the driver's buttons beside the X server's
+    Uint32 last_button_look_ms = 0;
 };
 
 SdlHost& sdl();

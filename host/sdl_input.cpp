@@ -168,6 +168,32 @@ void handle_event(SdlHost& h, const SDL_Event& e) {
     }
 }
 
+// While the driver was told of a button held, or a difference was seen, the X server's
+// own buttons are looked at now and then: a difference that lasts is made up as the event
+// that never came. -1 when no look is due, else the milliseconds until the next.
+int look_at_buttons(SdlHost& h) {
+    const int told = mouse_driver_view().host_buttons;
+    if (told == 0 && h.button_sync.differing == 0 && (SDL_GetWindowFlags(h.window) & SDL_WINDOW_MOUSE_FOCUS) == 0) {
+        return -1;
+    }
+    const Uint32 now = SDL_GetTicks();
+    if (now - h.last_button_look_ms < BUTTON_SYNC_LOOK_MS) {
+        return static_cast<int>(BUTTON_SYNC_LOOK_MS - (now - h.last_button_look_ms));
+    }
+    h.last_button_look_ms = now;
+    int x = 0, y = 0, left = 0, top = 0, width = 0, height = 0;
+    const Uint32 mask = SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(h.window, &left, &top);
+    SDL_GetWindowSize(h.window, &width, &height);
+    const bool over = x >= left && y >= top && x < left + width && y < top + height;
+    const int held = ((mask & SDL_BUTTON_LMASK) != 0 ? 1 : 0) | ((mask & SDL_BUTTON_RMASK) != 0 ? 2 : 0) |
+                     ((mask & SDL_BUTTON_MMASK) != 0 ? 4 : 0);
+    const ButtonFix fix = button_sync_look(h.button_sync, now, told, held, over);
+    if (fix.release != 0) mouse_driver_host_released(fix.release);
+    if (fix.press != 0) mouse_driver_host_pressed(fix.press);
+    return told != 0 || h.button_sync.differing != 0 ? static_cast<int>(BUTTON_SYNC_LOOK_MS) : -1;
+}
+
 // Takes what the host has. When polls keep finding nothing, it shows the screen and sleeps
 // until an event or something due (a held button change among them), so that an idle
 // editor costs nothing. The screen is shown at most once a display frame: a change that
@@ -182,13 +208,15 @@ void host_pump(HostPump why) {
     if (why == HostPump::KeyTest && since_look < KEY_TEST_LOOK_GAP) return;
     bool look = why == HostPump::WaitForInput || since_look >= MOUSE_POLL_LOOK_GAP;
     if (look) h.last_look = now;
-    if (look && take_events(h)) {
+    const bool took = look && take_events(h);
+    const int button_look_ms = look_at_buttons(h);
+    if (took) {
         h.idle_polls = 0;
     } else {
         if (why == HostPump::MousePoll) ++h.idle_polls;
         bool idle = why == HostPump::WaitForInput ||
                     (why == HostPump::MousePoll && h.idle_polls >= IDLE_POLLS_BEFORE_WAIT);
-        int hold_due_ms = mouse_driver_ms_until_due(why);
+        int hold_due_ms = earlier(mouse_driver_ms_until_due(why), button_look_ms);
         if (idle && hold_due_ms != 0) {
             int frame_due_ms = ms_until_next_frame(h);
             // A screen that changed since the last look is something new too: the program drew

@@ -202,7 +202,7 @@ class Screenshot:
 class Veldor:
     """One run of the real program in its own scratch folder."""
 
-    def __init__(self, binary, xserver, args=(), env=None, cwd=None, close_stdout=False):
+    def __init__(self, binary, xserver, args=(), env=None, cwd=None, close_stdout=False, outputs=None):
         self.cwd = cwd or tempfile.mkdtemp(prefix="veldor-e2e-")
         self.display = xserver.display
         full_env = dict(os.environ, DISPLAY=self.display)
@@ -212,9 +212,11 @@ class Veldor:
         full_env["XDG_STATE_HOME"] = self.state_home
         full_env.update(env or {})
         self.env = full_env
-        # With close_stdout the program starts with descriptor 1 closed.
-        self.proc = subprocess.Popen([binary, *args], cwd=self.cwd, env=full_env,
-                                     stdout=None if close_stdout else subprocess.PIPE, stderr=subprocess.PIPE,
+        # With close_stdout the program starts with descriptor 1 closed; outputs (two open
+        # files) take its standard output and error instead of pipes, for a long run whose
+        # output no one reads while it goes on.
+        stdout, stderr = outputs or (None if close_stdout else subprocess.PIPE, subprocess.PIPE)
+        self.proc = subprocess.Popen([binary, *args], cwd=self.cwd, env=full_env, stdout=stdout, stderr=stderr,
                                      preexec_fn=(lambda: os.close(1)) if close_stdout else None)
         self.window = None
 
@@ -309,7 +311,7 @@ class Veldor:
 
     def finish(self, timeout=10.0):
         out, err = self.proc.communicate(timeout=timeout)
-        return self.proc.returncode, (out or b"").decode(errors="replace"), err.decode(errors="replace")
+        return self.proc.returncode, (out or b"").decode(errors="replace"), (err or b"").decode(errors="replace")
 
     def quit(self):
         """Alt+X, answered Y when the editor asks about a changed image."""
