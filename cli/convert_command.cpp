@@ -213,6 +213,8 @@ bool write_output(const char* name, const std::string& bytes) {
 
 }  // namespace
 
+bool parse_fit_box(const char* text, long& width, long& height) { return parse_box(text, width, height); }
+
 bool is_convert_option(const char* argument) {
     for (const char* option : {"--threshold", "--dither", "--fit", "--fill", "--brightness", "--contrast", "--invert",
                                "--scale", "--hp49", "--layout"})

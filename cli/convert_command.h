@@ -1,6 +1,9 @@
 // The converter: veldor --convert IN OUT [--threshold P] [--dither] [--fit WxH] [--invert] [--scale N].
 #pragma once
 
+// Reads a box such as "131x64" (each side 1 to 32,767), as --fit takes it. False for anything else.
+bool parse_fit_box(const char* text, long& width, long& height);
+
 // True for an option that only the converter takes, such as "--fit".
 bool is_convert_option(const char* argument);
 

@@ -29,6 +29,7 @@ struct SendArguments {
     const char* line = nullptr;
     const char* speed = nullptr;
     const char* as = nullptr;
+    const char* fit = nullptr;  // --fit's box, nullptr: the image as it is
 };
 
 int failed(const char* reason) {
@@ -36,6 +37,7 @@ int failed(const char* reason) {
     return 1;
 }
 
+// The options that make a command line a send (--fit, which the converter also takes, only after one).
 bool is_send_option(const char* argument) {
     return std::strcmp(argument, "--send") == 0 || std::strcmp(argument, "--line") == 0 ||
            std::strcmp(argument, "--speed") == 0 || std::strcmp(argument, "--as") == 0;
@@ -62,15 +64,15 @@ bool read_rest(FILE* file, std::string& bytes) {
 
 // The bytes to send from a file open at its start: a file the calculator takes as it is (a
 // text GROB) unchanged, so that a file from a calculator arrives as it was (read whole first,
-// so that one with junk among its digits is refused); any other (a binary object, a PNG) as
-// the text GROB the converter makes of it.
-int16_t bytes_to_send(FILE* file, std::string& bytes, long& width, long& height) {
+// so that one with junk among its digits is refused); any other (a binary object, a PNG), or
+// any that a box shrinks, as the text GROB the converter makes of it.
+int16_t bytes_to_send(FILE* file, const ConvertOptions& options, std::string& bytes, long& width, long& height) {
     Image image;
     ImageFacts facts;
     int16_t result = read_image_facts(file, facts);
     if (result != 0) return result;
     std::rewind(file);
-    if (format_of_kind(facts.kind).sendable) {
+    if (format_of_kind(facts.kind).sendable && options.fit_width == 0) {
         width = facts.width;
         height = facts.height;
         if (!Image::fits(width, height) && width > 0 && height > 0) return IMAGE_TOO_LARGE;
@@ -79,7 +81,7 @@ int16_t bytes_to_send(FILE* file, std::string& bytes, long& width, long& height)
         std::rewind(file);
         return read_rest(file, bytes) ? 0 : GROB_UNREADABLE;
     }
-    result = convert_image(file, ConvertOptions{}, image, facts, width, height);
+    result = convert_image(file, options, image, facts, width, height);
     if (result != 0) return result;
     Rect area = {0, 0, static_cast<int>(width), static_cast<int>(height)};
     return image_area_bytes(default_format(), image, area, WriteOptions{}, bytes) ? 0 : IMAGE_NO_MEMORY;
@@ -97,11 +99,15 @@ int send_file(const SendArguments& arguments) {
     if (int code = serial_line_of_options(UsageOf::Send, arguments.line, arguments.speed, line); code != 0) {
         return code;
     }
+    ConvertOptions options;
+    if (arguments.fit != nullptr && !parse_fit_box(arguments.fit, options.fit_width, options.fit_height)) {
+        return bad_arguments(UsageOf::Send, "--fit needs a box such as 131x64, not ", arguments.fit);
+    }
     long width = 0, height = 0;
     std::string bytes;
     int16_t read;
     if (FILE* file = open_image_file(arguments.file, read, NameMatch::Exact)) {
-        read = bytes_to_send(file, bytes, width, height);
+        read = bytes_to_send(file, options, bytes, width, height);
         dos_close(file);
     }
     if (read != 0) {
@@ -117,6 +123,11 @@ int send_file(const SendArguments& arguments) {
                           : read == IMAGE_NO_MEMORY ? "not enough memory to read it" : "cannot be read as an image");
         }
         return failed(why);
+    }
+    if (width > CALCULATOR_SCREEN_WIDTH || height > CALCULATOR_SCREEN_HEIGHT) {
+        std::fprintf(stderr, "veldor: the image is %ld x %ld; the HP 48's screen is %d x %d (--fit %dx%d shrinks it)\n",
+                     width, height, CALCULATOR_SCREEN_WIDTH, CALCULATOR_SCREEN_HEIGHT, CALCULATOR_SCREEN_WIDTH,
+                     CALCULATOR_SCREEN_HEIGHT);
     }
     SendJob* job = new SendJob;
     if (!send_job_start(*job, bytes.data(), static_cast<long>(bytes.size()), name, line)) {
@@ -153,6 +164,7 @@ int send_command_line(int argc, char** argv) {
                             : std::strcmp(option, "--line") == 0  ? &arguments.line
                             : std::strcmp(option, "--speed") == 0 ? &arguments.speed
                             : std::strcmp(option, "--as") == 0    ? &arguments.as
+                            : std::strcmp(option, "--fit") == 0   ? &arguments.fit
                                                                   : nullptr;
         if (int code = take_option_value(UsageOf::Send, slot, argc, argv, i); code != 0) return code;
     }

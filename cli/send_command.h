@@ -1,4 +1,4 @@
-// The command line's send: veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME].
+// The command line's send: veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME] [--fit WxH].
 #pragma once
 
 // Runs the send that the arguments ask for and returns its exit code (0 sent, 1 failed,

@@ -17,7 +17,7 @@ constexpr ModeUsage MODES[] = {
                        "                            [--fit WxH | --fill WxH] [--brightness P] [--contrast P]\n"
                        "                            [--scale N] [--hp49] [--layout msb|lsb|pages]"},
     {UsageOf::Thumbnail, "veldor --thumbnail IN OUT [--size N]"},
-    {UsageOf::Send, "veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME]"},
+    {UsageOf::Send, "veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME] [--fit WxH]"},
     {UsageOf::Receive, "veldor --receive [--get NAME] [--line DEVICE] [--speed BAUD]"},
     {UsageOf::Recover, "veldor --recover [FILE.GRO]"},
     {UsageOf::Everything, "veldor --help | --version"},

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "pc/console.h"
@@ -54,6 +55,24 @@ void press_any_key_to_return() {
 void show_failure_and_wait(const char* headline, const char* cause, int cause_columns) {
     console_print("\r\n %s ", headline);
     if (cause != nullptr) console_print("\r\n %.*s ", cause_columns, cause);
+    press_any_key_to_return();
+}
+
+void show_failure_wrapped_and_wait(const char* headline, const char* cause, int cause_columns) {
+    console_print("\r\n %s ", headline);
+    const char* rest = cause;
+    while (rest != nullptr && *rest != '\0') {
+        int length = static_cast<int>(std::strlen(rest));
+        int take = length;
+        if (length > cause_columns) {
+            take = cause_columns;
+            while (take > 0 && rest[take] != ' ') --take;
+            if (take == 0) take = cause_columns;  // a word longer than a line is split
+        }
+        console_print("\r\n %.*s ", take, rest);
+        rest += take;
+        while (*rest == ' ') ++rest;
+    }
     press_any_key_to_return();
 }
 

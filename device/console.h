@@ -33,6 +33,9 @@ constexpr int FAILURE_CAUSE_COLUMNS = 76;
 // cause_columns characters of it), then " Press any key to return." and a key.
 void show_failure_and_wait(const char* headline, const char* cause, int cause_columns = INT_MAX);
 
+// The same with a long cause broken at its spaces into lines of at most cause_columns.
+void show_failure_wrapped_and_wait(const char* headline, const char* cause, int cause_columns);
+
 // The 80 x 25 colour text mode, cleared, cursor at the top-left corner.
 void text_mode();
 

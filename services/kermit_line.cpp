@@ -221,6 +221,12 @@ void kermit_failure_reason(const KermitDisplay& display, int status, const char*
     }
 }
 
+void kermit_send_failure_reason(const KermitDisplay& display, int status, const char* device,
+                                char reason[SEND_REASON_SIZE]) {
+    kermit_failure_reason(display, status, device, reason);
+    if (std::strncmp(reason, "Too many retries", 16) == 0) copy_text(reason, SEND_REASON_SIZE, NO_ANSWER_REASON);
+}
+
 void kermit_remove_lock(const char* device, int kermit_pid) {
     char resolved[PATH_MAX];
     if (kermit_pid <= 0 || ::realpath(device, resolved) == nullptr) return;

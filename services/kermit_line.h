@@ -11,6 +11,15 @@ constexpr const char* DEFAULT_SERIAL_LINE = "/dev/ttyUSB0";
 constexpr long DEFAULT_SERIAL_SPEED = 9600;
 constexpr int KERMIT_LINE_NOT_OPENED = 3;  // Kermit's exit code when it could not take the line
 
+// The HP 48's screen, in pixels: what it shows of a GROB at once.
+constexpr int CALCULATOR_SCREEN_WIDTH = 131;
+constexpr int CALCULATOR_SCREEN_HEIGHT = 64;
+
+// Why a send failed when nothing answered it (Kermit ran out of retries), in words that say
+// what to check.
+constexpr const char* NO_ANSWER_REASON =
+    "No answer from the calculator: is it in Kermit receive mode or its server started, at the same speed?";
+
 // Copies the text into out, cut to fit its size with the terminating zero.
 void copy_text(char* out, int size, const char* text);
 
@@ -79,6 +88,10 @@ void kermit_display_end(KermitDisplay& display);
 // The reason of a transfer Kermit ended with a non-zero status, in one line.
 void kermit_failure_reason(const KermitDisplay& display, int status, const char* device,
                            char reason[SEND_REASON_SIZE]);
+
+// The same for a send: Kermit's retries run out is "no answer" (NO_ANSWER_REASON).
+void kermit_send_failure_reason(const KermitDisplay& display, int status, const char* device,
+                                char reason[SEND_REASON_SIZE]);
 
 // The checks before a transfer: a name (nullptr: none) that the calculator takes as it is
 // written, a line that Kermit's command parser takes literally ("Bad name or line"

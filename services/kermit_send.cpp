@@ -99,6 +99,6 @@ int16_t send_job_finish(SendJob& job) {
         return -1;
     }
     if (status == 0) return 0;
-    kermit_failure_reason(job.display, status, job.line_device, job.reason);
+    kermit_send_failure_reason(job.display, status, job.line_device, job.reason);
     return -1;
 }

@@ -84,7 +84,7 @@ bool end_transfer(LiveView& view) {
     remove_files(view);
     view.sending = false;
     if (status == 0) return true;
-    kermit_failure_reason(view.display, status, view.line.device, view.reason);
+    kermit_send_failure_reason(view.display, status, view.line.device, view.reason);
     return false;
 }
 

@@ -41,7 +41,7 @@ void say_ended(Page& page, const char* reason) {
         [&] {
             text_mode();
             set_text_attribute(TEXT_ATTRIBUTE);
-            show_failure_and_wait("ERROR - Live view ended!", reason, FAILURE_CAUSE_COLUMNS);
+            show_failure_wrapped_and_wait("ERROR - Live view ended!", reason, FAILURE_CAUSE_COLUMNS);
             return int16_t{0};
         },
         TextScreenCommand::RestoresImage);

@@ -3,10 +3,6 @@
 
 class Page;
 
-// The calculator's screen, whose worth of the page's top-left the live view sends.
-constexpr int CALCULATOR_SCREEN_WIDTH = 131;
-constexpr int CALCULATOR_SCREEN_HEIGHT = 64;
-
 // Turns the live view on (on the line that VELDOR_SERIAL and VELDOR_BAUD name) or off; the
 // title says "live" while it is on. A line that cannot be used is said on the text screen.
 void toggle_live_view(Page& page);

@@ -23,7 +23,7 @@ constexpr uint32_t PROGRESS_TICKS = 4;  // the progress line is redrawn at least
 
 void show_failure(const char* reason) {
     set_text_attribute(TEXT_ATTRIBUTE);
-    show_failure_and_wait("ERROR - File NOT sent!", reason, FAILURE_CAUSE_COLUMNS);
+    show_failure_wrapped_and_wait("ERROR - File NOT sent!", reason, FAILURE_CAUSE_COLUMNS);
 }
 
 }  // namespace
@@ -92,6 +92,15 @@ int16_t send_region(Page& page) {
     text_mode();
     set_text_attribute(TITLE_ATTRIBUTE);
     console_print("\r\n Send to the calculator ");
+    if (picked.area.width > CALCULATOR_SCREEN_WIDTH || picked.area.height > CALCULATOR_SCREEN_HEIGHT) {
+        // The calculator keeps a larger GROB, but shows only its top-left at a time.
+        set_text_attribute(TEXT_ATTRIBUTE);
+        console_print("\r\n\r\n The image is %d x %d; the HP 48's screen is %d x %d. Send anyway (Y/N)? ",
+                      picked.area.width, picked.area.height, CALCULATOR_SCREEN_WIDTH, CALCULATOR_SCREEN_HEIGHT);
+        uint8_t key = read_key();
+        if (key == 0) read_key();  // an extended key is read whole, and is no Y
+        if (key != 'Y' && key != 'y') return 0;
+    }
     char name[CALCULATOR_NAME_SIZE];
     if (ask_calculator_name(" Name on the calculator: ", false, name)) {
         Rect region = {0, 0, picked.area.width, picked.area.height};

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/send_command.h"
+#include "formats/grob_format.h"
 #include "services/process.h"
 #include "services/kermit_receive.h"
 #include "services/kermit_send.h"
@@ -200,8 +202,9 @@ TEST(SendRegion, AFailureShowsKermitsOwnReason) {
         const char* kermit_body;
         const char* reason;
     } cases[] = {
+        // Kermit's retries run out: nothing answered, and the message says what to check.
         {"printf 'SF\\r\\n\\r       20   51%%   18000  98 \\rT%%T%%T\\r\\n?Too many retries\\r\\nE\\r\\n'; exit 1",
-         " Too many retries "},
+         " No answer from the calculator: is it in Kermit receive mode or its server "},
         {"printf 'ttyFAKE is not a terminal device\\r\\n'; exit 3", " ttyFAKE is not a terminal device "},
         {"exit 3", " Cannot open ttyFAKE "},
         {"exit 1", " kermit ended with status 1 "},
@@ -213,6 +216,9 @@ TEST(SendRegion, AFailureShowsKermitsOwnReason) {
         if (&c == &cases[0]) {
             EXPECT_TRUE(screen_showed("      20 of    39 bytes sent "));
         }
+        if (&c == &cases[0]) {
+            EXPECT_TRUE(screen_showed(" started, at the same speed? ")) << "the cause's second line";
+        }
         EXPECT_TRUE(screen_showed(" ERROR - File NOT sent! ")) << c.reason;
         EXPECT_TRUE(screen_showed(c.reason)) << c.reason;
         EXPECT_TRUE(screen_showed(" Press any key to return. ")) << c.reason;
@@ -220,6 +226,47 @@ TEST(SendRegion, AFailureShowsKermitsOwnReason) {
         EXPECT_TRUE(kermit.nothing_left()) << c.reason;
         EXPECT_EQ(cell_picture(10, 10, 4, 2), (std::vector<std::string>{"#...", "...#"}));
     }
+}
+
+TEST(SendRegion, ARegionLargerThanTheCalculatorsScreenAsksFirst) {
+    struct Case {
+        ScriptKey answer;
+        bool sent;
+    };
+    for (Case c : {Case{plain_key('y'), true}, Case{plain_key('n'), false}, Case{plain_key(27), false}}) {
+        fresh_machine();
+        FakeKermit kermit(std::string(DISPLAY) + "exit 0");
+        Script script;
+        script.steps = {at(20, 20, 1, 3), at(20, 20, 0, 3), keys({ALT_S}, 2)};
+        // 140 x 70 cells at zoom 2, from cell (10, 10).
+        for (const ScriptStep& step : region(20, 20, 300, 160)) script.steps.push_back(step);
+        script.steps.push_back(keys({c.answer}, 2));
+        script.steps.push_back(at(300, 170, 0, 1'000'000));
+        script.steps.push_back(keys({plain_key(' ')}, 4));
+        script.steps.push_back(keys({alt_x()}));
+        script.steps.push_back(keys({plain_key('y')}));
+        script.lines = {"big"};
+        EXPECT_EQ(run_program(script), 0);
+        EXPECT_TRUE(screen_showed(" The image is 140 x 70; the HP 48's screen is 131 x 64. Send anyway (Y/N)? "));
+        EXPECT_EQ(sent_anything(), c.sent);
+        if (c.sent) {
+            EXPECT_EQ(read_file_bytes("sent-BIG").substr(HEADER.size(), 7), "140 70 ");
+        }
+    }
+    // The calculator's screen's worth itself is sent with no question.
+    fresh_machine();
+    FakeKermit kermit(std::string(DISPLAY) + "exit 0");
+    Script script;
+    script.steps = {at(20, 20, 1, 3), at(20, 20, 0, 3), keys({ALT_S}, 2)};
+    for (const ScriptStep& step : region(20, 20, 282, 148)) script.steps.push_back(step);
+    script.steps.push_back(at(300, 170, 0, 1'000'000));
+    script.steps.push_back(keys({plain_key(' ')}, 4));
+    script.steps.push_back(keys({alt_x()}));
+    script.steps.push_back(keys({plain_key('y')}));
+    script.lines = {"screen"};
+    EXPECT_EQ(run_program(script), 0);
+    EXPECT_FALSE(screen_showed("Send anyway"));
+    EXPECT_EQ(read_file_bytes("sent-SCREEN").substr(HEADER.size(), 7), "131 64 ");
 }
 
 TEST(SendRegion, RefusedSettingsAMissingLineAndAMissingKermitAreReported) {
@@ -295,4 +342,55 @@ TEST(SendRegion, AClosedWindowOrASignalDuringATransferEndsKermit) {
         pid_t pid = std::stoi(read_file_bytes("kermit.pid"));
         EXPECT_FALSE(process_alive(pid)) << c.what;
     }
+}
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string err;
+};
+
+Outcome send_command(std::vector<std::string> args) {
+    args.insert(args.begin(), "veldor");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = send_command_line(static_cast<int>(argv.size()), argv.data());
+    std::string err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    return {code, err};
+}
+
+}  // namespace
+
+TEST(SendCommand, AnImageLargerThanTheScreenIsSentAfterALineAndFitShrinksItFirst) {
+    FakeKermit kermit(std::string(DISPLAY) + "exit 0");
+    Image big;
+    ASSERT_TRUE(big.create(200, 100));
+    big.set(199, 99, true);
+    write_file_bytes("BIG.GRO", grob_bytes(big));
+
+    Outcome as_it_is = send_command({"--send", "BIG.GRO"});
+    EXPECT_EQ(as_it_is.code, 0) << as_it_is.err;
+    EXPECT_EQ(as_it_is.err, "veldor: the image is 200 x 100; the HP 48's screen is 131 x 64 (--fit 131x64 shrinks it)\n");
+    EXPECT_EQ(read_file_bytes("sent-BIG"), grob_bytes(big)) << "the file as it is";
+
+    Outcome fitted = send_command({"--send", "BIG.GRO", "--fit", "131x64", "--as", "SMALL"});
+    EXPECT_EQ(fitted.code, 0) << fitted.err;
+    EXPECT_EQ(fitted.err, "") << "it fits the screen now";
+    EXPECT_EQ(read_file_bytes("sent-SMALL").substr(HEADER.size(), 7), "128 64 ");
+
+    Outcome bad = send_command({"--send", "BIG.GRO", "--fit", "131"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("--fit needs a box such as 131x64"), std::string::npos) << bad.err;
+}
+
+TEST(SendCommand, NoAnswerSaysWhatToCheck) {
+    FakeKermit kermit("printf 'SF\\r\\n?Too many retries\\r\\n'; exit 1");
+    write_file_bytes("FROG.GRO", HEADER + "8 1 10");
+    Outcome r = send_command({"--send", "FROG.GRO"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, std::string("veldor: ") + NO_ANSWER_REASON + "\n");
 }

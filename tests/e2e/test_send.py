@@ -183,8 +183,10 @@ class SendFromTheWindow(SendTest):
         self.keep(v, "send-no-answer")
         rows = shot.text_rows(GLYPHS)
         at = next(i for i, row in enumerate(rows) if "ERROR - File NOT sent!" in row)
-        self.assertEqual(rows[at + 1].strip(), "Too many retries")
-        self.assertIn("Press any key to return.", rows[at + 2])
+        # Kermit ran out of retries: the cause says what to check, over two lines.
+        self.assertEqual(rows[at + 1].strip(), "No answer from the calculator: is it in Kermit receive mode or its server")
+        self.assertEqual(rows[at + 2].strip(), "started, at the same speed?")
+        self.assertIn("Press any key to return.", rows[at + 3])
         v.key("x")
         v.move(300, 170)
         shot = v.wait_for(lambda s: s.cell_set(5, 5, 2), what="the canvas back after the failure")
@@ -285,7 +287,8 @@ class SendFromTheCommandLine(SendTest):
         run = self.send_command("--send", path, "--line", pair.line, env={"VELDOR_TIMEOUT_SCALE": "0.25"})
         self.assertLess(time.monotonic() - started, 15)
         self.assertEqual(run.returncode, 1)
-        self.assertEqual(run.stderr, "veldor: Too many retries\n")
+        self.assertEqual(run.stderr, "veldor: No answer from the calculator: is it in Kermit receive mode or its "
+                                     "server started, at the same speed?\n")
 
     def test_a_signal_ends_the_transfer_and_its_kermit(self):
         folder = self.folder()
