@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 
 #include "cli/usage.h"
 #include "device/clock.h"
 #include "formats/c_array.h"
-#include "formats/dither.h"
+#include "formats/row_dither.h"
 #include "formats/format_table.h"
 #include "formats/grey_image.h"
 #include "formats/grob_format.h"
@@ -20,6 +23,7 @@
 #include "grobfile/load_progress.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
+#include "services/process.h"
 
 namespace {
 
@@ -180,7 +184,7 @@ int parse_arguments(int argc, char** argv, Arguments& a) {
 
 // A long conversion on a terminal shows how far its reading has come on standard error,
 // once it has run half a second; the line is wiped when done. A terminating signal (Ctrl+C)
-// ends the program at once: nothing has been written yet.
+// ends the conversion at the next row, and the program once what it began to write is gone.
 struct TerminalProgress {
     bool to_terminal = false;
     uint32_t start_ticks = 0, shown_ticks = 0;
@@ -188,7 +192,7 @@ struct TerminalProgress {
 };
 
 bool terminal_step(void* context, long done, long total) {
-    machine_check_stop();
+    if (process_stop_signal() != 0) return false;  // the conversion ends, then the program
     auto& p = *static_cast<TerminalProgress*>(context);
     if (!p.to_terminal) return true;
     uint32_t now = clock_ticks();
@@ -203,12 +207,107 @@ bool terminal_step(void* context, long done, long total) {
     return true;
 }
 
-// Writes bytes to a file through the same safe replacement as a save.
-bool write_output(const char* name, const std::string& bytes) {
-    FILE* file = dos_open(name, "wb", NameMatch::Exact);
-    if (file == nullptr) return false;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    return dos_close(file) == 0;
+// A result of the output's own: it could not be opened or begun.
+constexpr int16_t OUTPUT_FAILED = -100;
+
+// The output file, written a row at a time as the conversion makes them, through the same
+// safe replacement as a save: a new file beside the old one, put in its place only once it
+// is whole, and thrown away when the conversion fails.
+class OutputFile final : public ConvertTarget {
+public:
+    OutputFile(const char* name, const ImageFormat& format, const WriteOptions& options)
+        : name_(name), format_(format), options_(options) {}
+
+    ~OutputFile() override { discard(); }
+
+    int16_t start(long width, long height) override {
+        file_ = dos_open(name_, "wb", NameMatch::Exact);
+        if (file_ != nullptr) writer_ = format_.write(file_, width, height, options_);
+        return writer_ != nullptr ? 0 : OUTPUT_FAILED;
+    }
+
+    void row(const uint8_t* bits) override { writer_->row(bits); }
+
+    // Keeps nothing of what was written.
+    void discard() {
+        writer_.reset();
+        if (file_ != nullptr) dos_discard(std::exchange(file_, nullptr));
+    }
+
+    // After the last row: true when the whole file is in its place.
+    bool finish() {
+        bool made = writer_->finish();
+        writer_.reset();
+        FILE* file = std::exchange(file_, nullptr);
+        if (!made) {
+            dos_discard(file);
+            return false;
+        }
+        return dos_close(file, Durability::Unsynced) == 0;
+    }
+
+private:
+    const char* name_;
+    const ImageFormat& format_;
+    WriteOptions options_;
+    FILE* file_ = nullptr;
+    std::unique_ptr<RowWriter> writer_;
+};
+
+int cannot_be_written(const char* name) {
+    std::fprintf(stderr, "veldor: %s: cannot be written\n", name);
+    return 1;
+}
+
+// The conversion, once the arguments are read: the exit code.
+int convert(const Arguments& a) {
+    ImageFacts facts;
+    long width = 0, height = 0;
+    TerminalProgress shown;
+    shown.to_terminal = ::isatty(STDERR_FILENO) == 1;
+    ReadProgress progress = {&shown, terminal_step};
+    WriteOptions options;
+    if (a.scale != 0) options.scale = static_cast<int>(a.scale);
+    if (a.hp49) options.model = CalculatorModel::Hp49;
+    options.layout = a.c_layout;
+    options.file_name = a.out;
+    OutputFile output(a.out, *a.written, options);
+    int16_t result;
+    if (FILE* in = open_image_file(a.in, result, NameMatch::Exact)) {
+        result = convert_rows(in, a.options, a.tone, output, facts, width, height, &progress);
+        dos_close(in);
+    }
+    if (shown.shown) std::fprintf(stderr, "\r                  \r");
+    if (result == IMAGE_CANCELLED) {
+        output.discard();
+        machine_check_stop();
+    }
+    if (result == OUTPUT_FAILED) return cannot_be_written(a.out);
+    if (result == IMAGE_TOO_LARGE) {
+        std::fprintf(stderr,
+                     "veldor: %s: the result would be %ld x %ld, over an image's limits (%s); shrink it "
+                     "with --fit, for instance --fit 131x64\n",
+                     a.in, width, height, IMAGE_LIMITS_TEXT);
+        return 1;
+    }
+    if (result == GROB_REFUSED && !facts.reason.empty()) {
+        std::fprintf(stderr, "veldor: %s: %s\n", a.in, facts.reason.c_str());
+        return 1;
+    }
+    if (result == IMAGE_NO_PIXELS) {
+        std::fprintf(stderr, "veldor: %s: the image is %ld x %ld; an image is at least 1 x 1, at most %s\n", a.in,
+                     facts.width, facts.height, IMAGE_LIMITS_TEXT);
+        return 1;
+    }
+    if (result != 0) {
+        const char* why = result == GROB_NOT_OPENED ? "no such file"
+                          : result == GROB_UNREADABLE ? "cannot be read"
+                          : result == IMAGE_NO_MEMORY ? "not enough memory to read it"
+                                                      : "cannot be read as an image";
+        std::fprintf(stderr, "veldor: %s: %s\n", a.in, why);
+        return 1;
+    }
+    return output.finish() ? 0 : cannot_be_written(a.out);
 }
 
 }  // namespace
@@ -223,51 +322,14 @@ bool is_convert_option(const char* argument) {
 }
 
 int convert_main(int argc, char** argv) {
-    Arguments a;
-    if (int code = parse_arguments(argc, argv, a); code != 0) return code;
-    Image image;
-    ImageFacts facts;
-    long width = 0, height = 0;
-    TerminalProgress shown;
-    shown.to_terminal = ::isatty(STDERR_FILENO) == 1;
-    ReadProgress progress = {&shown, terminal_step};
-    int16_t result;
-    if (FILE* in = open_image_file(a.in, result, NameMatch::Exact)) {
-        GreyImage grey;
-        result = read_grey_image(in, a.options, grey, facts, width, height, &progress);
-        dos_close(in);
-        if (result == 0 && !dither_grey(grey, a.tone, image)) result = IMAGE_NO_MEMORY;
-    }
-    if (shown.shown) std::fprintf(stderr, "\r                  \r");
-    if (result == IMAGE_TOO_LARGE) {
-        std::fprintf(stderr,
-                     "veldor: %s: the result would be %ld x %ld, over an image's limits (%s); shrink it "
-                     "with --fit, for instance --fit 131x64\n",
-                     a.in, width, height, IMAGE_LIMITS_TEXT);
+    // Memory that cannot be had anywhere in the conversion ends it with one line, and its
+    // output, still a file beside the old one, is thrown away with the objects that hold it.
+    try {
+        Arguments a;
+        if (int code = parse_arguments(argc, argv, a); code != 0) return code;
+        return convert(a);
+    } catch (const std::bad_alloc&) {
+        std::fputs("veldor: not enough memory for the conversion\n", stderr);
         return 1;
     }
-    if (result == GROB_REFUSED && !facts.reason.empty()) {
-        std::fprintf(stderr, "veldor: %s: %s\n", a.in, facts.reason.c_str());
-        return 1;
-    }
-    if (result != 0) {
-        const char* why = result == GROB_NOT_OPENED ? "no such file"
-                          : result == GROB_UNREADABLE ? "cannot be read"
-                          : result == IMAGE_NO_MEMORY ? "not enough memory to read it"
-                                                      : "cannot be read as an image";
-        std::fprintf(stderr, "veldor: %s: %s\n", a.in, why);
-        return 1;
-    }
-    std::string bytes;
-    Rect area = {0, 0, static_cast<int>(width), static_cast<int>(height)};
-    WriteOptions options;
-    if (a.scale != 0) options.scale = static_cast<int>(a.scale);
-    if (a.hp49) options.model = CalculatorModel::Hp49;
-    options.layout = a.c_layout;
-    options.file_name = a.out;
-    if (!image_area_bytes(*a.written, image, area, options, bytes) || !write_output(a.out, bytes)) {
-        std::fprintf(stderr, "veldor: %s: cannot be written\n", a.out);
-        return 1;
-    }
-    return 0;
 }

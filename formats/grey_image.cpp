@@ -1,121 +1,156 @@
-// Grey pictures for the converter: area-averaging reduction while the rows stream in,
-// thresholding and error diffusion.
+// Conversions as the rows stream in: the part a fill keeps cut out, area-averaging
+// reduction keeping two output rows of sums, the methods of row_dither keeping only the
+// rows of error to come, one-bit rows passed on as they are; and the whole grey picture for
+// those who keep it.
 #include "formats/grey_image.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "formats/area_average.h"
 #include "formats/image_reader.h"
+#include "formats/row_dither.h"
 
 namespace {
 
-// Sums each source pixel into the output pixels it overlaps. In units where a source pixel
-// is out_width wide and an output pixel source_width wide, every overlap is a whole number,
-// so the sums are exact; a source pixel meets at most two output columns (and rows).
-struct AreaAverage {
-    long source_width = 0, source_height = 0;
-    int out_width = 0, out_height = 0;
-    // The source columns wholly inside each output column (overlap out_width), and the few
-    // that straddle two: a whole run is summed first and weighed once, which keeps a
-    // large reduction quick.
-    std::vector<long> whole_begin, whole_end;  // per output column
-    struct Straddle {
-        long x;
-        int column;             // the left one of the two
-        uint32_t first, second;  // the overlaps
-    };
-    std::vector<Straddle> straddles;
-    std::vector<uint64_t> row_sums;  // one source row, per output column (and one spare)
-    std::vector<uint64_t> sums;      // per output pixel, one spare row
-};
-
-void start_average(AreaAverage& a, long source_width, long source_height, int out_width, int out_height) {
-    a.source_width = source_width;
-    a.source_height = source_height;
-    a.out_width = out_width;
-    a.out_height = out_height;
-    a.whole_begin.assign(out_width, 0);
-    a.whole_end.assign(out_width, 0);
-    a.straddles.clear();
-    std::vector<bool> begun(out_width, false);
-    for (long x = 0; x < source_width; ++x) {
-        long start = x * out_width;
-        long column = start / source_width;
-        long first = std::min((column + 1) * source_width, start + out_width) - start;
-        if (first == out_width) {
-            if (!begun[column]) a.whole_begin[column] = x, begun[column] = true;
-            a.whole_end[column] = x + 1;
-        } else {
-            a.straddles.push_back({x, static_cast<int>(column), static_cast<uint32_t>(first),
-                                   static_cast<uint32_t>(out_width - first)});
-        }
-    }
-    a.row_sums.assign(out_width + 1, 0);
-    a.sums.assign(static_cast<size_t>(out_width) * (out_height + 1), 0);
-}
-
-void add_row(AreaAverage& a, long y, const uint16_t* grey) {
-    std::fill(a.row_sums.begin(), a.row_sums.end(), 0);
-    uint64_t* row = a.row_sums.data();
-    for (int column = 0; column < a.out_width; ++column) {
-        uint64_t run = 0;
-        for (long x = a.whole_begin[column]; x < a.whole_end[column]; ++x) run += grey[x];
-        row[column] = run * static_cast<uint64_t>(a.out_width);
-    }
-    for (const AreaAverage::Straddle& s : a.straddles) {
-        uint64_t v = grey[s.x];
-        row[s.column] += v * s.first;
-        row[s.column + 1] += v * s.second;
-    }
-    long start = y * a.out_height;
-    long out_row = start / a.source_height;
-    uint64_t first = std::min((out_row + 1) * a.source_height, start + a.out_height) - start;
-    uint64_t second = a.out_height - first;
-    uint64_t* target = a.sums.data() + out_row * a.out_width;
-    for (int x = 0; x < a.out_width; ++x) target[x] += row[x] * first;
-    if (second != 0) {
-        for (int x = 0; x < a.out_width; ++x) target[a.out_width + x] += row[x] * second;
-    }
-}
-
-void finish_average(const AreaAverage& a, GreyImage& image) {
-    image.width = a.out_width;
-    image.height = a.out_height;
-    image.grey.resize(static_cast<size_t>(a.out_width) * a.out_height);
-    double area = static_cast<double>(a.source_width) * a.source_height;
-    for (size_t i = 0; i < image.grey.size(); ++i) image.grey[i] = static_cast<double>(a.sums[i]) / area;
-}
-
-// The receiver that fits the image into the box (or fills the box with its middle part)
-// and averages its rows.
-struct FittedAverage {
-    AreaAverage average;
-    const ConvertOptions* options;
+// Where a picture's rows go once fitted (or cut and fitted, for a fill): the part is the
+// source's columns from left and rows from top, part_width x part_height, made
+// width x height by area averaging where it is larger.
+struct Fitting {
+    long left = 0, top = 0, part_width = 0, part_height = 0;
     long width = 0, height = 0;
-    long left = 0, top = 0, part_height = 0;  // the part averaged
+    bool reduced = false;
 };
 
-int16_t begin_average(void* context, const ImageFacts& facts) {
-    auto& f = *static_cast<FittedAverage*>(context);
-    const ConvertOptions& o = *f.options;
-    long part_width = facts.width;
+void fit_of(const ConvertOptions& o, const ImageFacts& facts, Fitting& f) {
+    f.left = f.top = 0;
+    f.part_width = facts.width;
     f.part_height = facts.height;
     if (o.fill) {
-        fill_area(facts.width, facts.height, o.fit_width, o.fit_height, f.left, f.top, part_width, f.part_height,
+        fill_area(facts.width, facts.height, o.fit_width, o.fit_height, f.left, f.top, f.part_width, f.part_height,
                   f.width, f.height);
     } else {
         fit_size(facts.width, facts.height, o.fit_width, o.fit_height, f.width, f.height);
     }
-    if (f.width == 0 || f.height == 0) return 0;  // a GROB of no pixels converts to one
-    if (!Image::fits(f.width, f.height)) return IMAGE_TOO_LARGE;
-    start_average(f.average, part_width, f.part_height, static_cast<int>(f.width), static_cast<int>(f.height));
+    f.reduced = f.width != f.part_width || f.height != f.part_height;
+}
+
+// The receiver that keeps the whole grey picture at its fitted size.
+struct GreyTarget {
+    const ConvertOptions* options;
+    GreyImage* image;
+    Fitting fit;
+    AreaAverage average;
+};
+
+void keep_grey_row(void* context, long y, const double* grey) {
+    auto& t = *static_cast<GreyTarget*>(context);
+    std::copy(grey, grey + t.fit.width, t.image->grey.begin() + y * t.fit.width);
+}
+
+int16_t begin_grey(void* context, const ImageFacts& facts) {
+    auto& t = *static_cast<GreyTarget*>(context);
+    fit_of(*t.options, facts, t.fit);
+    if (t.fit.width == 0 || t.fit.height == 0) return 0;  // a GROB of no pixels is grey of none
+    if (!Image::fits(t.fit.width, t.fit.height)) return IMAGE_TOO_LARGE;
+    t.image->width = static_cast<int>(t.fit.width);
+    t.image->height = static_cast<int>(t.fit.height);
+    t.image->grey.assign(static_cast<size_t>(t.fit.width) * t.fit.height, 0.0);
+    // The part at its own size is averaged too: each value comes back exactly.
+    t.average.start(t.fit.part_width, t.fit.part_height, t.image->width, t.image->height, keep_grey_row, &t);
     return 0;
 }
 
-void average_row(void* context, long y, const uint16_t* grey) {
-    auto& f = *static_cast<FittedAverage*>(context);
-    if (y < f.top || y >= f.top + f.part_height) return;
-    add_row(f.average, y - f.top, grey + f.left);
+void add_grey_row(void* context, long y, const uint16_t* grey) {
+    auto& t = *static_cast<GreyTarget*>(context);
+    if (y < t.fit.top || y >= t.fit.top + t.fit.part_height) return;
+    t.average.add_row(y - t.fit.top, grey + t.fit.left);
 }
+
+// The receiver of a conversion: the source's rows fitted, made one bit and handed to the
+// target a row at a time.
+struct Conversion {
+    const ConvertOptions* options;
+    const ToneOptions* tone;
+    ConvertTarget* target;
+    long source_width = 0;
+    Fitting fit;
+    bool bits_as_they_are = false;  // a one-bit source's rows go on unchanged (but for invert)
+    AreaAverage average;
+    RowDither dither;
+    std::vector<uint8_t> bits;
+    std::vector<uint16_t> grey;  // a one-bit row as grey, where it must be
+};
+
+void emit_averaged(void* context, long, const double* grey) {
+    auto& c = *static_cast<Conversion*>(context);
+    c.dither.row(grey, c.bits.data());
+    c.target->row(c.bits.data());
+}
+
+int16_t begin_conversion(void* context, const ImageFacts& facts) {
+    auto& c = *static_cast<Conversion*>(context);
+    fit_of(*c.options, facts, c.fit);
+    if (c.fit.width <= 0 || c.fit.height <= 0) return IMAGE_NO_PIXELS;
+    if (!Image::fits(c.fit.width, c.fit.height)) return IMAGE_TOO_LARGE;
+    c.source_width = facts.width;
+    // A black or white pixel is set exactly when it is black, and leaves no error to
+    // diffuse, with the grey's tone as it is, under any ordered matrix and any threshold
+    // above 0.
+    const ToneOptions& t = *c.tone;
+    bool ordered = t.method == DitherMethod::Bayer4 || t.method == DitherMethod::Bayer8;
+    bool plain_tone = t.brightness_percent == 50 && t.contrast_percent == 100 && (ordered || t.threshold_percent > 0);
+    c.bits_as_they_are = plain_tone && !c.fit.reduced && c.fit.left == 0 && c.fit.part_width == facts.width;
+    const int width = static_cast<int>(c.fit.width);
+    c.bits.assign(static_cast<size_t>(bit_row_bytes(width)), 0);
+    c.grey.assign(static_cast<size_t>(facts.width), 0);
+    c.dither.start(width, t);
+    if (c.fit.reduced) {
+        c.average.start(c.fit.part_width, c.fit.part_height, width, static_cast<int>(c.fit.height), emit_averaged, &c);
+    }
+    return c.target->start(c.fit.width, c.fit.height);
+}
+
+void convert_grey_row(void* context, long y, const uint16_t* grey) {
+    auto& c = *static_cast<Conversion*>(context);
+    if (y < c.fit.top || y >= c.fit.top + c.fit.part_height) return;
+    if (c.fit.reduced) {
+        c.average.add_row(y - c.fit.top, grey + c.fit.left);
+        return;
+    }
+    c.dither.row(grey + c.fit.left, c.bits.data());
+    c.target->row(c.bits.data());
+}
+
+void convert_bit_row(void* context, long y, const uint8_t* bits) {
+    auto& c = *static_cast<Conversion*>(context);
+    if (c.bits_as_they_are) {
+        if (y < c.fit.top || y >= c.fit.top + c.fit.part_height) return;
+        std::memcpy(c.bits.data(), bits, c.bits.size());
+        if (c.tone->invert) {
+            for (uint8_t& byte : c.bits) byte = static_cast<uint8_t>(~byte);
+            clear_row_tail(c.bits.data(), c.fit.width);
+        }
+        c.target->row(c.bits.data());
+        return;
+    }
+    for (long x = 0; x < c.source_width; ++x) c.grey[x] = (bits[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : GREY_WHITE;
+    convert_grey_row(context, y, c.grey.data());
+}
+
+// The target that makes the rows an Image.
+class ImageTarget final : public ConvertTarget {
+public:
+    explicit ImageTarget(Image& image) : image_(image) {}
+    int16_t start(long width, long height) override {
+        return image_.create(static_cast<int>(width), static_cast<int>(height)) ? 0 : IMAGE_NO_MEMORY;
+    }
+    void row(const uint8_t* bits) override { std::memcpy(image_.row(y_++), bits, image_.stride()); }
+
+private:
+    Image& image_;
+    int y_ = 0;
+};
 
 }  // namespace
 
@@ -158,68 +193,75 @@ void fill_area(long width, long height, long box_width, long box_height, long& l
 
 int16_t read_grey_image(FILE* file, const ConvertOptions& options, GreyImage& image, ImageFacts& facts,
                         long& width, long& height, const ReadProgress* progress) {
-    FittedAverage target;
+    image = GreyImage{};
+    GreyTarget target;
     target.options = &options;
-    int16_t result = read_image_rows(file, facts, GreyRowReceiver{&target, begin_average, average_row, progress});
-    width = target.width;
-    height = target.height;
-    if (result == 0) finish_average(target.average, image);
+    target.image = &image;
+    int16_t result = read_image_rows(file, facts, GreyRowReceiver{&target, begin_grey, add_grey_row, progress});
+    width = target.fit.width;
+    height = target.fit.height;
+    if (result == 0 && !image.grey.empty()) target.average.finish();
+    if (result != 0) image = GreyImage{};
     return result;
 }
 
 int16_t reduce_grey(const uint16_t* pixels, long source_width, long source_height, const ConvertOptions& options,
                     GreyImage& image, long& width, long& height) {
-    FittedAverage target;
+    image = GreyImage{};
+    GreyTarget target;
     target.options = &options;
+    target.image = &image;
     ImageFacts facts;
     facts.width = source_width;
     facts.height = source_height;
-    int16_t result = begin_average(&target, facts);
-    width = target.width;
-    height = target.height;
-    if (result != 0) return result;
-    if (width == 0 || height == 0) {
-        image = GreyImage{};
-        return 0;
-    }
-    for (long y = 0; y < source_height; ++y) average_row(&target, y, pixels + static_cast<size_t>(y) * source_width);
-    finish_average(target.average, image);
+    int16_t result = begin_grey(&target, facts);
+    width = target.fit.width;
+    height = target.fit.height;
+    if (result != 0 || image.grey.empty()) return result;
+    for (long y = 0; y < source_height; ++y) add_grey_row(&target, y, pixels + static_cast<size_t>(y) * source_width);
+    target.average.finish();
     return 0;
 }
 
 bool grey_to_image(const GreyImage& grey, double threshold_percent, bool dither, bool invert, Image& image) {
-    int width = grey.width, height = grey.height;
-    if (width == 0 || height == 0) {
+    if (grey.width == 0 || grey.height == 0) {
         image = Image();
         return true;
     }
-    if (!image.create(width, height)) return false;
-    double threshold = threshold_percent / 100.0 * GREY_WHITE;
-    // Floyd-Steinberg: each pixel's error goes 7/16 right, 3/16 down-left, 5/16 down and
-    // 1/16 down-right; two rows of pending error, with a spare column at each end.
-    std::vector<double> here(width + 2, 0.0), below(width + 2, 0.0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            double value = grey.grey[static_cast<size_t>(y) * width + x] + (dither ? here[x + 1] : 0.0);
-            bool set = value < threshold;
-            if (set != invert) image.set(x, y, true);
-            if (!dither) continue;
-            double error = value - (set ? 0.0 : GREY_WHITE);
-            here[x + 2] += error * 7 / 16;
-            below[x] += error * 3 / 16;
-            below[x + 1] += error * 5 / 16;
-            below[x + 2] += error * 1 / 16;
-        }
-        std::swap(here, below);
-        std::fill(below.begin(), below.end(), 0.0);
-    }
+    if (!image.create(grey.width, grey.height)) return false;
+    ToneOptions tone;
+    tone.method = dither ? DitherMethod::FloydSteinberg : DitherMethod::Threshold;
+    tone.threshold_percent = threshold_percent;
+    tone.invert = invert;
+    RowDither rows;
+    rows.start(grey.width, tone);
+    for (int y = 0; y < grey.height; ++y) rows.row(grey.grey.data() + static_cast<size_t>(y) * grey.width, image.row(y));
     return true;
+}
+
+int16_t convert_rows(FILE* file, const ConvertOptions& options, const ToneOptions& tone, ConvertTarget& target,
+                     ImageFacts& facts, long& width, long& height, const ReadProgress* progress) {
+    Conversion conversion;
+    conversion.options = &options;
+    conversion.tone = &tone;
+    conversion.target = &target;
+    GreyRowReceiver receiver{&conversion, begin_conversion, convert_grey_row, progress, convert_bit_row};
+    int16_t result = read_image_rows(file, facts, receiver);
+    width = conversion.fit.width;
+    height = conversion.fit.height;
+    if (result == 0 && conversion.fit.reduced) conversion.average.finish();
+    return result;
 }
 
 int16_t convert_image(FILE* file, const ConvertOptions& options, Image& image, ImageFacts& facts, long& width,
                       long& height, const ReadProgress* progress) {
-    GreyImage grey;
-    int16_t result = read_grey_image(file, options, grey, facts, width, height, progress);
-    if (result != 0) return result;
-    return grey_to_image(grey, options.threshold_percent, options.dither, options.invert, image) ? 0 : IMAGE_NO_MEMORY;
+    ToneOptions tone;
+    tone.method = options.dither ? DitherMethod::FloydSteinberg : DitherMethod::Threshold;
+    tone.threshold_percent = options.threshold_percent;
+    tone.invert = options.invert;
+    Image made;
+    ImageTarget target(made);
+    int16_t result = convert_rows(file, options, tone, target, facts, width, height, progress);
+    image = result == 0 ? std::move(made) : Image();
+    return result;
 }

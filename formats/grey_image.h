@@ -1,11 +1,13 @@
-// Any image as grey values at the size a conversion wants, and grey turned into a one-bit
-// image: the converter's reading, area averaging, threshold and dithering.
+// The converter's work: any image read, fitted by area averaging, and made one bit by a
+// threshold or by dithering, a row at a time as the rows stream in; and the whole grey
+// picture at its fitted size, and grey made one bit, for those who keep it.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "formats/image_rows.h"
+#include "formats/row_dither.h"
 #include "image/image.h"
 
 // A grey picture: width x height values from 0 (black) to GREY_WHITE (white), row-major.
@@ -52,7 +54,25 @@ int16_t reduce_grey(const uint16_t* pixels, long source_width, long source_heigh
 // out of memory. Grey of no pixels gives an empty image.
 bool grey_to_image(const GreyImage& grey, double threshold_percent, bool dither, bool invert, Image& image);
 
-// Reads and converts in one pass: the image fitted, thresholded or dithered, inverted.
-// 0, a reader result, or IMAGE_TOO_LARGE with width and height as above.
+// Where a conversion's one-bit rows go: told the result's size before the first row (0 to
+// go on, or the result the conversion ends with), then given each row, top first, packed as
+// a RowWriter takes them.
+class ConvertTarget {
+public:
+    virtual ~ConvertTarget() = default;
+    virtual int16_t start(long width, long height) = 0;
+    virtual void row(const uint8_t* bits) = 0;
+};
+
+// Reads and converts in one pass, the rows streamed to the target: the image fitted (or
+// its middle cut and fitted, for a fill) and made one bit by the tone's method. What is kept
+// is a few rows (of sums for a fit, of error for a dither), never the image; a one-bit
+// source whose pixels come out as they are goes on as its bits. 0, a reader result, the
+// target's own answer, IMAGE_TOO_LARGE with width and height as above, or IMAGE_NO_PIXELS
+// for an image with a side of 0.
+int16_t convert_rows(FILE* file, const ConvertOptions& options, const ToneOptions& tone, ConvertTarget& target,
+                     ImageFacts& facts, long& width, long& height, const ReadProgress* progress = nullptr);
+
+// The same into a one-bit Image, by the options' threshold or Floyd-Steinberg and invert.
 int16_t convert_image(FILE* file, const ConvertOptions& options, Image& image, ImageFacts& facts, long& width,
                       long& height, const ReadProgress* progress = nullptr);

@@ -2,6 +2,7 @@
 // (five nibbles each, two nibbles a byte, the low one first), packed rows.
 #include "formats/grob_binary.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,17 @@ namespace {
 
 constexpr int FIELD_BYTES = 10;  // four fields of five nibbles
 constexpr long SIZE_FIELDS_NIBBLES = 15;  // length, height and width
+
+// Each byte with its bits in the other order.
+constexpr auto BIT_REVERSED = [] {
+    std::array<uint8_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        int reversed = 0;
+        for (int bit = 0; bit < 8; ++bit) reversed |= ((byte >> bit) & 1) << (7 - bit);
+        table[byte] = static_cast<uint8_t>(reversed);
+    }
+    return table;
+}();
 
 bool is_letter(unsigned char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
@@ -92,9 +104,9 @@ bool read_binary_grob_size(FILE* file, long& width, long& height) {
 
 int16_t read_binary_grob_rows(FILE* file, long width, long height, const GreyRowReceiver& receiver) {
     if (width <= 0 || height <= 0) return 0;
-    long row_bytes = (width + 7) / 8;
+    long row_bytes = bit_row_bytes(width);
     std::vector<uint8_t> packed(row_bytes);
-    std::vector<uint16_t> grey(static_cast<size_t>(row_bytes) * 8);
+    std::vector<uint16_t> grey(receiver.bits == nullptr ? static_cast<size_t>(row_bytes) * 8 : 0);
     bool at_end = false;
     for (long r = 0; r < height; ++r) {
         size_t got = at_end ? 0 : std::fread(packed.data(), 1, packed.size(), file);
@@ -103,8 +115,15 @@ int16_t read_binary_grob_rows(FILE* file, long width, long height, const GreyRow
             at_end = true;
             std::memset(packed.data() + got, 0, packed.size() - got);
         }
-        for (long x = 0; x < 8 * row_bytes; ++x) grey[x] = (packed[x / 8] >> (x % 8)) & 1 ? 0 : GREY_WHITE;
-        receiver.row(receiver.context, r, grey.data());
+        if (receiver.bits != nullptr) {
+            // The object's leftmost pixel is bit 0; a row handed on has it in the top bit.
+            for (uint8_t& byte : packed) byte = BIT_REVERSED[byte];
+            clear_row_tail(packed.data(), width);
+            receiver.bits(receiver.context, r, packed.data());
+        } else {
+            for (long x = 0; x < 8 * row_bytes; ++x) grey[x] = (packed[x / 8] >> (x % 8)) & 1 ? 0 : GREY_WHITE;
+            receiver.row(receiver.context, r, grey.data());
+        }
     }
     return 0;
 }

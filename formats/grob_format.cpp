@@ -179,20 +179,22 @@ bool read_grob_header(FILE* file, long& width, long& height) {
 
 int16_t read_grob_rows(FILE* file, long width, long height, const GreyRowReceiver& receiver) {
     if (width <= 0 || height <= 0) return 0;
-    long digits_per_row = 2 * ((width + 7) / 8);
+    long digits_per_row = 2 * bit_row_bytes(width);
     // White space among the digits is bounded as the header is: a wrapped file has a line
     // break or two per row, not an endless run of blanks.
     long white_space_left = 2 * digits_per_row * height + GROB_MAX_HEADER_BYTES;
-    std::vector<uint16_t> grey(static_cast<size_t>(digits_per_row) * 4);
+    std::vector<uint8_t> nibbles(static_cast<size_t>(digits_per_row));
+    std::vector<uint16_t> grey(receiver.bits == nullptr ? static_cast<size_t>(digits_per_row) * 4 : 0);
+    std::vector<uint8_t> bits(receiver.bits != nullptr ? static_cast<size_t>(digits_per_row / 2) : 0);
     bool at_end = false;
     for (long r = 0; r < height; ++r) {
         for (long d = 0; d < digits_per_row; ++d) {
             int nibble = 0;
             if (!at_end) {
-                int ch = std::fgetc(file);
+                int ch = getc_unlocked(file);
                 while (ch != EOF && is_white_space(ch)) {
                     if (--white_space_left < 0) return GROB_REFUSED;
-                    ch = std::fgetc(file);
+                    ch = getc_unlocked(file);
                 }
                 if (ch == EOF) {
                     if (std::ferror(file)) return GROB_UNREADABLE;
@@ -202,9 +204,20 @@ int16_t read_grob_rows(FILE* file, long width, long height, const GreyRowReceive
                     if (nibble < 0) return GROB_REFUSED;
                 }
             }
-            for (int bit = 0; bit < 4; ++bit) grey[4 * d + bit] = (nibble >> bit) & 1 ? 0 : GREY_WHITE;
+            nibbles[d] = static_cast<uint8_t>(nibble);
         }
-        receiver.row(receiver.context, r, grey.data());
+        if (receiver.bits != nullptr) {
+            for (size_t b = 0; b < bits.size(); ++b) {
+                bits[b] = static_cast<uint8_t>(REVERSED_NIBBLE[nibbles[2 * b]] << 4 | REVERSED_NIBBLE[nibbles[2 * b + 1]]);
+            }
+            clear_row_tail(bits.data(), width);
+            receiver.bits(receiver.context, r, bits.data());
+        } else {
+            for (long d = 0; d < digits_per_row; ++d) {
+                for (int bit = 0; bit < 4; ++bit) grey[4 * d + bit] = (nibbles[d] >> bit) & 1 ? 0 : GREY_WHITE;
+            }
+            receiver.row(receiver.context, r, grey.data());
+        }
     }
     return 0;
 }

@@ -49,6 +49,14 @@ void part_row(void* context, long y, const uint16_t* grey) {
     }
 }
 
+void part_bits(void* context, long y, const uint8_t* bits) {
+    Image& image = *static_cast<PartTarget*>(context)->image;
+    if (y >= image.height()) return;
+    uint8_t* out = image.row(static_cast<int>(y));
+    std::memcpy(out, bits, image.stride());
+    clear_row_tail(out, image.width());
+}
+
 }  // namespace
 
 int16_t read_image_facts(FILE* file, ImageFacts& facts) { return read_stream(file, facts, nullptr); }
@@ -70,7 +78,8 @@ void image_part_size(const ImageFacts& facts, const ImageReadOptions& options, l
 int16_t read_image(FILE* file, Image& image, ImageFacts& facts, const ImageReadOptions& options) {
     Image part;
     PartTarget target = {&part, &options};
-    int16_t result = read_image_rows(file, facts, GreyRowReceiver{&target, begin_part, part_row, options.progress});
+    int16_t result =
+        read_image_rows(file, facts, GreyRowReceiver{&target, begin_part, part_row, options.progress, part_bits});
     image = result == 0 ? std::move(part) : Image();
     return result;
 }

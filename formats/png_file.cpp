@@ -166,8 +166,12 @@ int16_t read_png(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver)
         failure = answer;
         png_error(png, "refused");
     }
-    png_set_expand(png);  // palette to RGB, grey under 8 bits to 8, a transparent colour to alpha
     bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+    // A one-bit grey file with no transparent colour is handed on as its bits, where the
+    // receiver takes them.
+    bool as_bits = receiver->bits != nullptr && !interlaced && png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY &&
+                   png_get_bit_depth(png, info) == 1 && png_get_valid(png, info, PNG_INFO_tRNS) == 0;
+    if (!as_bits) png_set_expand(png);  // palette to RGB, grey under 8 bits to 8, a transparent colour to alpha
     png_read_update_info(png, info);
     int channels = png_get_channels(png, info), depth = png_get_bit_depth(png, info);
     row = static_cast<png_byte*>(std::malloc(png_get_rowbytes(png, info)));
@@ -188,7 +192,16 @@ int16_t read_png(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver)
             png_error(png, "cancelled");
         }
     };
-    if (!interlaced) {
+    if (as_bits) {
+        size_t row_bytes = png_get_rowbytes(png, info);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, row, nullptr);
+            for (size_t i = 0; i < row_bytes; ++i) row[i] = static_cast<png_byte>(~row[i]);  // a 0 is black
+            clear_row_tail(row, width);
+            receiver->bits(receiver->context, static_cast<long>(y), row);
+            step();
+        }
+    } else if (!interlaced) {
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, row, nullptr);
             row_to_grey(row, static_cast<int>(width), channels, depth, grey);

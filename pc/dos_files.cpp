@@ -341,14 +341,14 @@ FILE* dos_open_new(const char* folder) {
     return file;
 }
 
-// Flushes, syncs and closes a written file: false (errno set) when anything failed.
-static bool finish_writing(FILE* file) {
+// Flushes, syncs (when asked) and closes a written file: false (errno set) when anything failed.
+static bool finish_writing(FILE* file, Durability durability) {
     bool ok = std::fflush(file) == 0;
     if (ok && std::ferror(file) != 0) {
         ok = false;
         if (errno == 0) errno = EIO;  // the failed write's own reason stays when nothing overwrote it
     }
-    if (ok && ::fsync(::fileno(file)) != 0) ok = false;
+    if (ok && durability == Durability::Synced && ::fsync(::fileno(file)) != 0) ok = false;
     int failure = errno;
     if (std::fclose(file) != 0 && ok) {
         ok = false;
@@ -358,7 +358,7 @@ static bool finish_writing(FILE* file) {
     return ok;
 }
 
-int dos_close(FILE* file) {
+int dos_close(FILE* file, Durability durability) {
     if (file == nullptr) return -1;
     auto it = replacements().find(file);
     if (it == replacements().end()) {
@@ -370,13 +370,13 @@ int dos_close(FILE* file) {
     }
     Replacement job = it->second;
     replacements().erase(it);
-    bool ok = finish_writing(file);
+    bool ok = finish_writing(file, durability);
     if (ok && job.finish == Finish::InPlace) {
         ok = write_in_place(job);
     } else if (ok) {
         ok = ::rename(job.temp_path.c_str(), job.final_path.c_str()) == 0;
         if (ok) {
-            sync_folder(job.final_path);
+            if (durability == Durability::Synced) sync_folder(job.final_path);
             return 0;
         }
     }
@@ -396,7 +396,7 @@ int dos_close_as_new(FILE* file, const std::vector<std::string>& names, NameMatc
     }
     Replacement job = it->second;
     replacements().erase(it);
-    int taken = finish_writing(file) ? link_to_free_name(job.temp_path, names, match) : -1;
+    int taken = finish_writing(file, Durability::Synced) ? link_to_free_name(job.temp_path, names, match) : -1;
     int failure = errno;
     if (taken >= 0) {
         sync_folder(names[static_cast<size_t>(taken)]);
@@ -437,6 +437,15 @@ void make_showable(char* name) {
         unsigned char ch = static_cast<unsigned char>(*p);
         if (ch < 0x20 || ch == 0x7F) *p = '?';
     }
+}
+
+void dos_discard(FILE* file) {
+    if (file == nullptr) return;
+    auto it = replacements().find(file);
+    std::fclose(file);
+    if (it == replacements().end()) return;
+    ::unlink(it->second.temp_path.c_str());
+    replacements().erase(it);
 }
 
 void dos_files_reset() {

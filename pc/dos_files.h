@@ -35,12 +35,21 @@ int open_ordinary_file(const char* path);
 // the name itself, or the one that differs only in letter case.
 void dos_true_name(const char* name, char* true_name, int size);
 
+// How a written file is closed: synced to the disk with its folder before the close returns
+// (the editor's saves), or left for the system to write out in its own time, as command-line
+// tools leave their output (the converter's).
+enum class Durability { Synced, Unsynced };
+
 // Closes a file from dos_open: 0 when everything written reached the file, -1 with errno
 // set otherwise (an unfinished replacement is then thrown away and the old file stays).
 // A replaced file normally gets the new one renamed over it, and the folder is synced; a
 // file with other hard links, or of another owner or group, is written in place instead
 // (after a copy of it aside, put back should the write fail), so it keeps them.
-int dos_close(FILE* file);
+int dos_close(FILE* file, Durability durability = Durability::Synced);
+
+// Closes a file from dos_open and keeps nothing written to it: a replacement is thrown
+// away and the old file stays as it was.
+void dos_discard(FILE* file);
 
 // Directory search in the current directory for ordinary, non-hidden files whose names
 // end, in any letter case, in the pattern's extension; sorted by name. Returns 0 with

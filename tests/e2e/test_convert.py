@@ -1,5 +1,6 @@
-"""The real binary's converter, without a display: ImageMagick agrees with what it writes, and a
-decompression bomb is refused at once with little memory."""
+"""The real binary's converter, without a display: ImageMagick agrees with what it writes, a
+decompression bomb is refused at once with little memory, and a large image converts in little
+more memory than a small one, also under a memory limit."""
 import os
 import shutil
 import struct
@@ -54,6 +55,22 @@ def write_bomb(path, width, height):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 1)) +
                 chunk(b"IDAT", data) + chunk(b"IEND", b""))
+
+
+def grey_png(path, width, height):
+    """An 8-bit grey PNG of a noisy diagonal ramp, about half of it dark."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + bytes((x * 2 + y * 3 + (x * y) % 37) % 256 for x in range(width)) for y in range(height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
+
+def sanitized():
+    """True for a build with the address sanitizer, whose memory is of another order."""
+    with open(BINARY, "rb") as f:
+        return b"libasan" in f.read()
 
 
 class Converter(unittest.TestCase):
@@ -131,6 +148,50 @@ class Converter(unittest.TestCase):
         run = self.veldor("photo.png", "screen.gro", "--bogus")
         self.assertEqual(run.returncode, 2)
         self.assertIn(b"Usage: veldor --convert IN OUT", run.stderr)
+
+    def peak_kb(self, *args):
+        """Runs a conversion: its exit status and its peak resident memory in kilobytes."""
+        run = subprocess.Popen([BINARY, "--convert", *args], cwd=self.dir, env=no_display_env())
+        _, status, usage = os.wait4(run.pid, 0)
+        run.returncode = os.waitstatus_to_exitcode(status)
+        self.assertEqual(run.returncode, 0, args)
+        return usage.ru_maxrss
+
+    def test_a_large_conversion_takes_at_most_two_bytes_a_pixel_more_than_a_small_one(self):
+        grey_png(self.path("small.png"), 16, 16)
+        grey_png(self.path("large.png"), 2048, 2048)
+        for png in ("small.png", "large.png"):
+            self.assertEqual(self.veldor(png, png + ".gro").returncode, 0)
+        budget_kb = 2 * 2048 * 2048 // 1024
+        for source, target in (("png", "gro"), ("gro", "png"), ("png", "png"), ("gro", "gro")):
+            with self.subTest(source=source, target=target):
+                small = self.peak_kb("small.png" if source == "png" else "small.png.gro", "small-out." + target)
+                large = self.peak_kb("large.png" if source == "png" else "large.png.gro", "large-out." + target)
+                self.assertLess(large - small, budget_kb)
+        small = self.peak_kb("small.png", "small-out.gro", "--dither")
+        large = self.peak_kb("large.png", "large-out.gro", "--fit", "1000x1000", "--dither")
+        self.assertLess(large - small, budget_kb)
+
+    @unittest.skipIf(sanitized(), "the address sanitizer needs far more address space than any limit here")
+    def test_under_a_memory_limit_a_large_image_converts_and_one_too_large_fails_with_one_line(self):
+        grob = HEADER + b"2048 2048 " + b"".join((b"F0" if y % 3 else b"3C") * 256 for y in range(2048))
+        with open(self.path("T2048.GRO"), "wb") as f:
+            f.write(grob)
+        write_bomb(self.path("interlaced.png"), 8192, 4096)  # its grey alone takes 64 MiB
+
+        def limited(*args):
+            return subprocess.run(["sh", "-c", 'ulimit -v 60000; exec "$@"', "sh", BINARY, "--convert", *args],
+                                  cwd=self.dir, env=no_display_env(), capture_output=True, timeout=60)
+        run = limited("T2048.GRO", "o.gro")
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        with open(self.path("o.gro"), "rb") as f:
+            self.assertEqual(f.read(), grob)
+        run = limited("T2048.GRO", "o.png")
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        run = limited("interlaced.png", "small.gro", "--fit", "131x64")
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr, b"veldor: interlaced.png: not enough memory to read it\n")
+        self.assertFalse(os.path.exists(self.path("small.gro")))
 
     def test_the_input_is_opened_once(self):
         self.magick("-size", "131x64", "gradient:black-white", "in.png")
