@@ -11,13 +11,10 @@
 #include "image/history.h"
 #include "services/journal.h"
 
-// The file the image came from or was last saved to whole: where Ctrl+S writes, and the
-// size of the image in it. A file smaller than the document (a 131 x 64 GROB opens in a
-// 159 x 93 document) keeps its size when saved again, unless set pixels now lie beyond it.
+// The file the image came from or was last saved to whole: where Ctrl+S writes the whole
+// image again.
 struct PageFile {
     std::string name;  // "" for none
-    int width = 0;
-    int height = 0;
     // False while the file is one the user did not name here (a restored journal's file in
     // another folder): the first save asks before it writes there.
     bool confirmed = true;

@@ -31,39 +31,17 @@ namespace {
 constexpr uint8_t TITLE_ATTRIBUTE = 14;
 constexpr uint8_t TEXT_ATTRIBUTE = 7;
 
-// The page's image is kept in the file of that name, of that size, written in that form.
-void keep_file(Page& page, const char* name, int width, int height, const WriteOptions& options) {
+// The page's image is kept in the file of that name, written in that form.
+void keep_file(Page& page, const char* name, const WriteOptions& options) {
     PageFile& file = page.file();
     file.name = name;
-    file.width = width;
-    file.height = height;
     file.confirmed = true;
     file.options = options;
     file.options.file_name = nullptr;
 }
 
 // A file opened is written again in the form it has.
-void keep_file(Page& page, const char* name, int width, int height) {
-    keep_file(page, name, width, height, write_options_of_file(name));
-}
-
-// The part of the document that Ctrl+S writes: the file's size, grown to hold every set
-// pixel, within the document.
-Rect part_to_save(const Page& page) {
-    const Document& document = page.document();
-    const Image& image = document.image();
-    int right = page.file().width, bottom = page.file().height;
-    for (int y = 0; y < image.height(); ++y) {
-        const uint8_t* row = image.row(y);
-        for (int b = 0; b < image.stride(); ++b) {
-            if (row[b] == 0) continue;
-            bottom = std::max(bottom, y + 1);
-            for (int bit = 7; bit >= 0; --bit)
-                if (row[b] >> bit & 1) right = std::max(right, 8 * b + (7 - bit) + 1);
-        }
-    }
-    return intersect(Rect{0, 0, right, bottom}, document.bounds());
-}
+void keep_file(Page& page, const char* name) { keep_file(page, name, write_options_of_file(name)); }
 
 // Copies a name into the buffer and adds the default format's extension (".GRO") when it
 // has no dot; false when it does not fit.
@@ -193,7 +171,7 @@ int16_t save_region(Page& page) {
     if (saved) {
         show_file_name(page, name);
         undo_note_saved(page, picked.area);
-        if (picked.area == page.document().bounds()) keep_file(page, name, picked.area.width, picked.area.height, options);
+        if (picked.area == page.document().bounds()) keep_file(page, name, options);
     } else {
         wait_after_error("ERROR - File NOT saved!", failure_cause(failure).c_str());
     }
@@ -213,13 +191,14 @@ ImageReadOptions whole_image(const ReadProgress* progress) {
 }  // namespace
 
 bool place_in_document(Page& page, const Image& loaded) {
-    Image sized;
-    if (!sized.create(std::max(loaded.width(), Document::DEFAULT_WIDTH),
-                      std::max(loaded.height(), Document::DEFAULT_HEIGHT))) {
+    // A file of no pixels opens as a clear image of the default size.
+    Image copy;
+    if (!(loaded.empty() ? copy.create(Document::DEFAULT_WIDTH, Document::DEFAULT_HEIGHT)
+                         : copy.create(loaded.width(), loaded.height()))) {
         return false;
     }
-    sized.paste(loaded, 0, 0);
-    page.document().replace(std::move(sized));
+    copy.paste(loaded, 0, 0);
+    page.document().replace(std::move(copy));
     page.view().reset();
     return true;
 }
@@ -274,7 +253,7 @@ int16_t load_named_image(Page& page, const char* name) {
         return -1;
     }
     show_file_name(page, name);
-    keep_file(page, name, loaded.width(), loaded.height());
+    keep_file(page, name);
     reset_screen(page);
     return 0;
 }
@@ -294,7 +273,7 @@ int16_t open_command_line_image(Page& page, const char* argument) {
         if (!place_in_document(page, loaded)) return 0;  // without the memory for it the document stays clear
         page.document().take_changed();
         show_file_name(page, name.c_str());
-        keep_file(page, name.c_str(), loaded.width(), loaded.height());
+        keep_file(page, name.c_str());
         return 0;
     }
     if (read == IMAGE_NO_MEMORY || read == IMAGE_CANCELLED) return 0;
@@ -334,11 +313,11 @@ bool write_image_file(const char* name, const Image& image, const WriteOptions& 
     return dos_close(file) == 0;
 }
 
-// A save of the part went well: the document is kept in that file.
-static void note_document_saved(Page& page, const char* name, Rect part, const WriteOptions& options) {
+// A save of the whole document went well: the document is kept in that file.
+static void note_document_saved(Page& page, const char* name, const WriteOptions& options) {
     show_file_name(page, name);
-    undo_note_saved(page, part);
-    keep_file(page, name, part.width, part.height, options);
+    undo_note_saved(page, page.document().bounds());
+    keep_file(page, name, options);
 }
 
 int16_t save_document_as(Page& page) {
@@ -357,7 +336,7 @@ int16_t save_document_as(Page& page) {
         wait_after_error("ERROR - File NOT saved!", failure_cause(failure).c_str());
         return -1;
     }
-    note_document_saved(page, name, page.document().bounds(), options);
+    note_document_saved(page, name, options);
     return 0;
 }
 
@@ -366,20 +345,13 @@ SaveResult save_document_again(Page& page) {
     if (file.name.empty()) return SaveResult::NoFile;
     if (!file.confirmed) return SaveResult::Unconfirmed;
     std::string name = file.name;
-    const Document& document = page.document();
-    Rect part = part_to_save(page);
-    Image image = part == document.bounds() ? Image() : document.image().copy(part);
-    if (part != document.bounds() && image.empty()) {
-        file.save_failure = ENOMEM;
-        return SaveResult::Failed;
-    }
     errno = 0;
     const WriteOptions options = file.options;
-    if (!write_image_file(name.c_str(), image.empty() ? document.image() : image, options)) {
+    if (!write_image_file(name.c_str(), page.document().image(), options)) {
         file.save_failure = errno != 0 ? errno : EIO;
         return SaveResult::Failed;
     }
-    note_document_saved(page, name.c_str(), part, options);
+    note_document_saved(page, name.c_str(), options);
     return SaveResult::Saved;
 }
 

@@ -14,9 +14,8 @@ constexpr int FILE_NAME_SIZE = 80;
 // F2: saves a dragged region. -1 when the region was cancelled, else 0.
 int16_t save_region(Page& page);
 
-// F3: loads a file as the document, whole: the document takes the image's size, or the
-// default size when that is larger, with the image at its top-left. 0 when an image was
-// loaded and shown, else -1.
+// F3: loads a file as the document, whole: the document takes the image's own size. 0 when
+// an image was loaded and shown, else -1.
 int16_t load_image(Page& page);
 
 // Loads a named file as F3 does once it has the name, on the text screen F3 shows: 0 when the
@@ -41,9 +40,8 @@ int16_t open_command_line_image(Page& page, const char* argument);
 // is replaced only then.
 bool write_image_file(const char* name, const Image& image, const WriteOptions& options = {});
 
-// Ctrl+S with a file known: writes the document there with no question, at the size the
-// file had (grown to hold every set pixel, within the document). On success the image
-// counts as kept and the title names the file. Unconfirmed: nothing written, the file is
+// Ctrl+S with a file known: writes the whole document there with no question. On success
+// the image counts as kept and the title names the file. Unconfirmed: nothing written, the file is
 // one the user has not yet said may be written (save_document_confirmed asks).
 enum class SaveResult { Saved, Failed, NoFile, Unconfirmed };
 SaveResult save_document_again(Page& page);

@@ -209,14 +209,12 @@ bool in_current_folder(const std::string& name) {
            folder.st_dev == current.st_dev && folder.st_ino == current.st_ino;
 }
 
-// The page stands for the file of that name, of that size, as after a load of it (a restored
+// The page stands for the file of that name, as after a load of it (a restored
 // journal's file): the title names it and Ctrl+S writes there, after a question when the
 // file is not in the current folder.
-void take_file(Page& page, const std::string& name, int width, int height) {
+void take_file(Page& page, const std::string& name) {
     PageFile file;
     file.name = name;
-    file.width = width;
-    file.height = height;
     file.confirmed = in_current_folder(name);
     file.options = write_options_of_file(name.c_str());
     file.options.file_name = nullptr;
@@ -354,7 +352,7 @@ bool keeper_offer_journals(Page& page, Image* restored, bool* closed) {
         if (answer == Answer::Restore) {
             *restored = std::move(image);
             page.journal().file.take(entry);
-            if (!entry.info.file_name.empty()) take_file(page, entry.info.file_name, restored->width(), restored->height());
+            if (!entry.info.file_name.empty()) take_file(page, entry.info.file_name);
             taken = true;
         } else if (answer == Answer::Keep) {
             journal_keep(entry);

@@ -216,17 +216,20 @@ TEST(LargeImage, A2048By2048FileOpensWholeAndA4097WideOneIsRefusedByItsLimits) {
     EXPECT_TRUE(undo_current_image(current_page()).get(10, 10));
 }
 
-TEST(LargeImage, ASmallerImageLoadsIntoTheDefaultSizeAndALargerOneSizesTheDocument) {
+TEST(LargeImage, AnImageLoadsAtItsOwnSizeSmallerOrLargerThanTheDefault) {
     fresh_machine();
     ScratchDir dir;
     write_file_bytes("SMALL.GRO", HEADER + "8 2 F00F");
     write_file_bytes("WIDE.GRO", patterned_grob(300, 40));
+    ASSERT_EQ(run_program(session(press(F3), {"small"})), 0);
+    EXPECT_EQ(size_of(undo_current_image(current_page())), "8 x 2") << "never padded to the default size";
+    fresh_machine();
     ASSERT_EQ(run_program(session(press(F3) + press(F3), {"small", "wide"})), 0);
-    EXPECT_EQ(size_of(undo_current_image(current_page())), "300 x 93");
+    EXPECT_EQ(size_of(undo_current_image(current_page())), "300 x 40");
     EXPECT_EQ(undo_steps(current_page()), 2);
     fresh_machine();
     ASSERT_EQ(run_program(session(press(F3) + press(F3) + press(CTRL_Z), {"wide", "small"})), 0);
-    EXPECT_EQ(size_of(undo_current_image(current_page())), "300 x 93") << "the load of the smaller one is undone, size included";
+    EXPECT_EQ(size_of(undo_current_image(current_page())), "300 x 40") << "the load of the smaller one is undone, size included";
 }
 
 namespace {

@@ -100,7 +100,7 @@ TEST(SaveRegion, ASaveOverAnotherFileInAnyLetterCaseAsksFirstAndNOrEscGoBackToTh
 TEST(SaveRegion, TheFileTheImageCameFromOrWasSavedToIsSavedAgainWithoutAQuestion) {
     fresh_machine();
     ScratchDir dir;
-    write_file_bytes("FROG.GRO", HEADER + "1 1 1");
+    write_file_bytes("FROG.GRO", HEADER + "40 40 " + std::string(400, '0'));
     // Saved once after the load, then again over the file just saved.
     Script script = session(std::vector<ScriptStep>{keys({F3}, 2)} + paint_at({{20, 20}}) +
                                 std::vector<ScriptStep>{keys({F2}, 2)} + region(0, 0, 30, 30) +
@@ -286,12 +286,12 @@ TEST(LoadImage, EscDuringALongPngReadStopsItAndTheImageBeforeStays) {
     ASSERT_TRUE(write_png_fixture("tall.png", png));
     for (bool escape : {false, true}) {
         fresh_machine();
-        std::vector<ScriptStep> before = paint_at({{30, 30}});
+        std::vector<ScriptStep> before = paint_at({{10, 30}});
         Script script = session(before, F3, {}, {"tall.png"});
         if (escape) script.steps[before.size()].keys.push_back(plain_key(27));  // waits while the file is read
         EXPECT_EQ(run_program(script), 0);
         EXPECT_EQ(cell_picture(0, 0, 1, 1)[0], escape ? "." : "#") << (escape ? "stopped" : "loaded");
-        EXPECT_EQ(cell_picture(15, 15, 1, 1)[0], escape ? "#" : ".");
+        EXPECT_EQ(cell_picture(5, 15, 1, 1)[0], escape ? "#" : ".");
         EXPECT_FALSE(screen_showed("ERROR")) << "no message";
     }
 }
@@ -425,20 +425,22 @@ TEST(CommandLine, OpensTheNamedImageOrExplainsWhyNot) {
     Script script;
     script.steps = {at(300, 170, 0, 3), keys({alt_x()})};
     EXPECT_EQ(run_program(script, {"start"}), 0);
-    EXPECT_EQ(cell_picture(0, 0, 4, 1), (std::vector<std::string>{"#.#."}));
+    EXPECT_EQ(cell_picture(0, 0, 3, 1), (std::vector<std::string>{"#.#"}));
+    EXPECT_EQ(current_page().document().width(), 3);
+    EXPECT_EQ(current_page().document().height(), 1);
     fresh_machine();
     write_file_bytes("calc.gro", std::string("HPHP49-C") + std::string("\x1E\x2B\x10\x01\x00\x01\x00\x80\x00\x00\x03", 11));
     EXPECT_EQ(run_program(script, {"calc"}), 0);
-    EXPECT_EQ(cell_picture(0, 0, 4, 1), (std::vector<std::string>{"##.."})) << "a binary object";
+    EXPECT_EQ(cell_picture(0, 0, 3, 1), (std::vector<std::string>{"##."})) << "a binary object";
     fresh_machine();
     write_file_bytes("grob.png", "GROB 3 1 30");
     EXPECT_EQ(run_program(script, {"grob.png"}), 0);
-    EXPECT_EQ(cell_picture(0, 0, 4, 1), (std::vector<std::string>{"##.."})) << "the kind is the bytes', not the name's";
+    EXPECT_EQ(cell_picture(0, 0, 3, 1), (std::vector<std::string>{"##."})) << "the kind is the bytes', not the name's";
     fresh_machine();
     const std::string long_name = std::string(246, 'L') + ".GRO";  // as long as --convert takes
     write_file_bytes(long_name, HEADER + "3 1 10");
     EXPECT_EQ(run_program(script, {long_name}), 0);
-    EXPECT_EQ(cell_picture(0, 0, 4, 1), (std::vector<std::string>{"#..."})) << "a 250-character name";
+    EXPECT_EQ(cell_picture(0, 0, 3, 1), (std::vector<std::string>{"#.."})) << "a 250-character name";
 
     write_file_bytes("bad.gro", "GROB x");
     write_file_bytes("bad.png", "not a picture");
@@ -480,11 +482,11 @@ TEST(WindowTitle, NamesTheFileLastOpenedLoadedOrSavedAsItIsOnDisk) {
     const std::vector<Case> cases = {
         {"nothing opened", {}, {}, {}, "159 x 93 - zoom 2 - Veldor"},
         {"a save adds the extension", {}, {F2}, {"frog"}, "frog.GRO - 159 x 93 - zoom 2 - Veldor"},
-        {"a load shows the name found on disk", {}, {F3}, {"LILY.GRO"}, "Lily.gro - 159 x 93 - zoom 2 - Veldor"},
-        {"the command line leaves the folder out", {"sub/Pad.gro"}, {}, {}, "Pad.gro - 159 x 93 - zoom 2 - Veldor"},
-        {"a failed load keeps the name", {"sub/Pad.gro"}, {F3}, {"bad"}, "Pad.gro - 159 x 93 - zoom 2 - Veldor"},
-        {"a new image has no name, and differs from the one opened", {"sub/Pad.gro"}, {F12}, {},
-         "*159 x 93 - zoom 2 - Veldor"},
+        {"a load shows the name found on disk", {}, {F3}, {"LILY.GRO"}, "Lily.gro - 1 x 1 - zoom 2 - Veldor"},
+        {"the command line leaves the folder out", {"sub/Pad.gro"}, {}, {}, "Pad.gro - 1 x 1 - zoom 2 - Veldor"},
+        {"a failed load keeps the name", {"sub/Pad.gro"}, {F3}, {"bad"}, "Pad.gro - 1 x 1 - zoom 2 - Veldor"},
+        {"a new image has no name, keeps the page's size and differs from the one opened", {"sub/Pad.gro"}, {F12}, {},
+         "*1 x 1 - zoom 2 - Veldor"},
         {"a control character is not shown", {}, {F2}, {"a\tb"}, "a?b.GRO - 159 x 93 - zoom 2 - Veldor"},
     };
     for (const Case& c : cases) {

@@ -118,7 +118,7 @@ TEST(ImportScreen, EscLeavesTheImageAsItWasAndEnterMakesANewImageOfNoFile) {
             EXPECT_NE(read_file_bytes("NEW.GRO"), "") << "an imported picture has no file: Ctrl+S asks a name";
             EXPECT_EQ(read_file_bytes("FROG.GRO"), std::string(HEADER) + "8 2 FF00") << "FROG untouched";
         } else {
-            EXPECT_EQ(current_page().document().width(), 159) << "FROG's page as it was";
+            EXPECT_EQ(current_page().document().width(), 8) << "FROG's page as it was, at its own size";
             EXPECT_EQ(document_picture(0, 0, 8, 2), (std::vector<std::string>{"########", "........"}));
             EXPECT_EQ(read_file_bytes("NEW.GRO"), "") << "FROG's file stays the document's";
             EXPECT_NE(script_window_title().find("FROG.GRO"), std::string::npos) << script_window_title();

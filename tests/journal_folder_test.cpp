@@ -143,7 +143,7 @@ TEST(JournalFolder, ARestoredImagesFileElsewhereIsNamedInFullAndWrittenOnlyOnceT
             EXPECT_FALSE(fs::exists("mine.GRO")) << c.what;
         } else {
             EXPECT_EQ(in_file, "someone's notes") << c.what;
-            EXPECT_EQ(read_file_bytes("mine.GRO").substr(0, HEADER.size() + 6), HEADER + "159 93") << c.what;
+            EXPECT_EQ(read_file_bytes("mine.GRO").substr(0, HEADER.size() + 4), HEADER + "8 2 ") << c.what;
         }
     }
 }

@@ -34,8 +34,7 @@ std::string state_of(Page& page) {
     text += "steps " + std::to_string(undo_steps(page)) + " undone " + std::to_string(redo_steps(page)) +
             (image_changed(page) ? " changed\n" : " kept\n");
     text += picture_text(undo_current_image(page));
-    text += "file " + file.name + " " + std::to_string(file.width) + "x" + std::to_string(file.height) + " shown " +
-            file.shown + (file.confirmed ? " confirmed\n" : "\n");
+    text += "file " + file.name + " shown " + file.shown + (file.confirmed ? " confirmed\n" : "\n");
     text += std::string("title ") + (page.title().changed ? "*" : "") + std::to_string(page.title().region_width) +
             "\n";
     text += "journal " + page.journal().file.path() + "\n";

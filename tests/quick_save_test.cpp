@@ -14,7 +14,7 @@
 
 namespace {
 
-const ScriptKey F3 = extended_key(0x3D), CTRL_S = plain_key(0x13);
+const ScriptKey F3 = extended_key(0x3D), CTRL_S = plain_key(0x13), ALT_I = extended_key(0x17);
 
 std::vector<ScriptStep> click_at(int x, int y) { return {at(x, y, 1, 3), at(x, y, 0, 3)}; }
 std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, 2)}; }
@@ -46,16 +46,17 @@ TEST(QuickSave, CtrlSWritesTheLoadedFileWholeWithNoQuestion) {
     EXPECT_TRUE(script_window_title().starts_with("FROG.GRO - ")) << "no * of unsaved changes: " << script_window_title();
 }
 
-TEST(QuickSave, AFileSmallerThanTheDocumentGrowsOnlyToHoldInkBeyondIt) {
+TEST(QuickSave, CtrlSWritesThePageAtItsOwnSizeAfterAChangeOfSize) {
     fresh_machine();
     ScratchDir dir;
-    write_file_bytes("FROG.GRO", grob_with(131, 64, {{5, 5}}));
+    write_file_bytes("FROG.GRO", grob_with(131, 64, {{5, 5}, {120, 10}}));
     Script script;
-    script.steps = press(F3) + click_at(290, 150) + press(CTRL_S) + at(300, 170, 0, 3) + press(alt_x());
-    script.lines = {"FROG"};
+    // Narrower and taller: the cut column goes, the new rows are clear and saved all the same.
+    script.steps = press(F3) + press(ALT_I) + press(CTRL_S) + at(300, 170, 0, 3) + press(alt_x());
+    script.lines = {"FROG", "100x70"};
     EXPECT_EQ(run_program(script), 0);
-    EXPECT_EQ(read_file_bytes("FROG.GRO"), grob_with(146, 76, {{5, 5}, {145, 75}}));
-    EXPECT_EQ(screens_showing("Quit anyway"), 0) << "every set pixel was saved";
+    EXPECT_EQ(read_file_bytes("FROG.GRO"), grob_with(100, 70, {{5, 5}}));
+    EXPECT_EQ(screens_showing("Quit anyway"), 0) << "the whole page was saved";
 }
 
 TEST(QuickSave, CtrlSOnANewImageAsksForANameOnceThenSavesThereAgain) {

@@ -114,10 +114,12 @@ TEST(ReceiveRegion, EnterAloneWaitsForTheCalculatorAndAGrobOpensAsALoadDoes) {
         EXPECT_NE(kermit.commands().find("set file type binary"), std::string::npos);
         EXPECT_EQ(left_files(), (std::vector<std::string>{"P1.GRO"}));
         EXPECT_EQ(read_file_bytes("P1.GRO"), grob) << "kept byte for byte";
-        EXPECT_EQ(script_window_title().rfind("P1.GRO - ", 0), 0u) << script_window_title();
-        // The GROB replaced the canvas at its top-left corner, as F3 would.
-        EXPECT_EQ(cell_picture(0, 0, 8, 2), (std::vector<std::string>{"#.......", grob == TEXT_GROB ? ".......#" : "........"}));
-        EXPECT_EQ(cell_picture(10, 10, 4, 2), (std::vector<std::string>{"....", "...."}));
+        // The GROB replaced the canvas at its own size, as F3 would (8 x 2, the binary one 8 x 1).
+        bool text = grob == TEXT_GROB;
+        EXPECT_EQ(script_window_title().rfind(text ? "P1.GRO - 8 x 2 - " : "P1.GRO - 8 x 1 - ", 0), 0u)
+            << script_window_title();
+        EXPECT_EQ(cell_picture(0, 0, 8, text ? 2 : 1),
+                  text ? (std::vector<std::string>{"#.......", ".......#"}) : (std::vector<std::string>{"#......."}));
     }
 }
 

@@ -394,3 +394,25 @@ TEST(SendCommand, NoAnswerSaysWhatToCheck) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, std::string("veldor: ") + NO_ANSWER_REASON + "\n");
 }
+
+// An image is its own size: a 64 x 32 file opened, Ctrl+A in F2's pick saves exactly it and
+// in Alt+S's pick sends exactly it, with no padding around it.
+TEST(SendRegion, CtrlAOfAnOpenedSmallImageSavesAndSendsExactlyTheImage) {
+    fresh_machine();
+    FakeKermit kermit(std::string(DISPLAY) + "exit 0");
+    Image drawing;
+    ASSERT_TRUE(drawing.create(64, 32));
+    drawing.set(0, 0, true);
+    drawing.set(63, 31, true);
+    const std::string file = grob_bytes(drawing);
+    write_file_bytes("SMALL.GRO", file);
+    const ScriptKey F2 = extended_key(0x3C), CTRL_A = plain_key(0x01);
+    Script script;
+    script.steps = {keys({F2}, 2), keys({CTRL_A}, 4), keys({ALT_S}, 2), keys({CTRL_A}, 4),
+                    at(300, 170, 0, 1'000'000), keys({plain_key(' ')}, 4), keys({alt_x()})};
+    script.lines = {"copy", "spr2"};
+    EXPECT_EQ(run_program(script, {"SMALL.GRO"}), 0);
+    EXPECT_EQ(read_file_bytes("copy.GRO"), file);
+    EXPECT_EQ(read_file_bytes("sent-SPR2"), file);
+    EXPECT_TRUE(screen_showed(" Sent SPR2 (64 x 32) to ttyFAKE. "));
+}

@@ -20,8 +20,13 @@ const ScriptKey CTRL_Z = plain_key(0x1A), ESC = plain_key(0x1B), TAB = plain_key
 using Steps = std::vector<ScriptStep>;
 Steps press(std::vector<ScriptKey> pressed) { return {keys(std::move(pressed), 3)}; }
 
-// An asymmetric picture, 5 x 4, loaded at the document's top-left by F3 from PIC.GRO.
+// An asymmetric picture, 5 x 4, at the top-left of the 159 x 93 image that F3 loads from PIC.GRO.
 const std::vector<std::string> PICTURE = {"####.", "#....", "###..", "#...#"};
+std::vector<std::string> at_top_left(const std::vector<std::string>& picture, int width, int height) {
+    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '.'));
+    for (size_t r = 0; r < picture.size(); ++r) rows[r].replace(0, picture[r].size(), picture[r]);
+    return rows;
+}
 std::string grob_of(const std::vector<std::string>& rows) {
     const int width = static_cast<int>(rows[0].size());
     std::string digits;
@@ -39,7 +44,7 @@ std::string grob_of(const std::vector<std::string>& rows) {
 struct Session {
     ScratchDir dir;
     std::string output;
-    std::vector<std::string> picture = PICTURE;  // what PIC.GRO holds
+    std::vector<std::string> picture = at_top_left(PICTURE, 159, 93);  // what PIC.GRO holds
     // Runs the steps after loading PIC.GRO (when load_picture), then Alt+X answered Y.
     int run(const Steps& steps, std::deque<std::string> lines = {}, bool load_picture = true) {
         fresh_machine();
@@ -201,8 +206,7 @@ TEST(BlockTransforms, AMoveOfATurnedBlockClearsItsSourceAndIsOneUndoStep) {
 TEST(BlockTransforms, TheWheelScrollsTheViewUnderAFloatingBlock) {
     Session s;
     // A 300 x 200 document with the picture at its top-left.
-    s.picture.assign(200, std::string(300, '.'));
-    for (size_t r = 0; r < PICTURE.size(); ++r) s.picture[r].replace(0, 5, PICTURE[r]);
+    s.picture = at_top_left(PICTURE, 300, 200);
     ScriptStep wheel = at(80, 40, 0, HELD);
     wheel.wheel_down = 2;  // eight rows
     ASSERT_EQ(s.run(press({plain_key('c')}) + drag(0, 0, 10, 8) + Steps{at(80, 40, 0, HELD), wheel} +

@@ -50,9 +50,9 @@ class Title(DesktopTest):
         folder = tempfile.mkdtemp(prefix="veldor-e2e-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         cases = [
-            (b"caf\xe9.GRO", "caf\ufffd.GRO - 159 x 93 - zoom 2 - Veldor", "COMPOUND_TEXT"),   # Latin-1 bytes
-            ("\u00e9t\u00e9.GRO".encode(), "\u00e9t\u00e9.GRO - 159 x 93 - zoom 2 - Veldor", "STRING"),
-            ("\u65e5\u672c.GRO".encode(), "\u65e5\u672c.GRO - 159 x 93 - zoom 2 - Veldor", "COMPOUND_TEXT"),
+            (b"caf\xe9.GRO", "caf\ufffd.GRO - 3 x 1 - zoom 2 - Veldor", "COMPOUND_TEXT"),   # Latin-1 bytes
+            ("\u00e9t\u00e9.GRO".encode(), "\u00e9t\u00e9.GRO - 3 x 1 - zoom 2 - Veldor", "STRING"),
+            ("\u65e5\u672c.GRO".encode(), "\u65e5\u672c.GRO - 3 x 1 - zoom 2 - Veldor", "COMPOUND_TEXT"),
         ]
         for name, title, wm_name_type in cases:
             with self.subTest(name=name):

@@ -427,7 +427,7 @@ class Desktop(VeldorTest):
         with open(image, "wb") as f:
             f.write(HEADER + b"3 1 50")
         v = self.start(image)                   # a menu passes the whole path and starts in another folder
-        self.assertEqual(v.title(), "Start.gro - 159 x 93 - zoom 2 - Veldor")
+        self.assertEqual(v.title(), "Start.gro - 3 x 1 - zoom 2 - Veldor")
         v.move(300, 170)
         v.wait_for(lambda s: s.cell_set(2, 0, 2), what="the image named on the command line")
         v.key("F2")
@@ -437,11 +437,11 @@ class Desktop(VeldorTest):
         v.key("Return")
         saved = os.path.join(v.cwd, "copy.GRO")
         v.wait_for(lambda s: s.pixel(0, 0) == INK and os.path.exists(saved), what="the canvas back after the save")
-        self.assertEqual(v.title(), "copy.GRO - 159 x 93 - zoom 2 - Veldor")
+        self.assertEqual(v.title(), "copy.GRO - 3 x 1 - zoom 2 - Veldor")
         self.assertFalse(os.path.exists(os.path.join(pictures, "copy.GRO")))
         v.key("F12")
         v.wait_for(lambda s: s.pixel(0, 0) == GRID, what="the new image")
-        self.assertEqual(v.title(), "*159 x 93 - zoom 2 - Veldor")  # no name, and unlike the saved one
+        self.assertEqual(v.title(), "*3 x 1 - zoom 2 - Veldor")  # no name, and unlike the saved one
         self.assertEqual(v.quit()[0], 0)
 
 
