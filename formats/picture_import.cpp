@@ -51,6 +51,15 @@ int16_t PictureImport::read(FILE* file, ImageFacts& facts, const ReadProgress* p
     return 0;
 }
 
+int16_t PictureImport::read_bytes(const void* bytes, size_t count, ImageFacts& facts) {
+    if (count == 0) return GROB_REFUSED;
+    FILE* memory = ::fmemopen(const_cast<void*>(bytes), count, "rb");
+    if (memory == nullptr) return IMAGE_NO_MEMORY;
+    int16_t result = read(memory, facts);
+    std::fclose(memory);
+    return result;
+}
+
 bool PictureImport::take(const uint16_t* grey, long width, long height) {
     auto* copy = static_cast<uint16_t*>(std::malloc(static_cast<size_t>(width) * height * sizeof(uint16_t) + 1));
     if (copy == nullptr) return false;

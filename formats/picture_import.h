@@ -36,6 +36,9 @@ public:
     // refused it).
     int16_t read(FILE* file, ImageFacts& facts, const ReadProgress* progress = nullptr);
 
+    // The same from a file's bytes in memory (a picture on the clipboard).
+    int16_t read_bytes(const void* bytes, size_t count, ImageFacts& facts);
+
     // Takes grey rows already decoded (width x height values): false when out of memory.
     bool take(const uint16_t* grey, long width, long height);
 

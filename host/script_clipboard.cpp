@@ -1,6 +1,9 @@
 // The scripted host's clipboard: a string, with counts of the program's writes and reads.
 #include "host/script_clipboard.h"
 
+#include <utility>
+#include <vector>
+
 #include "services/clipboard.h"
 
 namespace {
@@ -9,6 +12,7 @@ struct ScriptClipboard {
     bool available = true;
     int writes = 0;
     int reads = 0;
+    std::vector<std::pair<std::string, std::string>> typed;  // other types, and their bytes
 };
 ScriptClipboard& board() {
     static ScriptClipboard state;
@@ -17,11 +21,15 @@ ScriptClipboard& board() {
 }  // namespace
 
 void script_set_clipboard(const std::string& text) {
-    board() = ScriptClipboard{text, true, 0, 0};
+    board() = ScriptClipboard{text, true, 0, 0, {}};
+}
+
+void script_add_clipboard_type(const std::string& type, const std::string& bytes) {
+    board().typed.emplace_back(type, bytes);
 }
 
 void script_set_clipboard_unavailable() {
-    board() = ScriptClipboard{std::string(), false, 0, 0};
+    board() = ScriptClipboard{std::string(), false, 0, 0, {}};
 }
 
 const std::string& script_clipboard() { return board().text; }
@@ -33,7 +41,31 @@ bool clipboard_write(const std::string& text) {
     if (!b.available) return false;
     ++b.writes;
     b.text = text;
+    b.typed.clear();
     return true;
+}
+
+std::vector<std::string> clipboard_types() {
+    const ScriptClipboard& b = board();
+    std::vector<std::string> types;
+    if (!b.available) return types;
+    for (const auto& [type, bytes] : b.typed) types.push_back(type);
+    if (!b.text.empty()) types.push_back("UTF8_STRING");
+    return types;
+}
+
+ClipboardRead clipboard_read_type(const char* type, std::string& bytes, size_t max_bytes) {
+    ScriptClipboard& b = board();
+    bytes.clear();
+    if (!b.available) return ClipboardRead::Unavailable;
+    for (const auto& [offered, data] : b.typed) {
+        if (offered != type) continue;
+        ++b.reads;
+        if (data.size() > max_bytes) return ClipboardRead::TooLarge;
+        bytes = data;
+        return ClipboardRead::Text;
+    }
+    return ClipboardRead::Empty;
 }
 
 ClipboardRead clipboard_read(std::string& text, size_t max_bytes) {

@@ -5,6 +5,9 @@
 // Puts text on the script's clipboard, as another program would (an empty text: none).
 void script_set_clipboard(const std::string& text);
 
+// Offers bytes of a type beside the text, as a picture program would ("image/png").
+void script_add_clipboard_type(const std::string& type, const std::string& bytes);
+
 // Makes the script's host one without a clipboard (until the next script_set_clipboard).
 void script_set_clipboard_unavailable();
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "services/clipboard.h"
+#include "services/clipboard_tools.h"
 #include "host/sdl_host.h"
 
 bool clipboard_write(const std::string& text) {
@@ -13,10 +14,25 @@ bool clipboard_write(const std::string& text) {
 ClipboardRead clipboard_read(std::string& text, size_t max_bytes) {
     text.clear();
     if (!sdl().video_started) return ClipboardRead::Unavailable;
+    // SDL takes a large X11 selection, which comes in parts, only in part: the desktop's
+    // tool is asked first, and SDL only where there is none or it finds no such text.
+    ClipboardRead found = clipboard_tool_read("UTF8_STRING", max_bytes, text);
+    if (found == ClipboardRead::Text || found == ClipboardRead::TooLarge) return found;
     // SDL asks the selection's owner and waits for it at most a second.
     char* host_text = SDL_GetClipboardText();
-    if (host_text == nullptr) return ClipboardRead::Empty;
-    const ClipboardRead found = clipboard_take(host_text, max_bytes, text);
+    found = host_text != nullptr ? clipboard_take(host_text, max_bytes, text) : ClipboardRead::Empty;
     SDL_free(host_text);
     return found;
+}
+
+std::vector<std::string> clipboard_types() {
+    std::vector<std::string> types;
+    if (sdl().video_started) clipboard_tool_types(types);
+    return types;
+}
+
+ClipboardRead clipboard_read_type(const char* type, std::string& bytes, size_t max_bytes) {
+    bytes.clear();
+    if (!sdl().video_started) return ClipboardRead::Unavailable;
+    return clipboard_tool_read(type, max_bytes, bytes);
 }

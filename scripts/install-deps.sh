@@ -10,7 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 what="${1:-run}"
 mark_auto="${2:-}"
-packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev libfreetype-dev xfonts-base console-setup-linux ckermit)
+packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev libfreetype-dev xfonts-base console-setup-linux ckermit xclip wl-clipboard)
 if [[ "$what" == package ]]; then
   # The package's build, and for an install by hand `man` and update-mime-database.
   packages+=(dpkg-dev file man-db shared-mime-info)

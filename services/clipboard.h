@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // What a read of the clipboard found.
 enum class ClipboardRead {
@@ -18,6 +19,14 @@ bool clipboard_write(const std::string& text);
 // Reads the clipboard's text into text when it holds at most max_bytes bytes; otherwise
 // text is left empty and the answer says why.
 ClipboardRead clipboard_read(std::string& text, size_t max_bytes);
+
+// The types the clipboard holds ("image/png", "UTF8_STRING", ...), as its owner offers
+// them; empty when none can be told.
+std::vector<std::string> clipboard_types();
+
+// The clipboard's content of one type (a picture's bytes, or text) when it holds at most
+// max_bytes bytes of it; otherwise bytes is left empty and the answer says why.
+ClipboardRead clipboard_read_type(const char* type, std::string& bytes, size_t max_bytes);
 
 // What the hosts share: takes a host's clipboard text (nullptr for none) into text under
 // the same bound, looking no further than max_bytes + 1 bytes into it.

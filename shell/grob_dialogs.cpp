@@ -225,10 +225,7 @@ int16_t load_named_image(Page& page, const char* name) {
     if (named) {
         // A picture opens through the import screen; its result is a new image of no file.
         if (std::unique_ptr<PictureImport> picture = picture_to_import(name, &reporter, read, facts)) {
-            if (import_into_page(page, *picture) != 0) {
-                machine_set_document_name(page.file().shown.empty() ? nullptr : page.file().shown.c_str());
-                return -1;  // Esc: the page comes back as it was
-            }
+            if (import_into_page(page, *picture) != 0) return -1;  // Esc: the page comes back as it was
             page.file() = PageFile{};
             machine_set_document_name(nullptr);
             reset_screen(page);

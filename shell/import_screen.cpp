@@ -95,7 +95,9 @@ bool import_key(ImportChoices& choices, uint8_t code, uint8_t scan) {
     }
 }
 
-ImportEnd run_import_screen(const Page& page, PictureImport& picture, Image& result) {
+namespace {
+
+ImportEnd run_keys(const Page& page, PictureImport& picture, Image& result) {
     Page preview;
     ImportChoices choices;
     if (!show_result(page, picture, choices, preview, result)) return ImportEnd::Left;
@@ -111,4 +113,13 @@ ImportEnd run_import_screen(const Page& page, PictureImport& picture, Image& res
         if (!import_key(changed, code, scan)) continue;
         if (show_result(page, picture, changed, preview, result)) choices = changed;
     }
+}
+
+}  // namespace
+
+ImportEnd run_import_screen(const Page& page, PictureImport& picture, Image& result) {
+    ImportEnd end = run_keys(page, picture, result);
+    // The title names the page's file again.
+    machine_set_document_name(page.file().shown.empty() ? nullptr : page.file().shown.c_str());
+    return end;
 }

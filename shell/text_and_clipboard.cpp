@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "canvas/page.h"
+#include "canvas/redraw.h"
 #include "device/console.h"
 #include "formats/format_table.h"
 #include "formats/grob_format.h"
 #include "formats/image_reader.h"
+#include "formats/picture_import.h"
+#include "formats/picture_rows.h"
 #include "services/clipboard.h"
 #include "shell/grob_dialogs.h"
+#include "shell/import_screen.h"
 #include "shell/text_screen.h"
 #include "tools/blocks.h"
 #include "tools/region.h"
@@ -53,6 +57,50 @@ bool read_clipboard_grob(const std::string& text, Image& image) {
            facts.kind == ImageKind::TextGrob && !image.empty();
 }
 
+// The picture types a paste takes, the first offered of them chosen: each is one the image
+// reader reads.
+constexpr const char* PICTURE_TYPES[] = {"image/png", "image/bmp", "image/x-bmp", "image/gif", "image/jpeg",
+                                        "image/webp", "image/tiff", "image/x-portable-anymap",
+                                        "image/x-portable-pixmap", "image/x-portable-graymap",
+                                        "image/x-portable-bitmap"};
+
+const char* picture_type(const std::vector<std::string>& types) {
+    for (const char* wanted : PICTURE_TYPES)
+        for (const std::string& type : types)
+            if (type == wanted) return wanted;
+    return nullptr;
+}
+
+// The types the clipboard held, for a refusal: " It holds: TARGETS, text/html." (the
+// selection's own bookkeeping names left out), or nothing when none could be told.
+std::string held_types(const std::vector<std::string>& types) {
+    std::string list;
+    for (const std::string& type : types) {
+        if (type == "TARGETS" || type == "TIMESTAMP" || type == "MULTIPLE" || type == "SAVE_TARGETS") continue;
+        list += (list.empty() ? "" : ", ") + type;
+    }
+    return list.empty() ? std::string() : " It holds: " + list.substr(0, 60) + (list.size() > 60 ? "..." : ".");
+}
+
+// A picture on the clipboard: through the import screen, then floating as a block.
+void paste_picture(Page& page, const char* type) {
+    std::string bytes;
+    ClipboardRead found = clipboard_read_type(type, bytes, PICTURE_MAX_FILE_BYTES);
+    PictureImport picture;
+    ImageFacts facts;
+    int16_t read = found == ClipboardRead::Text ? picture.read_bytes(bytes.data(), bytes.size(), facts) : GROB_REFUSED;
+    bytes = std::string();
+    if (read != 0) {
+        std::string why = "The clipboard's picture cannot be read" + (facts.reason.empty() ? "." : ": " + facts.reason + ".");
+        say(page, why.c_str());
+        return;
+    }
+    Image block;
+    bool taken = run_import_screen(page, picture, block) == ImportEnd::Taken;
+    show_document(page);
+    if (taken) drop_block(page, block);
+}
+
 }  // namespace
 
 void text_command(Page& page) {
@@ -91,6 +139,11 @@ void copy_to_clipboard(Page& page) {
 }
 
 void paste_from_clipboard(Page& page) {
+    const std::vector<std::string> types = clipboard_types();
+    if (const char* picture = picture_type(types)) {
+        paste_picture(page, picture);
+        return;
+    }
     std::string text;
     const ClipboardRead found = clipboard_read(text, CLIPBOARD_MAX_BYTES);
     Image block;
@@ -99,7 +152,7 @@ void paste_from_clipboard(Page& page) {
     } else if (found == ClipboardRead::Unavailable) {
         say(page, "There is no clipboard here.");
     } else if (found != ClipboardRead::Text || !read_clipboard_grob(text, block)) {
-        say(page, "The clipboard holds no GROB.");
+        say(page, ("The clipboard holds no GROB." + held_types(types)).c_str());
     } else {
         drop_block(page, block);
     }

@@ -6,6 +6,7 @@
 #include "canvas/page.h"
 #include "cli/convert_command.h"
 #include "grobfile/image_files.h"
+#include "host/script_clipboard.h"
 #include "host/script_host.h"
 #include "tests/picture_fixtures.h"
 #include "tests/test_support.h"
@@ -140,4 +141,27 @@ TEST(ImportScreen, APictureOfBlackAndWhiteOnlyOpensAsADrawingAndOthersWhenDroppe
     ASSERT_EQ(run_program(session({drop, keys({plain_key('s')}, 2), keys({ENTER}, 2)}, {})), 0);
     EXPECT_EQ(current_page().document().width(), 107) << "the HP 49/50's screen, fitted";
     EXPECT_EQ(current_page().document().height(), 80);
+}
+
+TEST(ImportScreen, APictureOnTheClipboardFloatsAsABlockAndAnythingElseIsNamed) {
+    ScratchDir dir;
+    make_photo("PHOTO.PNG");
+    const std::string png = read_file_bytes("PHOTO.PNG");
+    fresh_machine();
+    script_set_clipboard("");
+    script_add_clipboard_type("TARGETS", "");
+    script_add_clipboard_type("image/png", png);
+    const ScriptKey CTRL_V = plain_key(0x16);
+    ASSERT_EQ(run_program(session(std::vector<ScriptStep>{keys({CTRL_V}, 2), keys({ENTER}, 2)} + click(0, 0), {})), 0);
+    EXPECT_EQ(current_page().document().width(), 159) << "the page keeps its size";
+    EXPECT_EQ(document_picture(0, 0, 85, 64), converted("PHOTO.PNG", {"--fit", "131x64", "--dither"}));
+    EXPECT_EQ(document_picture(85, 0, 74, 93), std::vector<std::string>(93, std::string(74, '.')));
+    // Text of no GROB, beside a type no reader takes: the refusal names what it held.
+    fresh_machine();
+    script_set_clipboard("<b>hello</b>");
+    script_add_clipboard_type("TARGETS", "");
+    script_add_clipboard_type("text/html", "<b>hello</b>");
+    ASSERT_EQ(run_program(session({keys({CTRL_V}, 2), keys({plain_key('k')}, 2)}, {})), 0);
+    EXPECT_TRUE(screen_showed("The clipboard holds no GROB. It holds: text/html, UTF8_STRING."));
+    script_set_clipboard("");
 }

@@ -87,11 +87,12 @@ class Clipboard(TextScreenTest):
 
     def test_ctrl_v_of_plain_text_or_ten_megabytes_is_refused_quickly(self):
         v = self.start()
-        for data in (b"Hello, world", b"A" * (10 << 20)):
+        for data, said in ((b"Hello, world", "The clipboard holds no GROB."),
+                           (b"A" * (10 << 20), "The clipboard holds too much to be a GROB.")):
             self.clipboard_in(v, data)
             began = time.monotonic()
             v.key("ctrl+v")
-            shot = self.text_screen_says(v, "The clipboard holds no GROB.")
+            shot = self.text_screen_says(v, said)
             self.assertLess(time.monotonic() - began, 3.0)
             self.keep(v, "refused")
             v.key("space")
