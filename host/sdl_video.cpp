@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -201,6 +203,18 @@ bool present_changed_rows(SdlHost& h, SDL_Surface* surface, const SDL_Rect& r) {
     return true;
 }
 
+// True when D-Bus knows where the session bus is: named in the environment, or the user
+// bus of the login session ($XDG_RUNTIME_DIR/bus).
+bool session_bus_named() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && address[0] != '\0') return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] == '\0') return false;
+    std::string bus = std::string(runtime) + "/bus";
+    struct stat info;
+    return ::stat(bus.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
 }  // namespace
 
 SdlHost& sdl() {
@@ -223,7 +237,15 @@ void start_video(SdlHost& h) {
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && (wayland == nullptr || wayland[0] == '\0')) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    // With no session bus to reach, SDL's input-method support would have D-Bus autolaunch
+    // one: a dbus-launch run at every start (a millisecond or two), and where dbus-x11 is
+    // installed a bus daemon left running after the editor. No input method is on a bus that
+    // is not there, so SDL is told there is none while it starts; children never see it.
+    bool no_session_bus = !session_bus_named();
+    if (no_session_bus) ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    int started = SDL_Init(SDL_INIT_VIDEO);
+    if (no_session_bus) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (started != 0) return;
     const char* driver = SDL_GetCurrentVideoDriver();
     // SDL falls back to its offscreen or dummy drivers without a display: no mouse there.
     h.real_display = driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
