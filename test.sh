@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds Veldor twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole test suite on both builds, the independent
-# tests in parallel (each end-to-end case on an Xvfb of its own).
+# tests in parallel (each end-to-end case on an Xvfb of its own). The two builds run side by
+# side, while the packages only the tests need are still being installed.
 # Usage: ./test.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="$(nproc)"
 # The end-to-end cases spend most of their time waiting on the window, so eight run at once
-# whatever the cores; more would only load the machine (their timing checks feel it), as
-# the longest case (a Kermit time-out, about 30 s) sets the end anyway.
+# whatever the cores; more would only load the machine (their timing checks feel it).
 test_jobs=8
-"$root/scripts/install-deps.sh" test
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+
+# What the builds need first; the test tools (Xvfb, xdotool, ImageMagick, lintian, ...)
+# install meanwhile.
+"$root/scripts/install-deps.sh" build
+"$root/scripts/install-deps.sh" test >"$logs/deps" 2>&1 &
+deps=$!
 
 # Runs a build's tests. An end-to-end case that fails among the others is run once more,
 # alone (a real window's timing suffers on a loaded machine); one that passes then is named
@@ -27,13 +34,29 @@ run_tests() {
 
 # A compiler warning fails the build, as in CI (which also builds a Release so).
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build "$root/build-test" -j"$jobs"
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELDOR_SANITIZE=ON -DVELDOR_BENCH=OFF \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$root/build-test" -j"$jobs" >"$logs/build-test" 2>&1 &
+plain=$!
+cmake --build "$root/build-asan" -j"$jobs" >"$logs/build-asan" 2>&1 &
+asan=$!
+# Waits for a background step; on failure shows its log and fails the run.
+finish() {
+  local pid="$1" what="$2" log="$3"
+  if ! wait "$pid"; then
+    cat "$log"
+    echo "== $what failed" >&2
+    exit 1
+  fi
+}
+finish "$plain" "the plain build" "$logs/build-test"
+finish "$asan" "the sanitizer build" "$logs/build-asan"
+finish "$deps" "installing the test packages" "$logs/deps"
+cat "$logs/deps"
+
 echo "== tests: plain build"
 run_tests "$root/build-test"
 
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELDOR_SANITIZE=ON -DVELDOR_BENCH=OFF \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build "$root/build-asan" -j"$jobs"
 echo "== tests: sanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"

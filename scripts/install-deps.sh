@@ -3,9 +3,10 @@
 # adds the name of each one it installed to installed-packages.txt in the checkout, so that
 # they can be taken away again (see the README). With --mark-auto, what it installs is also
 # marked as automatically installed, for apt-get autoremove to take once nothing needs it.
-# Usage: scripts/install-deps.sh [run|package|test|fuzz|bench] [--mark-auto]
-#   run: build and run (./run.sh); package: the Debian package (./install.sh); test: ./test.sh;
-#   fuzz: scripts/fuzz.sh; bench: the measuring scripts in bench/
+# Usage: scripts/install-deps.sh [run|package|build|test|fuzz|bench] [--mark-auto]
+#   run: build and run (./run.sh); package: the Debian package (./install.sh); build: the
+#   builds of ./test.sh (the program, its tests and benchmarks); test: ./test.sh; fuzz:
+#   scripts/fuzz.sh; bench: the measuring scripts in bench/
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 what="${1:-run}"
@@ -15,8 +16,11 @@ if [[ "$what" == package ]]; then
   # The package's build, and for an install by hand `man` and update-mime-database.
   packages+=(dpkg-dev file man-db shared-mime-info)
 fi
+if [[ "$what" == build || "$what" == test || "$what" == fuzz || "$what" == bench ]]; then
+  packages+=(libgtest-dev libbenchmark-dev)
+fi
 if [[ "$what" == test || "$what" == fuzz || "$what" == bench ]]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils python3 util-linux
+  packages+=(xvfb xdotool imagemagick x11-utils python3 util-linux
     desktop-file-utils shared-mime-info libglib2.0-bin xdg-utils libfile-mimeinfo-perl groff-base man-db lintian dpkg-dev file gkermit socat xclip fonts-dejavu-core strace)
 fi
 if [[ "$what" == fuzz ]]; then
@@ -39,7 +43,11 @@ if ((${#missing[@]})); then
     sudo_cmd=(sudo)
   fi
   echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  # The package lists are read again unless an update in the last hour left them (the
+  # builds' packages just before the tests' ones, in ./test.sh).
+  if [[ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages*' -mmin -60 -print -quit 2>/dev/null)" ]]; then
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  fi
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
   printf '%s\n' "${missing[@]}" >>"$root/installed-packages.txt"
   if [[ "$mark_auto" == --mark-auto ]]; then
