@@ -62,6 +62,7 @@ void key_down(SdlHost& h, const SDL_KeyboardEvent& e) {
     SDL_Keycode key = e.keysym.sym;
     bool alt = (e.keysym.mod & KMOD_ALT) != 0;
     bool ctrl = (e.keysym.mod & KMOD_CTRL) != 0;
+    bool shift = (e.keysym.mod & KMOD_SHIFT) != 0;
     if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
         if (e.repeat) return;
         bool full = (SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -73,7 +74,7 @@ void key_down(SdlHost& h, const SDL_KeyboardEvent& e) {
     if (key >= SDLK_a && key <= SDLK_z) {
         keyboard_host_key(HostKey{HostKeyName::Letter, static_cast<char>(key), alt, ctrl});
     } else if (named_key(key, name)) {
-        keyboard_host_key(HostKey{name, 0, alt, ctrl});
+        keyboard_host_key(HostKey{name, 0, alt, ctrl, shift});
     }
     // printable characters come as text input
 }

@@ -70,6 +70,13 @@ BiosKey bios_key_of(const HostKey& key) {
         return NO_BIOS_KEY;  // a plain letter arrives as text
     }
     if (key.alt) return NO_BIOS_KEY;  // of the Alt combinations only the letters have codes here
+    // The enhanced keyboard's codes for the page keys and Tab with Ctrl or Shift. The BIOS
+    // gives Ctrl+Tab with Shift as Ctrl+Tab; here it is Shift+Tab, so that a user can go
+    // back by Tab as desktop programs do.
+    if (key.name == HostKeyName::Tab && key.shift) return BiosKey{0, 0x0F};
+    if (key.name == HostKeyName::Tab && key.ctrl) return BiosKey{0, 0x94};
+    if (key.name == HostKeyName::PageDown && key.ctrl) return BiosKey{0, 0x76};
+    if (key.name == HostKeyName::PageUp && key.ctrl) return BiosKey{0, 0x84};
     if (uint8_t scan = extended_scan(key.name)) return BiosKey{0, scan};
     switch (key.name) {
     case HostKeyName::Enter: return BiosKey{0x0D, 0x1C};

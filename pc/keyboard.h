@@ -22,6 +22,7 @@ struct HostKey {
     char ch = 0;  // for Text and Letter
     bool alt = false;
     bool ctrl = false;
+    bool shift = false;  // only Tab and the page keys read it; text comes shifted already
 };
 
 // The BIOS codes of a key: its character (0 for an extended key) and scan code.

@@ -21,6 +21,10 @@ HostKey with_ctrl(HostKey key) {
     key.ctrl = true;
     return key;
 }
+HostKey with_shift(HostKey key) {
+    key.shift = true;
+    return key;
+}
 }  // namespace
 
 TEST(KeyTranslation, EveryKeyOfTheKeyMapGetsItsBiosCodes) {
@@ -79,6 +83,12 @@ TEST(KeyTranslation, EveryKeyOfTheKeyMapGetsItsBiosCodes) {
         {"F11", named(N::F11), {0, 0x85}},
         {"F12", named(N::F12), {0, 0x86}},
         {"Ctrl+F2 is F2", with_ctrl(named(N::F2)), {0, 0x3C}},
+        {"Ctrl+Page Down", with_ctrl(named(N::PageDown)), {0, 0x76}},
+        {"Ctrl+Page Up", with_ctrl(named(N::PageUp)), {0, 0x84}},
+        {"Ctrl+Tab", with_ctrl(named(N::Tab)), {0, 0x94}},
+        {"Shift+Tab", with_shift(named(N::Tab)), {0, 0x0F}},
+        {"Ctrl+Shift+Tab", with_shift(with_ctrl(named(N::Tab))), {0, 0x0F}},
+        {"Page Down with Shift", with_shift(named(N::PageDown)), {0, 0x51}},
         // What the BIOS puts nothing in the buffer for.
         {"text typed with Alt held", with_alt(text('x')), NO_BIOS_KEY},
         {"text typed with Ctrl held", with_ctrl(text('x')), NO_BIOS_KEY},
