@@ -38,6 +38,11 @@ struct PageTitle {
     bool changed = false;   // the image has unsaved changes
     int region_width = -1;  // the region being dragged out (a negative width: none)
     int region_height = 0;
+    // The page's place among the editor's pages: only the page shown has its title in the
+    // window, which names the place when there is more than one page.
+    bool shown = true;
+    int number = 1;
+    int count = 1;
 };
 
 // The journal of the page's image and the times of its changes that it waits to write.
@@ -48,6 +53,7 @@ struct PageJournal {
     unsigned first_ms = 0;      // the first of them
     unsigned last_ms = 0;       // the last of them
     long long last_wall = 0;    // the last change, in seconds since the epoch
+    int wake_slot = 0;          // tells its standing deadline from other pages' (0: none yet)
 };
 
 class Page {

@@ -1,5 +1,5 @@
 // The title's details: "131 x 64 - zoom 3", how drawing lays ink, a floating block's paste
-// mode, and "- region 10 x 3" during a drag.
+// mode, "- region 10 x 3" during a drag and "- page 2 of 3" among several pages.
 #include "canvas/title.h"
 
 #include <cstdio>
@@ -23,17 +23,20 @@ void add_detail(char* details, size_t size, const std::string& part) {
 }  // namespace
 
 void title_refresh(const Page& page) {
+    const PageTitle& title = page.title();
+    if (!title.shown) return;  // a page not shown changes nothing of the window
     char details[160];
     std::snprintf(details, sizeof details, "%d x %d - zoom %d", page.document().width(), page.document().height(),
                   page.view().zoom());
     add_detail(details, sizeof details, drawing_text);
     add_detail(details, sizeof details, block_text);
     if (live) add_detail(details, sizeof details, "live");
-    const PageTitle& title = page.title();
     if (title.region_width >= 0) {
         add_detail(details, sizeof details,
                    "region " + std::to_string(title.region_width) + " x " + std::to_string(title.region_height));
     }
+    if (title.count > 1)
+        add_detail(details, sizeof details, "page " + std::to_string(title.number) + " of " + std::to_string(title.count));
     machine_set_title_details(details, title.changed);
 }
 

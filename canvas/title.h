@@ -1,5 +1,6 @@
 // The window's title as a page keeps it: the image's size and the zoom, the size of a
-// region while one is dragged out, and a mark while the image has unsaved changes.
+// region while one is dragged out, the page's place among several, and a mark while the
+// image has unsaved changes. Only the page shown has its title in the window.
 #pragma once
 #include <string>
 

@@ -112,7 +112,7 @@ constexpr const char* HELP_REST =
     "Files, in the current folder: VELDOR.CFG, the settings (print resolution and\n"
     "port); VELDOR-RECOVERED.GRO (or -1, -2, ...), a changed image written when a\n"
     "signal or the loss of the display ends the editor.\n"
-    "Exit status: 0 after Alt+X, 1 without a mouse, when IMAGE cannot be opened or\n"
+    "Exit status: 0 after Alt+X, 1 without a mouse, when an IMAGE cannot be opened or\n"
     "when the display goes away, 2 for a bad command line, 128+N after signal N.\n"
     "The converter: 0 done, 1 when a file cannot be read or written, 2 for bad\n"
     "arguments. --send: 0 once the calculator has the whole file, 1 when the send\n"
@@ -249,8 +249,8 @@ int usage_error(const char* message, const char* argument) {
 
 }  // namespace
 
-int run_command_line(int argc, char** argv, const char** image_name) {
-    *image_name = nullptr;
+int run_command_line(int argc, char** argv, std::vector<const char*>& image_names) {
+    image_names.clear();
     if (argc < 2) return START_EDITOR;
     if (int code = receive_command_line(argc, argv); code >= 0) return code;
     if (int code = send_command_line(argc, argv); code >= 0) return code;
@@ -269,13 +269,33 @@ int run_command_line(int argc, char** argv, const char** image_name) {
         std::fflush(stdout);
         return 0;
     }
-    if (std::strcmp(first, "--") == 0) {
-        *image_name = argc > 2 ? argv[2] : nullptr;
-        return START_EDITOR;
+    // The images to open, each a page: after "--" every argument is a name.
+    bool names_only = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (!names_only && std::strcmp(argument, "--") == 0) {
+            names_only = true;
+            continue;
+        }
+        if (!names_only && is_convert_option(argument))
+            return usage_error("this option goes after --convert IN OUT:", argument);
+        if (!names_only && std::strcmp(argument, "--size") == 0)
+            return usage_error("this option goes after --thumbnail IN OUT:", argument);
+        if (!names_only && argument[0] == '-' && argument[1] != '\0') return usage_error("unknown option", argument);
+        image_names.push_back(argument);
     }
-    if (is_convert_option(first)) return usage_error("this option goes after --convert IN OUT:", first);
-    if (std::strcmp(first, "--size") == 0) return usage_error("this option goes after --thumbnail IN OUT:", first);
-    if (first[0] == '-' && first[1] != '\0') return usage_error("unknown option", first);
-    *image_name = first;
+    if (image_names.size() > MOST_IMAGES_OPEN) {
+        return ::usage_error(UsageOf::Everything,
+                             "at most " + std::to_string(MOST_IMAGES_OPEN) + " images are open at once, not " +
+                                 std::to_string(image_names.size()),
+                             true);
+    }
     return START_EDITOR;
+}
+
+int run_command_line(int argc, char** argv, const char** image_name) {
+    std::vector<const char*> names;
+    const int result = run_command_line(argc, argv, names);
+    *image_name = names.empty() ? nullptr : names.front();
+    return result;
 }

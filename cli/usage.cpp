@@ -12,7 +12,7 @@ struct ModeUsage {
 };
 
 constexpr ModeUsage MODES[] = {
-    {UsageOf::Everything, "veldor [IMAGE]"},
+    {UsageOf::Everything, "veldor [IMAGE...]"},
     {UsageOf::Convert, "veldor --convert IN OUT [--threshold P] [--dither [METHOD]] [--invert]\n"
                        "                            [--fit WxH | --fill WxH] [--brightness P] [--contrast P]\n"
                        "                            [--scale N] [--hp49] [--layout msb|lsb|pages]"},

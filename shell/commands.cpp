@@ -10,6 +10,7 @@
 #include "shell/help.h"
 #include "shell/image_size.h"
 #include "shell/live_view_command.h"
+#include "shell/page_commands.h"
 #include "shell/pen.h"
 #include "shell/receive_dialog.h"
 #include "shell/save_and_quit.h"
@@ -113,12 +114,18 @@ const KeyCommand KEY_COMMANDS[] = {
      [](CommandContext& c, KeyCode) { restoring(c, image_size_command); }},
     {"new image (Ctrl+Z brings the old one back)", {extended(0x86)},
      [](CommandContext& c, KeyCode) { new_image(c.page); }},
+    {"the next page, going round (a floating block goes too)", {extended(0x76), extended(0x94)},
+     turn_page_command},
+    {"the page before (Ctrl+Shift+Tab too), going round", {extended(0x84), extended(0x0F)}, turn_page_command},
+    {"a clear new page after this one (asks its size)", {plain(0x0E)}, new_page_command},
+    {"open an image in a new page, after this one", {plain(0x0F)}, open_page_command},
+    {"close the page (asks first when its image has changed)", {plain(0x17)}, close_page_command},
     {"this help", {extended(0x3B)},
      [](CommandContext& c, KeyCode) {
          run_text_screen_command(c.page, [] { return show_help(key_commands()); }, RESTORES);
      }},
     {"quit (asks first when the image has changed)", {extended(0x2D)},
-     [](CommandContext& c, KeyCode) { decide_quit(c.loop, ask_before_quitting(c.page)); }},
+     [](CommandContext& c, KeyCode) { decide_quit(c.loop, ask_before_quitting(c.pages)); }},
 };
 
 }  // namespace

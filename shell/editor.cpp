@@ -63,24 +63,19 @@ void shutdown() {
 
 }  // namespace
 
-Editor::Editor() {
-    pages_.push_back(std::make_unique<Page>());
-}
+Editor::Editor() = default;
 
-Editor::~Editor() {
-    for (std::unique_ptr<Page>& page : pages_) keeper_forget(*page);
-}
+Editor::~Editor() = default;
 
-Page& Editor::add_page() {
-    pages_.push_back(std::make_unique<Page>());
-    return *pages_.back();
-}
+Page& Editor::add_page() { return *pages_.append(); }
 
-void Editor::select_page(size_t index) {
-    if (index >= pages_.size()) return;
-    current_ = index;
-    machine_set_document_name(page().file().shown.c_str());
-    show_document(page());
+void Editor::select_page(size_t index) { pages_.show(index); }
+
+void Editor::end_command_on_pages() {
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        UndoStep(pages_.at(i)).commit();  // nothing for a page the command left as it was
+        keeper_after_command(pages_.at(i));
+    }
 }
 
 void Editor::open_dropped_file() {
@@ -109,13 +104,13 @@ void Editor::run_event_loop() {
             }
             scroll_by_wheel(page().view());
             update_readout(page().view());
-            keeper_pass(page());
+            for (size_t i = 0; i < pages_.size(); ++i) keeper_pass(pages_.at(i));
             live_view_loop_pass(page());
         } while (!key_waiting() && the_mouse.buttons() == 0 && !file_drop_pending());
         if (window_close_take()) {
             loop_.stroke.reset();
             command_under_way_ = true;
-            decide_quit(loop_, ask_before_quitting(page()));
+            decide_quit(loop_, ask_before_quitting(pages_));
             command_under_way_ = false;
         } else if (key_waiting()) {
             dispatch_key();
@@ -138,13 +133,14 @@ void Editor::dispatch_key() {
         step.emplace(page());
     }
     KeyCode key = {code, scan};
-    CommandContext context{page(), loop_, step ? &*step : nullptr};
+    CommandContext context{page(), pages_, loop_, step ? &*step : nullptr};
     if (const KeyCommand* command = command_for_key(key_commands(), key)) command->run(context, key);
     the_mouse.set_key_button(false);  // a tool never leaves Enter's button held
     int left_columns = 0, left_rows = 0;
     the_mouse.take_scroll_request(left_columns, left_rows);
     step.reset();
-    keeper_after_command(page());
+    if (arrow) keeper_after_command(page());
+    else end_command_on_pages();
     command_under_way_ = false;
 }
 
@@ -160,9 +156,25 @@ void editor_reset() {
     the_mouse.reset();
 }
 
+bool Editor::open_named_images(const std::vector<const char*>& names) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        Page* page = i == 0 ? &pages_.at(0) : pages_.append();
+        if (page == nullptr) return false;
+        int16_t read;
+        ImageFacts facts;
+        std::unique_ptr<PictureImport> picture = picture_to_import(names[i], nullptr, read, facts);
+        if (picture != nullptr) {
+            pictures_.push_back({page, std::move(picture)});
+        } else if (open_command_line_image(*page, names[i]) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int Editor::run(int argc, char** argv) {
-    const char* image_name = nullptr;
-    int option_result = run_command_line(argc, argv, &image_name);
+    std::vector<const char*> image_names;
+    int option_result = run_command_line(argc, argv, image_names);
     if (option_result != START_EDITOR) return option_result;
     if (the_mouse.present() == 0) {
         print_banner();
@@ -171,25 +183,30 @@ int Editor::run(int argc, char** argv) {
     }
     read_settings();
     receive_leftovers_remove();  // what receives ended by a kill left in this folder
-    Image restored;
     bool window_closed = false;
-    bool restoring = keeper_offer_journals(page(), &restored, &window_closed);
+    // Each image restored goes to a page of its own, the first to the page there is.
+    std::vector<Page*> restored_pages;
+    std::vector<Image> restored = keeper_offer_journals(
+        [&]() -> Page* {
+            Page* next = restored_pages.empty() ? &pages_.at(0) : pages_.append();
+            if (next != nullptr) restored_pages.push_back(next);
+            return next;
+        },
+        &window_closed);
+    const bool restoring = !restored.empty();
     if (window_closed && !restoring) {
         shutdown();
         return 0;
     }
-    if (restoring && image_name != nullptr) {
-        std::fprintf(stderr, "Veldor: %s is not opened: the restored image is open instead\n", image_name);
-    }
-    // A picture named on the command line is decoded now and imported once the window is up.
-    std::unique_ptr<PictureImport> picture;
-    if (!restoring && image_name != nullptr) {
-        int16_t read;
-        ImageFacts facts;
-        picture = picture_to_import(image_name, nullptr, read, facts);
-        if (picture == nullptr && open_command_line_image(page(), image_name) != 0) return 1;
+    if (restoring) {
+        for (const char* name : image_names)
+            std::fprintf(stderr, "Veldor: %s is not opened: the restored %s open instead\n", name,
+                         restored.size() == 1 ? "image is" : "images are");
+    } else if (!open_named_images(image_names)) {
+        return 1;
     }
     screen_open();
+    pages_.select(0);
     page().view().paint_all();
     draw_status_bar();
     the_mouse.use_pixel_units();
@@ -197,34 +214,41 @@ int Editor::run(int argc, char** argv) {
     the_mouse.show();
     the_mouse.set_x_range(0, 634);
     the_mouse.set_y_range(0, 199);
-    undo_start(page());
-    if (restoring) {
-        // The restored image is a change of the clear start: the quit question asks about it.
-        UndoStep step(page());
-        place_in_document(page(), restored);
+    for (size_t i = 0; i < pages_.size(); ++i) undo_start(pages_.at(i));
+    for (size_t i = 0; i < restored.size(); ++i) {
+        // A restored image is a change of its page's clear start: the quit question asks about it.
+        UndoStep step(*restored_pages[i]);
+        place_in_document(*restored_pages[i], restored[i]);
         step.commit();
+    }
+    if (restoring) {
         the_mouse.hide();
         page().view().paint_all();
         the_mouse.show();
     }
-    if (picture != nullptr) {
+    for (PictureForPage& picture : pictures_) {
         // Its result is a change of the clear start, as a restored image is.
-        UndoStep step(page());
-        import_into_page(page(), *picture);
+        pages_.select(pages_.index_of(picture.page));
+        UndoStep step(*picture.page);
+        import_into_page(*picture.page, *picture.picture);
         step.commit();
+    }
+    if (!pictures_.empty()) {
+        pictures_.clear();
+        pages_.select(0);
         reset_screen(page());
     }
-    keeper_start(page());
+    for (size_t i = 0; i < pages_.size(); ++i) keeper_start(pages_.at(i));
     machine_set_abrupt_end_routine([this] {
         // Between commands the stroke so far belongs to the image; inside one the image is
         // the one the command started from.
         if (!command_under_way_) loop_.stroke.reset();
-        write_recovery_file(page());
+        for (size_t i = 0; i < pages_.size(); ++i) write_recovery_file(pages_.at(i));
     });
     run_event_loop();
     machine_set_abrupt_end_routine(nullptr);
     live_view_reset();
-    keeper_end(page(), loop_.quit_without_answer);
+    for (size_t i = 0; i < pages_.size(); ++i) keeper_end(pages_.at(i), loop_.quit_without_answer);
     shutdown();
     return 0;
 }

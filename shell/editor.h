@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "canvas/page.h"
+#include "formats/picture_import.h"
+#include "shell/page_list.h"
 #include "shell/shell.h"
 
 class Editor {
@@ -21,10 +23,11 @@ public:
     int run(int argc, char** argv);
 
     // The current page: the one the keys, the tools and the dialogs act on.
-    Page& page() { return *pages_[current_]; }
-    size_t current_index() const { return current_; }
+    Page& page() { return pages_.current(); }
+    size_t current_index() const { return pages_.current_index(); }
     size_t page_count() const { return pages_.size(); }
-    Page& page_at(size_t index) { return *pages_[index]; }
+    Page& page_at(size_t index) { return pages_.at(index); }
+    PageList& pages() { return pages_; }
 
     // Adds a clear page after the others; the current page stays the current one.
     Page& add_page();
@@ -42,9 +45,23 @@ public:
 
 private:
     void open_dropped_file();
+    // Opens the images named on the command line, each a page: false (the message printed)
+    // when one cannot be opened. A picture that is not one bit is decoded now, for the
+    // import once the window is up.
+    bool open_named_images(const std::vector<const char*>& names);
+    // After a command: a change it made to a page other than the one its step is on (a
+    // block carried from one to another) becomes that page's own step, and each journal
+    // hears of the command.
+    void end_command_on_pages();
 
-    std::vector<std::unique_ptr<Page>> pages_;
-    size_t current_ = 0;
+    PageList pages_;
+    // The pictures named on the command line, decoded, each for the import into its page
+    // once the window is up.
+    struct PictureForPage {
+        Page* page;
+        std::unique_ptr<PictureImport> picture;
+    };
+    std::vector<PictureForPage> pictures_;
     EventLoopState loop_;
     // True while a command or the quit question runs: the screen then shows a tool or a
     // dialog, not only the image.

@@ -28,11 +28,6 @@ bool read_number(const char*& p, int& value) {
 void skip_blanks(const char*& p) {
     while (*p == ' ' || *p == '\t') ++p;
 }
-
-void refuse(const char* why) {
-    set_text_attribute(TEXT_ATTRIBUTE);
-    show_failure_and_wait("ERROR - Size NOT changed!", why);
-}
 }  // namespace
 
 bool parse_image_size(const char* text, int& width, int& height) {
@@ -51,21 +46,36 @@ bool parse_image_size(const char* text, int& width, int& height) {
     return *p == '\0';
 }
 
+SizeAnswer ask_image_size(int& width, int& height, const char* refusal) {
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n\r\n Image size (width x height): ");
+    char answer[ANSWER_SIZE];
+    if (read_text_line(answer, ANSWER_SIZE) == 1) return SizeAnswer::Left;
+    if (answer[0] == '\0') return SizeAnswer::Empty;
+    if (!parse_image_size(answer, width, height)) {
+        refuse_image_size(refusal, "Type the width and the height, such as 131x64.");
+        return SizeAnswer::Refused;
+    }
+    if (!Image::fits(width, height)) {
+        refuse_image_size(refusal, (std::string("An image is at least 1 x 1, at most ") + IMAGE_LIMITS_TEXT + ".").c_str());
+        return SizeAnswer::Refused;
+    }
+    return SizeAnswer::Given;
+}
+
+void refuse_image_size(const char* headline, const char* why) {
+    set_text_attribute(TEXT_ATTRIBUTE);
+    show_failure_and_wait(headline, why);
+}
+
 int16_t image_size_command(Page& page) {
     Document& document = page.document();
     text_mode();
     set_text_attribute(TEXT_ATTRIBUTE);
     console_print("\r\n Image size is %d x %d. ", document.width(), document.height());
-    console_print("\r\n\r\n Image size (width x height): ");
-    char answer[ANSWER_SIZE];
-    if (read_text_line(answer, ANSWER_SIZE) == 1 || answer[0] == '\0') return 0;
     int width = 0, height = 0;
-    if (!parse_image_size(answer, width, height)) {
-        refuse("Type the width and the height, such as 131x64.");
-    } else if (!Image::fits(width, height)) {
-        refuse((std::string("An image is at least 1 x 1, at most ") + IMAGE_LIMITS_TEXT + ".").c_str());
-    } else if (!document.resize(width, height)) {
-        refuse("Not enough memory for an image of that size.");
-    }
+    constexpr const char* REFUSAL = "ERROR - Size NOT changed!";
+    if (ask_image_size(width, height, REFUSAL) == SizeAnswer::Given && !document.resize(width, height))
+        refuse_image_size(REFUSAL, "Not enough memory for an image of that size.");
     return 0;
 }

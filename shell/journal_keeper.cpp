@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr uint8_t QUESTION_ATTRIBUTE = 7;
-constexpr int WAKE_KEY = 0x4A4E;  // the journal's standing deadline
+constexpr int WAKE_KEY = 0x4A4E0000;  // the journals' standing deadlines: this and the page's number
 
 bool watching = true;
 
@@ -45,9 +46,8 @@ struct Worker {
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
     pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
     bool started = false;
-    bool has_job = false;
     bool busy = false;
-    Job job;
+    std::deque<Job> jobs;  // at most one for each journal, in the order handed over
     bool failed = false;          // the last write failed
     int failure = 0;
     bool failure_said = false;
@@ -80,9 +80,9 @@ void* run_worker(void*) {
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
     for (;;) {
-        while (!w.has_job) pthread_cond_wait(&w.changed, &w.lock);
-        Job job = std::move(w.job);
-        w.has_job = false;
+        while (w.jobs.empty()) pthread_cond_wait(&w.changed, &w.lock);
+        Job job = std::move(w.jobs.front());
+        w.jobs.pop_front();
         w.busy = true;
         pthread_mutex_unlock(&w.lock);
         Worker result;
@@ -96,12 +96,24 @@ void* run_worker(void*) {
     return nullptr;
 }
 
+// The job waiting for the journal, or nullptr.
+Job* job_for(Worker& w, const JournalFile* file) {
+    for (Job& job : w.jobs)
+        if (job.file == file) return &job;
+    return nullptr;
+}
+
 // Waits, holding the lock, until the worker has nothing under way; the job not begun yet
 // for the journal drop_for (when given) is dropped.
 void idle_worker_locked(Worker& w, const JournalFile* drop_for = nullptr) {
-    if (drop_for != nullptr && w.has_job && w.job.file == drop_for) w.has_job = false;
-    while (w.busy || w.has_job) pthread_cond_wait(&w.changed, &w.lock);
+    if (drop_for != nullptr) {
+        for (auto job = w.jobs.begin(); job != w.jobs.end();) job = job->file == drop_for ? w.jobs.erase(job) : job + 1;
+    }
+    while (w.busy || !w.jobs.empty()) pthread_cond_wait(&w.changed, &w.lock);
 }
+
+// The page's standing deadline for its journal.
+int wake_key(Page& page) { return WAKE_KEY + page.journal().wake_slot; }
 
 // The file the page's image was opened from or saved to, with its folder, or "".
 std::string document_path(const Page& page) {
@@ -161,7 +173,7 @@ void after_fork_in_child() {
     pthread_cond_init(&w.changed, nullptr);
     w.started = false;
     w.busy = false;
-    w.has_job = false;
+    w.jobs.clear();
 }
 
 // Hands the page's image to the worker (or writes it here when no thread can be had).
@@ -183,8 +195,9 @@ void hand_over(Page& page) {
         pthread_attr_destroy(&attributes);
     }
     if (w.started && w.wanted) {
-        w.job = std::move(job);
-        w.has_job = true;
+        // A newer image of the same journal replaces one not yet begun.
+        if (Job* waiting = job_for(w, job.file)) *waiting = std::move(job);
+        else w.jobs.push_back(std::move(job));
         pthread_cond_broadcast(&w.changed);
     } else {
         write_job(w, job);
@@ -267,7 +280,9 @@ void keeper_start(Page& page) {
     t.first_ms = t.last_ms = 0;
     t.last_wall = 0;
     t.seen_changes = page.document().changes();
-    wake_standing_clear(WAKE_KEY);
+    static int last_slot = 0;
+    if (t.wake_slot == 0) t.wake_slot = last_slot = last_slot % 0xFFFF + 1;
+    wake_standing_clear(wake_key(page));
 }
 
 void keeper_pass(Page& page) {
@@ -289,11 +304,11 @@ void keeper_pass(Page& page) {
     if (!t.waiting) return;
     unsigned due = journal_due_ms(t.first_ms, t.last_ms);
     if (static_cast<int>(now - due) < 0) {
-        wake_standing_due_at(WAKE_KEY, due);
+        wake_standing_due_at(wake_key(page), due);
         return;
     }
     t.waiting = false;
-    wake_standing_clear(WAKE_KEY);
+    wake_standing_clear(wake_key(page));
     if (unsaved_changes(page)) {
         hand_over(page);
     } else {
@@ -305,27 +320,28 @@ void keeper_after_command(Page& page) {
     Worker& w = worker();
     PageJournal& t = page.journal();
     pthread_mutex_lock(&w.lock);
-    bool kept = t.file.active() || (w.has_job && w.job.file == &t.file) || w.busy;
+    bool kept = t.file.active() || job_for(w, &t.file) != nullptr || w.busy;
     pthread_mutex_unlock(&w.lock);
     if ((kept || t.waiting) && !unsaved_changes(page)) {
         t.waiting = false;
-        wake_standing_clear(WAKE_KEY);
+        wake_standing_clear(wake_key(page));
         drop_journal(page);
     }
 }
 
-bool keeper_offer_journals(Page& page, Image* restored, bool* closed) {
+std::vector<Image> keeper_offer_journals(const std::function<Page*()>& page_for_restored, bool* closed) {
     *closed = false;
+    std::vector<Image> restored;
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
     bool unfit = said_unfit_folder(w);
     pthread_mutex_unlock(&w.lock);
-    if (unfit) return false;
+    if (unfit) return restored;
     std::vector<JournalEntry> entries = journal_find_abandoned();
-    bool taken = false;
+    bool full = false;
     bool asked = false;
     for (const JournalEntry& entry : entries) {
-        if (taken || *closed) {
+        if (full || *closed) {
             journal_release(entry);
             continue;
         }
@@ -349,18 +365,21 @@ bool keeper_offer_journals(Page& page, Image* restored, bool* closed) {
         console_print("\r\n Restore it (Y/N)? ");
         Answer answer = read_answer(closed);
         console_print("\r\n");
-        if (answer == Answer::Restore) {
-            *restored = std::move(image);
-            page.journal().file.take(entry);
-            if (!entry.info.file_name.empty()) take_file(page, entry.info.file_name);
-            taken = true;
+        Page* page = answer == Answer::Restore ? page_for_restored() : nullptr;
+        if (page != nullptr) {
+            page->journal().file.take(entry);
+            if (!entry.info.file_name.empty()) take_file(*page, entry.info.file_name);
+            restored.push_back(std::move(image));
+        } else if (answer == Answer::Restore) {
+            journal_release(entry);  // no page is left for it: the next start offers it again
+            full = true;
         } else if (answer == Answer::Keep) {
             journal_keep(entry);
         } else {
             journal_release(entry);
         }
     }
-    return taken;
+    return restored;
 }
 
 void keeper_end(Page& page, bool keep) {
@@ -400,6 +419,7 @@ void keeper_forget(Page& page) {
     pthread_mutex_lock(&w.lock);
     idle_worker_locked(w, &page.journal().file);
     pthread_mutex_unlock(&w.lock);
+    wake_standing_clear(wake_key(page));
 }
 
 void keeper_watch(bool watch) { watching = watch; }
@@ -422,11 +442,10 @@ void keeper_wait() {
 void keeper_reset() {
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
-    w.has_job = false;
+    w.jobs.clear();
     idle_worker_locked(w);
     journal_reset();
     w.failed = false;
     w.failure_said = false;
     pthread_mutex_unlock(&w.lock);
-    wake_standing_clear(WAKE_KEY);
 }

@@ -1,8 +1,11 @@
-// Keeps the journal of the open document as the user works (the files: services/journal.h):
+// Keeps the journal of each open page's image as the user works (the files: services/journal.h):
 // written at most a second after the last change and at least every five seconds while
 // changes go on, by a worker thread so that drawing never waits for the disk; and offers
 // the journals of editors that ended without saving at the next start.
 #pragma once
+#include <functional>
+#include <vector>
+
 #include "image/image.h"
 
 class Page;
@@ -28,10 +31,12 @@ void keeper_pass(Page& page);
 void keeper_after_command(Page& page);
 
 // The start question: offers, on the text screen, each journal that no running editor holds,
-// newest first. True when the user restored one: *restored holds its image, the document's
-// name is the file it was worked on, and its journal is this editor's. *closed is set when
-// the window was closed during the question.
-bool keeper_offer_journals(Page& page, Image* restored, bool* closed);
+// newest first, one question each. Each image the user restores goes to a page of its own,
+// which page_for_restored gives (nullptr: there is no room for more, and the journals left
+// are offered at the next start): the page's journal is that one, and its file the one the
+// image was worked on. Returns the restored images in the order of their pages. *closed is
+// set when the window was closed during the question.
+std::vector<Image> keeper_offer_journals(const std::function<Page*()>& page_for_restored, bool* closed);
 
 // The editor ends. keep false (a clean exit): the journal goes. keep true (a quit without
 // the user's last word on a changed image): the image is written now and its journal stays

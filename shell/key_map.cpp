@@ -36,6 +36,10 @@ std::string key_name(KeyCode key) {
     case 0x4D: return "Right";
     case 0x49: return "Page Up";
     case 0x51: return "Page Down";
+    case 0x76: return "Ctrl+PgDn";
+    case 0x84: return "Ctrl+PgUp";
+    case 0x94: return "Ctrl+Tab";
+    case 0x0F: return "Shift+Tab";
     case 0x85: return "F11";
     case 0x86: return "F12";
     default: break;

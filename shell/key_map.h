@@ -32,7 +32,7 @@ using KeyTable = std::span<const KeyCommand>;
 const KeyCommand* command_for_key(KeyTable table, KeyCode key);
 
 // A key's name as the help writes it: "E" (for e and E), "Alt+E", "Ctrl+S", "F2", "Enter",
-// "Space", "Up", "+".
+// "Space", "Up", "+", "Ctrl+PgDn".
 std::string key_name(KeyCode key);
 
 // The names of a command's keys, one for each, joined by ", " (e and E once).

@@ -2,12 +2,15 @@
 #include "shell/save_and_quit.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "device/console.h"
 #include "device/mouse.h"
 #include "pc/dos_files.h"
 #include "pc/window_close.h"
 #include "shell/grob_dialogs.h"
+#include "shell/page_list.h"
 #include "shell/text_screen.h"
 #include "shell/undo.h"
 
@@ -57,20 +60,64 @@ bool saved_first(Page& page) {
     return save_document_as(page) == 0;
 }
 
-QuitDecision ask_before_quitting(Page& page) {
-    if (!image_changed(page)) return QuitDecision::Quit;
+namespace {
+
+// Asks the question of its three lines on the text screen, the pointer hidden, and reads
+// the answer.
+QuitAnswer ask(const std::string& changed_line, const char* save_line, const char* anyway_line) {
     the_mouse.hide();
     text_mode();
     set_text_attribute(QUESTION_ATTRIBUTE);
-    console_print("\r\n The image has changed since it was last saved. ");
-    console_print("\r\n Press S to save it and quit. ");
-    console_print("\r\n Quit anyway (Y/N)? ");
-    QuitAnswer answer = read_quit_answer();
-    bool quit = answer == QuitAnswer::Quit || answer == QuitAnswer::Closed ||
-                (answer == QuitAnswer::SaveAndQuit && saved_first(page));
+    console_print("\r\n %s ", changed_line.c_str());
+    console_print("\r\n %s ", save_line);
+    console_print("\r\n %s ", anyway_line);
+    return read_quit_answer();
+}
+
+}  // namespace
+
+QuitDecision ask_before_quitting(PageList& pages) {
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (image_changed(pages.at(i))) changed.push_back(i);
+    if (changed.empty()) return QuitDecision::Quit;
+    const bool one = changed.size() == 1;
+    const QuitAnswer answer =
+        ask(one ? "The image has changed since it was last saved."
+                : std::to_string(changed.size()) + " images have changed since they were last saved.",
+            one ? "Press S to save it and quit." : "Press S to save them and quit.", "Quit anyway (Y/N)?");
+    bool quit = answer == QuitAnswer::Quit || answer == QuitAnswer::Closed;
+    if (answer == QuitAnswer::SaveAndQuit) {
+        // Each in turn, its title the window's while it is saved; the first that is not
+        // saved stops the quit and is the page shown.
+        quit = true;
+        for (size_t index : changed) {
+            pages.select(index);
+            if (!saved_first(pages.current())) {
+                quit = false;
+                break;
+            }
+        }
+    }
     the_mouse.show();
     if (answer == QuitAnswer::Closed) return QuitDecision::QuitUnanswered;
     if (quit) return QuitDecision::Quit;
+    reset_screen(pages.current());
+    return QuitDecision::Stay;
+}
+
+QuitDecision ask_before_closing(Page& page) {
+    if (!image_changed(page)) return QuitDecision::Quit;
+    const QuitAnswer answer =
+        ask("The image has changed since it was last saved.", "Press S to save it and close.", "Close anyway (Y/N)?");
+    const bool close = answer == QuitAnswer::Quit || (answer == QuitAnswer::SaveAndQuit && saved_first(page));
+    the_mouse.show();
+    if (answer == QuitAnswer::Closed) {
+        window_close_request();  // the page stays, and the window's close is taken up as such
+        reset_screen(page);
+        return QuitDecision::QuitUnanswered;
+    }
+    if (close) return QuitDecision::Quit;
     reset_screen(page);
     return QuitDecision::Stay;
 }

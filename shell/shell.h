@@ -7,6 +7,7 @@
 #include "shell/undo.h"
 
 class Page;
+class PageList;
 
 // What Enter and Space ask of the pen at its next pass.
 enum class PenKey { None, Paint, Clear };
@@ -22,10 +23,12 @@ struct EventLoopState {
     std::optional<UndoStep> stroke;  // the pen stroke under way: one step until the buttons go
 };
 
-// What a command of the key map is handed: the page it acts on, the event loop's state and
-// the step the command's changes make (none for the arrows, which keep a stroke going).
+// What a command of the key map is handed: the page it acts on, the editor's pages (for the
+// commands that open, close or turn them), the event loop's state and the step the
+// command's changes make (none for the arrows, which keep a stroke going).
 struct CommandContext {
     Page& page;
+    PageList& pages;
     EventLoopState& loop;
     UndoStep* step;
 };

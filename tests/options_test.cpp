@@ -11,8 +11,8 @@ TEST(Options, HelpAndVersionAnswerOnStandardOutputWithoutAMouseOrAWindow) {
         std::string starts_with;
     };
     for (const Case& c : std::vector<Case>{{{"--version"}, "veldor 0.5\n"},
-                                           {{"--help"}, "Usage: veldor [IMAGE]\n"},
-                                           {{"-h", "ignored.GRO"}, "Usage: veldor [IMAGE]\n"}}) {
+                                           {{"--help"}, "Usage: veldor [IMAGE...]\n"},
+                                           {{"-h", "ignored.GRO"}, "Usage: veldor [IMAGE...]\n"}}) {
         fresh_machine(false);
         std::string out;
         EXPECT_EQ(run_program(Script{}, c.args, &out), 0) << c.args[0];

@@ -85,7 +85,10 @@ TEST(Pages, AStrokeAnUndoAndASaveOnOnePageLeaveTheOtherUntouched) {
     EXPECT_TRUE(second.document().get(50, 50));
     EXPECT_TRUE(second.journal().file.active()) << "the second page keeps a journal of its own";
     EXPECT_NE(second.journal().file.path(), first.journal().file.path());
-    run_loop(editor, std::vector<ScriptStep>{keys({CTRL_Z}, HELD), keys({CTRL_S}, HELD), keys({alt_x()}, HELD)},
+    // The quit question asks about the first page's unsaved stroke: Y leaves the loop.
+    run_loop(editor,
+             std::vector<ScriptStep>{keys({CTRL_Z}, HELD), keys({CTRL_S}, HELD), keys({alt_x()}, HELD),
+                                     keys({plain_key('y')})},
              {"SECOND"});
 
     EXPECT_TRUE(second.document().image().is_clear()) << "the stroke was undone";
