@@ -31,6 +31,7 @@
 #include "shell/text_screen.h"
 #include "shell/undo.h"
 #include "tools/drawing_style.h"
+#include "tools/page_turn.h"
 #include "tools/text_tool.h"
 
 namespace {
@@ -63,9 +64,16 @@ void shutdown() {
 
 }  // namespace
 
-Editor::Editor() = default;
+Editor::Editor() {
+    // A floating block carried to another page goes on over the page shown.
+    tools_set_page_turner([this](int step) -> Page* {
+        if (pages_.size() < 2) return nullptr;
+        pages_.show(pages_.index_after(step));
+        return &page();
+    });
+}
 
-Editor::~Editor() = default;
+Editor::~Editor() { tools_set_page_turner(nullptr); }
 
 Page& Editor::add_page() { return *pages_.append(); }
 

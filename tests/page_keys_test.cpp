@@ -1,6 +1,6 @@
 // Several images at once through the keys: pages from the command line, turned round with
-// the page keys, made, opened and closed, and the quit question and the journals over all
-// of them.
+// the page keys, made, opened and closed, a block carried from one to another, and the
+// quit question and the journals over all of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +122,81 @@ TEST(PageKeys, ThePageKeysGoRoundEachPageShownWithItsViewWhereItWasLeft) {
     EXPECT_GT(page_at(1).view().origin_y(), 0);
     EXPECT_EQ(page_at(0).view().zoom(), 2);
     EXPECT_EQ(current_page().view().zoom(), 3);
+}
+
+TEST(PageKeys, ACopiedBlockCarriedToAnotherPageDropsThereAndLeavesItsSourceAsItWas) {
+    fresh_machine();
+    ScratchDir dir;
+    write_picture("A.GRO", {"##", "##"});
+    write_picture("B.GRO", {"."});
+    const std::vector<ScriptStep> steps =
+        press(plain_key('c')) + drag(0, 0, 4, 4) + at(40, 40, 0, HELD) + press(CTRL_PGDN) + click(40, 40);
+    ASSERT_EQ(run_program(session(steps), {"A.GRO", "B.GRO"}), 0);
+    EXPECT_EQ(test_editor().current_index(), 1u);
+    EXPECT_EQ(cell_picture(19, 19, 4, 4), (std::vector<std::string>{"....", ".##.", ".##.", "...."}))
+        << "dropped on the page shown";
+    EXPECT_EQ(picture_of(page_at(1).document().image().copy(Rect{19, 19, 4, 4})),
+              (std::vector<std::string>{"....", ".##.", ".##.", "...."}));
+    EXPECT_EQ(undo_steps(page_at(1)), 1);
+    EXPECT_EQ(picture_of(page_at(0).document().image().copy(Rect{0, 0, 3, 3})),
+              (std::vector<std::string>{"##.", "##.", "..."}));
+    EXPECT_EQ(undo_steps(page_at(0)), 0) << "nothing happened to the source page";
+    EXPECT_FALSE(image_changed(page_at(0)));
+}
+
+TEST(PageKeys, AMoveAcrossPagesClearsItsSourceOnItsOwnPageAndEachPagesUndoTakesBackItsOwnPart) {
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> after_drop;
+        bool source_clear;
+        bool block_dropped;
+    };
+    const std::vector<Case> cases = {
+        {"after the drop", {}, true, true},
+        {"Ctrl+Z on the page it dropped on", press(CTRL_Z), true, false},
+        {"then Ctrl+Z on the source's page", press(CTRL_Z) + press(CTRL_PGUP) + press(CTRL_Z), false, false},
+        {"Ctrl+Z on the source's page alone", press(CTRL_PGUP) + press(CTRL_Z), false, true},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        write_picture("A.GRO", {"##", "##"});
+        write_picture("B.GRO", {"..", ".#"});
+        const std::vector<ScriptStep> steps =
+            press(plain_key('m')) + drag(0, 0, 4, 4) + at(40, 40, 0, HELD) + press(CTRL_TAB) + click(40, 40) + c.after_drop;
+        ASSERT_EQ(run_program(session(steps), {"A.GRO", "B.GRO"}), 0) << c.what;
+        EXPECT_EQ(page_at(0).document().image().is_clear(), c.source_clear) << c.what;
+        EXPECT_EQ(page_at(1).document().get(20, 20) && page_at(1).document().get(21, 21), c.block_dropped) << c.what;
+        EXPECT_TRUE(page_at(1).document().get(1, 1) && !page_at(1).document().get(0, 0)) << c.what;
+        EXPECT_EQ(cell_picture(0, 0, 2, 2), document_picture(0, 0, 2, 2)) << c.what << ": the canvas shows the page";
+    }
+}
+
+TEST(PageKeys, EscAfterABlockWasCarriedLeavesBothPagesAsTheyWere) {
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> lift;  // the block taken off the first page
+    };
+    const std::vector<Case> cases = {
+        {"a move", press(plain_key('m')) + drag(0, 0, 4, 4)},
+        {"the ink lifted by W", press(plain_key('w')) + click(0, 0)},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        write_picture("A.GRO", {"##", "##"});
+        write_picture("B.GRO", {".#."});
+        const std::vector<ScriptStep> steps =
+            c.lift + at(40, 40, 0, HELD) + press(CTRL_PGDN) + at(50, 50, 0, HELD) + press(ESC);
+        ASSERT_EQ(run_program(session(steps), {"A.GRO", "B.GRO"}), 0) << c.what;
+        EXPECT_EQ(test_editor().current_index(), 1u) << c.what;
+        EXPECT_EQ(picture_of(page_at(0).document().image().copy(Rect{0, 0, 3, 3})),
+                  (std::vector<std::string>{"##.", "##.", "..."}))
+            << c.what;
+        EXPECT_FALSE(image_changed(page_at(0))) << c.what;
+        EXPECT_FALSE(image_changed(page_at(1))) << c.what;
+        EXPECT_EQ(cell_picture(0, 0, 3, 1)[0], ".#.") << c.what << ": the second page shown, as it was";
+    }
 }
 
 TEST(PageKeys, CtrlNAsksTheSizeAndAddsAClearPageAfterTheCurrentOneShown) {

@@ -14,16 +14,19 @@ void erase_block(Page& page) {
     page.view().paint(area);
 }
 
-// Copy and move differ only in clearing the source before the paste.
+// Copy and move differ only in clearing the source before the paste. The block may be
+// carried to another page: the source is cleared on its own page, the copy laid on the one
+// shown.
 static void copy_or_move(Page& page, bool move) {
     CapturedRegion block;
     if (pick_and_capture(page, block) != RegionCapture::Captured || block.block.empty()) return;
     int x, y;
     PasteMode mode = PasteMode::Ink;
-    if (float_block(page, block.block, x, y, {}, nullptr, &mode) != 0) return;
+    Page* target = &page;
+    if (float_block(target, block.block, x, y, {}, nullptr, &mode) != 0) return;
     if (move) page.document().fill(block.area, false);
-    page.view().paint(block.area);
-    lay_block(tool_context(page), block.block, x, y, mode);
+    if (target == &page) page.view().paint(block.area);
+    lay_block(tool_context(*target), block.block, x, y, mode);
 }
 
 void copy_block(Page& page) { copy_or_move(page, false); }
@@ -33,7 +36,8 @@ bool drop_block(Page& page, Image& block) {
     if (block.empty()) return false;
     int x, y;
     PasteMode mode = PasteMode::Ink;
-    if (float_block(page, block, x, y, {}, nullptr, &mode) != 0) return false;
-    lay_block(tool_context(page), block, x, y, mode);
+    Page* target = &page;
+    if (float_block(target, block, x, y, {}, nullptr, &mode) != 0) return false;
+    lay_block(tool_context(*target), block, x, y, mode);
     return true;
 }

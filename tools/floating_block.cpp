@@ -10,6 +10,7 @@
 #include "image/scale.h"
 #include "image/transform.h"
 #include "image/turn.h"
+#include "tools/page_turn.h"
 #include "tools/placement.h"
 
 BlockTransform transform_of_key(uint8_t code) {
@@ -68,8 +69,13 @@ const char* mode_text(PasteMode mode) {
 // the keys change it (the loop takes the old band off first).
 class FloatingBlock final : public BlockPlacement {
 public:
-    FloatingBlock(ToolContext page, Image& block, const FloatingKey& other_key, std::vector<BlockChange>* done)
-        : BlockPlacement(page, block.width(), block.height()), block_(block), other_key_(other_key), done_(done) {}
+    FloatingBlock(ToolContext page, Image& block, const FloatingKey& other_key, std::vector<BlockChange>* done,
+                  PasteMode mode)
+        : BlockPlacement(page, block.width(), block.height(), nullptr, true),
+          mode(mode),
+          block_(block),
+          other_key_(other_key),
+          done_(done) {}
 
     bool wants_key(uint8_t) const override { return true; }
     void on_key(uint8_t code) override {
@@ -116,14 +122,24 @@ private:
 
 }  // namespace
 
-int16_t float_block(Page& page, Image& block, int& x, int& y, const FloatingKey& other_key,
+int16_t float_block(Page*& page, Image& block, int& x, int& y, const FloatingKey& other_key,
                     std::vector<BlockChange>* done, PasteMode* mode) {
-    FloatingBlock floating(tool_context(page), block, other_key, done);
-    const ToolEnd end = run_tool(floating);
-    title_note_block(page, "");
-    if (end == ToolEnd::Cancelled) return 1;
-    x = floating.x;
-    y = floating.y;
-    if (mode) *mode = floating.mode;
-    return 0;
+    PasteMode floating_mode = PasteMode::Ink;
+    for (;;) {
+        FloatingBlock floating(tool_context(*page), block, other_key, done, floating_mode);
+        const ToolEnd end = run_tool(floating);
+        title_note_block(*page, "");
+        floating_mode = floating.mode;
+        if (end == ToolEnd::NextPage || end == ToolEnd::PreviousPage) {
+            // The block goes on floating over the page shown now, in the same paste mode.
+            if (Page* shown = tools_turn_page(end == ToolEnd::NextPage ? 1 : -1)) page = shown;
+            title_note_block(*page, mode_text(floating_mode));
+            continue;
+        }
+        if (end == ToolEnd::Cancelled) return 1;
+        x = floating.x;
+        y = floating.y;
+        if (mode) *mode = floating_mode;
+        return 0;
+    }
 }

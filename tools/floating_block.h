@@ -32,7 +32,8 @@ using FloatingKey = std::function<void(uint8_t code, Image& block)>;
 // The block follows the pointer, its top-left at the pointer's cell, inside its outline
 // and shown as it would drop, until a click drops it; the transform keys change it at
 // once (and are noted in done, when given), K takes the next paste mode (ink, opaque, XOR;
-// kept in *mode, when given, which starts as ink). 1 when cancelled with Esc, else 0 with
-// (x, y) the image pixel where its top-left goes.
-int16_t float_block(Page& page, Image& block, int& x, int& y, const FloatingKey& other_key = {},
+// kept in *mode, when given, which starts as ink). The page keys carry it to another page
+// (tools/page_turn.h), which is shown: page is then that one. 1 when cancelled with Esc,
+// else 0 with (x, y) the pixel of page's image where its top-left goes.
+int16_t float_block(Page*& page, Image& block, int& x, int& y, const FloatingKey& other_key = {},
                     std::vector<BlockChange>* done = nullptr, PasteMode* mode = nullptr);

@@ -19,10 +19,12 @@ void lift_ink_shape(Page& page) {
     page.view().paint(area);
     int x, y;
     PasteMode mode = PasteMode::Ink;
-    if (float_block(page, shape, x, y, {}, nullptr, &mode) != 0) {
+    Page* target = &page;
+    const bool cancelled = float_block(target, shape, x, y, {}, nullptr, &mode) != 0;
+    if (cancelled) {
         document.paste(shape, area.x, area.y, PasteMode::Ink);  // Esc puts it back
-        page.view().paint(area);
+        if (target == &page) page.view().paint(area);
         return;
     }
-    lay_block(tool_context(page), shape, x, y, mode);
+    lay_block(tool_context(*target), shape, x, y, mode);
 }

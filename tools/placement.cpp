@@ -7,16 +7,17 @@
 #include "tools/band.h"
 
 namespace {
-ToolStyle placement_style(const PointerShape* pointer) {
+ToolStyle placement_style(const PointerShape* pointer, bool turns_pages) {
     ToolStyle style;
     style.gesture = Gesture::Place;
     style.pointer = pointer;
+    style.turns_pages = turns_pages;
     return style;
 }
 }  // namespace
 
-BlockPlacement::BlockPlacement(ToolContext page, int width, int height, const PointerShape* pointer)
-    : Tool(page, placement_style(pointer)), width_(width), height_(height) {}
+BlockPlacement::BlockPlacement(ToolContext page, int width, int height, const PointerShape* pointer, bool turns_pages)
+    : Tool(page, placement_style(pointer, turns_pages)), width_(width), height_(height) {}
 
 bool BlockPlacement::pointer_limits(int16_t& max_x, int16_t& max_y) const {
     const int zoom = page.view.zoom();

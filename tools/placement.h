@@ -3,10 +3,12 @@
 #include "tools/tool_loop.h"
 
 // The placement of a width x height block of cells (0 x 0: a point pick, with no outline
-// to see); after the click, (x, y) is the image pixel of its top-left cell.
+// to see); after the click, (x, y) is the image pixel of its top-left cell. One that turns
+// pages ends on a page key as well (a floating block carried to another page).
 class BlockPlacement : public Tool {
 public:
-    BlockPlacement(ToolContext page, int width, int height, const PointerShape* pointer = nullptr);
+    BlockPlacement(ToolContext page, int width, int height, const PointerShape* pointer = nullptr,
+                   bool turns_pages = false);
     // Keeps the pointer where the outline stays on the canvas, as far as it fits.
     bool pointer_limits(int16_t& max_x, int16_t& max_y) const override;
     void on_release(int x, int y) override;

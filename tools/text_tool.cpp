@@ -42,7 +42,8 @@ TextPlacement place_text(Page& page, const char* text, const std::vector<TextFac
     };
     int x, y;
     PasteMode mode = PasteMode::Ink;
-    if (float_block(page, block, x, y, next_font, &done, &mode) != 0) return TextPlacement::Cancelled;
-    lay_block(tool_context(page), block, x, y, mode);
+    Page* target = &page;
+    if (float_block(target, block, x, y, next_font, &done, &mode) != 0) return TextPlacement::Cancelled;
+    lay_block(tool_context(*target), block, x, y, mode);
     return TextPlacement::Placed;
 }

@@ -7,6 +7,7 @@
 #include "canvas/readout.h"
 #include "canvas/redraw.h"
 #include "device/console.h"
+#include "tools/page_turn.h"
 
 ToolContext tool_context(Page& page) { return ToolContext{page, page.document(), page.view()}; }
 
@@ -29,7 +30,9 @@ int take_tool_key(const View& view) {
     const int16_t across = static_cast<int16_t>(2 * zoom);
     const int last_x = view.cells_wide() * zoom - zoom;
     const int last_y = view.cells_high() * zoom - 1 - zoom;
-    switch (read_key()) {
+    const uint8_t scan = read_key();
+    if (const int step = page_step_of_scan(scan)) return step > 0 ? NEXT_PAGE_KEY : PREVIOUS_PAGE_KEY;
+    switch (scan) {
     case 0x48:
         if (y >= zoom) the_mouse.move_to(x, static_cast<int16_t>(y - zoom));
         else the_mouse.request_scroll(0, -1);
@@ -153,7 +156,12 @@ ToolEnd run_tool(Tool& tool) {
             end = key == KEY_ESC ? ToolEnd::Cancelled : ToolEnd::Done;
             break;
         }
-        if (key != NO_TOOL_KEY && tool.wants_key(static_cast<uint8_t>(key))) {
+        if ((key == NEXT_PAGE_KEY || key == PREVIOUS_PAGE_KEY) && style.turns_pages) {
+            band.take_back();
+            end = key == NEXT_PAGE_KEY ? ToolEnd::NextPage : ToolEnd::PreviousPage;
+            break;
+        }
+        if (key >= 0 && tool.wants_key(static_cast<uint8_t>(key))) {
             const bool shown = band.drawn();
             band.take_back();
             tool.on_key(static_cast<uint8_t>(key));

@@ -45,6 +45,7 @@ struct ToolStyle {
     bool cell_held_to_image = false;        // the pointer's cell held to at most one past the
                                             // document's right and bottom edges
     bool takes_whole_image = false;         // Ctrl+A ends it with the whole document
+    bool turns_pages = false;               // the page keys end it to go on on another page
 };
 
 class Tool {
@@ -85,11 +86,13 @@ public:
     const ToolStyle style;
 };
 
-enum class ToolEnd { Done, Cancelled };
+// NextPage and PreviousPage: a page key ended a tool that turns pages, its band taken back;
+// the tool's work goes on on that page.
+enum class ToolEnd { Done, Cancelled, NextPage, PreviousPage };
 
-// Runs the tool until its release (or its click), Esc or, when it takes it, Ctrl+A. Its
-// pointer shape and limits last while it runs: on return the limits it set are x 0..634,
-// y 0..199 and a shape it set is the arrow.
+// Runs the tool until its release (or its click), Esc or, when it takes them, Ctrl+A or a
+// page key. Its pointer shape and limits last while it runs: on return the limits it set
+// are x 0..634, y 0..199 and a shape it set is the arrow.
 ToolEnd run_tool(Tool& tool);
 
 // Ctrl+A, which picks the whole document in a region pick.
@@ -97,10 +100,13 @@ constexpr uint8_t CTRL_A = 0x01;
 
 // Takes a key waiting in a tool's loop: an arrow moves the pointer one cell (within the
 // mouse limits; past the view's last cell it asks the view to scroll a cell), Enter stands
-// for the left button (the first Enter presses it, the next lets it go), other extended keys
-// are dropped. Returns KEY_ESC for Esc (which also lets go a button Enter holds), the
-// character code of any other key, or NO_TOOL_KEY when no key waited or the key was taken.
+// for the left button (the first Enter presses it, the next lets it go), the page keys are
+// returned as NEXT_PAGE_KEY and PREVIOUS_PAGE_KEY, other extended keys are dropped. Returns
+// KEY_ESC for Esc (which also lets go a button Enter holds), the character code of any other
+// key, or NO_TOOL_KEY when no key waited or the key was taken.
 constexpr int NO_TOOL_KEY = -1;
+constexpr int NEXT_PAGE_KEY = -2;
+constexpr int PREVIOUS_PAGE_KEY = -3;
 int take_tool_key(const View& view);
 
 // After Esc (or Ctrl+A): lets go a button Enter holds and waits until every button is let
