@@ -36,9 +36,16 @@ constexpr int POLLS_A_SECOND = 200;  // the script's clock: 5 ms a poll
 
 std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, HELD)}; }
 
-// Writes the image the rows draw as a GROB file.
+constexpr int FILE_WIDTH = 40, FILE_HEIGHT = 30;
+
+// Writes a GROB file of FILE_WIDTH x FILE_HEIGHT (or the rows' size, when larger) with the
+// rows drawn at its top-left.
 void write_picture(const char* name, const std::vector<std::string>& rows) {
-    ASSERT_TRUE(write_image_file(name, image_of_picture(rows)));
+    Image image;
+    const Image drawn = image_of_picture(rows);
+    ASSERT_TRUE(image.create(std::max(FILE_WIDTH, drawn.width()), std::max(FILE_HEIGHT, drawn.height())));
+    image.paste(drawn, 0, 0);
+    ASSERT_TRUE(write_image_file(name, image));
 }
 
 // Three files of one mark each, told apart by where the mark is.
@@ -71,7 +78,7 @@ TEST(PageKeys, TheImagesNamedOnTheCommandLineOpenAsPagesInTheirOrderTheFirstShow
     EXPECT_EQ(page_at(2).file().name, "C.GRO");
     EXPECT_EQ(test_editor().current_index(), 0u);
     EXPECT_EQ(cell_picture(0, 0, 3, 1)[0], "#..") << "the first is shown";
-    EXPECT_EQ(script_window_title(), "A.GRO - 159 x 93 - zoom 2 - page 1 of 3 - Veldor");
+    EXPECT_EQ(script_window_title(), "A.GRO - 40 x 30 - zoom 2 - page 1 of 3 - Veldor");
 }
 
 TEST(PageKeys, ANameThatCannotBeOpenedEndsTheStartWithItsMessageAndNoWindow) {
@@ -113,11 +120,11 @@ TEST(PageKeys, ThePageKeysGoRoundEachPageShownWithItsViewWhereItWasLeft) {
     // while the first kept its own zoom.
     fresh_machine();
     ScratchDir dir;
-    write_picture("WIDE.GRO", {std::string(300, '.') + "#"});
+    write_picture("TALL.GRO", std::vector<std::string>(300, "."));
     write_three_files();
     const std::vector<ScriptStep> steps = press(CTRL_PGDN) + press(plain_key('+')) + press(extended_key(0x51)) +
                                           press(CTRL_PGUP) + press(CTRL_PGDN);
-    ASSERT_EQ(run_program(session(steps), {"A.GRO", "WIDE.GRO"}), 0);
+    ASSERT_EQ(run_program(session(steps), {"A.GRO", "TALL.GRO"}), 0);
     EXPECT_EQ(page_at(1).view().zoom(), 3);
     EXPECT_GT(page_at(1).view().origin_y(), 0);
     EXPECT_EQ(page_at(0).view().zoom(), 2);
@@ -262,7 +269,7 @@ TEST(PageKeys, CtrlOOpensAnImageIntoANewPageThroughF3sDialog) {
             EXPECT_EQ(page_at(1).file().name, "C.GRO") << c.what;
             EXPECT_EQ(test_editor().current_index(), 1u) << c.what;
             EXPECT_FALSE(image_changed(page_at(1))) << c.what;
-            EXPECT_EQ(script_window_title(), "C.GRO - 159 x 93 - zoom 2 - page 2 of 2 - Veldor") << c.what;
+            EXPECT_EQ(script_window_title(), "C.GRO - 40 x 30 - zoom 2 - page 2 of 2 - Veldor") << c.what;
         }
     }
 }
@@ -278,9 +285,9 @@ TEST(PageKeys, CtrlWClosesThePageAskingFirstWhenItHasChanged) {
     };
     const std::vector<Case> cases = {
         {"an unchanged page", {}, {}, {}, 1, false},
-        {"a changed page, N", click(60, 60), press(plain_key('n')), {}, 2, true},
-        {"a changed page, Y", click(60, 60), press(plain_key('y')), {}, 1, true},
-        {"a changed page, S", click(60, 60), press(plain_key('s')), {}, 1, true},
+        {"a changed page, N", click(40, 40), press(plain_key('n')), {}, 2, true},
+        {"a changed page, Y", click(40, 40), press(plain_key('y')), {}, 1, true},
+        {"a changed page, S", click(40, 40), press(plain_key('s')), {}, 1, true},
     };
     for (const Case& c : cases) {
         fresh_machine();
@@ -303,13 +310,13 @@ TEST(PageKeys, CtrlWClosesThePageAskingFirstWhenItHasChanged) {
     fresh_machine();
     ScratchDir dir;
     write_three_files();
-    ASSERT_EQ(run_program(session(press(CTRL_PGDN) + click(60, 60) + press(CTRL_W) + press(plain_key('s'))),
+    ASSERT_EQ(run_program(session(press(CTRL_PGDN) + click(40, 40) + press(CTRL_W) + press(plain_key('s'))),
                           {"A.GRO", "B.GRO"}),
               0);
     Image saved;
     ImageFacts facts;
     ASSERT_EQ(read_image_file("B.GRO", saved, facts), 0);
-    EXPECT_TRUE(saved.get(30, 30) && saved.get(1, 0));
+    EXPECT_TRUE(saved.get(20, 20) && saved.get(1, 0));
 }
 
 TEST(PageKeys, ClosingTheLastPageLeavesOneClearPageOfTheDefaultSize) {

@@ -29,9 +29,9 @@ class Pages(XserverTest):
         # The sheet's ink lies right of where the pointer's arrow covers a floating block.
         for name, cells in (("SHEET.GRO", {(10, 2), (11, 2), (10, 3), (12, 4)}), ("SCREEN.GRO", {(0, 0)})):
             with open(os.path.join(cwd, name), "wb") as f:
-                f.write(grob_bytes(20, 10, cells))
+                f.write(grob_bytes(100, 60, cells))
         v = self.start("SHEET.GRO", "SCREEN.GRO", cwd=cwd)
-        self.assertEqual(v.title(), "SHEET.GRO - 159 x 93 - zoom 2 - page 1 of 2 - Veldor")
+        self.assertEqual(v.title(), "SHEET.GRO - 100 x 60 - zoom 2 - page 1 of 2 - Veldor")
         # Copy the sheet's cells (0..19, 0..9); it floats with its top-left at cell (60, 40),
         # then goes along to the screen's page before its click.
         v.key("c")
@@ -42,7 +42,7 @@ class Pages(XserverTest):
         shot = v.wait_for_settled(lambda s: s.cell_set(0, 0, 2) and s.cell_set(70, 42, 2),
                                   what="the block floating over the second page")
         self.keep(v, "pages_carried_block")
-        self.assertEqual(v.title(), "SCREEN.GRO - 159 x 93 - zoom 2 - page 2 of 2 - Veldor")
+        self.assertEqual(v.title(), "SCREEN.GRO - 100 x 60 - zoom 2 - page 2 of 2 - Veldor")
         self.assertEqual(shot.cells(70, 42, 3, 3, 2), ["##.", "#..", "..#"], "the block shows as it would drop")
         self.assertFalse(shot.cell_set(10, 2, 2), "the sheet's cells are not shown on this page")
         v.press()
@@ -58,7 +58,7 @@ class Pages(XserverTest):
         v.key("ctrl+shift+Tab")
         shot = v.wait_for_settled(lambda s: s.cell_set(10, 2, 2), what="the sheet again")
         self.keep(v, "pages_sheet_again")
-        self.assertEqual(v.title(), "SHEET.GRO - 159 x 93 - zoom 2 - page 1 of 2 - Veldor")
+        self.assertEqual(v.title(), "SHEET.GRO - 100 x 60 - zoom 2 - page 1 of 2 - Veldor")
         self.assertFalse(shot.cell_set(70, 42, 2))
         self.assertFalse(shot.cell_set(0, 0, 2))
         v.key("ctrl+Tab")
@@ -70,7 +70,7 @@ class Pages(XserverTest):
         cwd = tempfile.mkdtemp(prefix="veldor-e2e-")
         for name in ("ONE.GRO", "TWO.GRO"):
             with open(os.path.join(cwd, name), "wb") as f:
-                f.write(grob_bytes(20, 10, set()))
+                f.write(grob_bytes(100, 60, set()))
         v = self.start("ONE.GRO", "TWO.GRO", cwd=cwd)
         v.click(10, 10)  # cell (5, 5) of the first
         v.move(300, 170)
@@ -86,8 +86,8 @@ class Pages(XserverTest):
                                   what="the quit question")
         self.keep(v, "pages_quit_question")
         rows = [row.strip() for row in shot.text_rows(glyphs) if row.strip()]
-        self.assertEqual(rows[:3], ["2 images have changed since they were last saved.", "Press S to save them and quit.",
-                                    "Quit anyway (Y/N)?"])
+        self.assertEqual(rows[:2], ["2 images have changed since they were last saved.", "Press S to save them and quit."])
+        self.assertTrue(rows[2].startswith("Quit anyway (Y/N)?"), rows[2])  # the cursor blinks after it
         v.key("s")
         code, out, err = v.finish()
         self.assertEqual(code, 0, err)
