@@ -10,6 +10,8 @@ constexpr uint8_t GRID_COLOUR = 25;
 // The view's guides (F7, F10): the grid's lines and the calculator screen's outline.
 constexpr uint8_t GRID_LINE_COLOUR = 2;
 constexpr uint8_t SCREEN_GUIDE_COLOUR = 12;
+// A picture traced under the cells (Ctrl+R): a dark grey of the default palette's ramp.
+constexpr uint8_t TRACE_COLOUR = 19;
 constexpr uint8_t BLANK_COLOUR = 0;
 constexpr uint8_t BAR_FIRST_COLOUR = 100;
 

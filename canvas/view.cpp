@@ -50,7 +50,8 @@ void View::paint(Rect area) const {
         for (int ix = area.x; ix < area.x + area.width; ++ix) {
             const int sx = screen_x(ix);
             const bool set = image.get(ix, iy);
-            for (int dy = 0; dy < z; ++dy) std::memset(top + dy * SCREEN_WIDTH + sx, set ? INK_COLOUR : BLANK_COLOUR, z);
+            const uint8_t fill = set ? INK_COLOUR : trace_.get(ix, iy) ? TRACE_COLOUR : BLANK_COLOUR;
+            for (int dy = 0; dy < z; ++dy) std::memset(top + dy * SCREEN_WIDTH + sx, fill, z);
             if (set) continue;
             top[sx] = GRID_COLOUR;
             if (grid_ == 0 && guide_height_ == 0) continue;
@@ -71,7 +72,7 @@ uint8_t View::clear_pixel(int x, int y, int dx, int dy) const {
         if (right || below) return SCREEN_GUIDE_COLOUR;
     }
     if (grid_ > 0 && zoom_ >= 2 && ((x % grid_ == 0 && dx == 0) || (y % grid_ == 0 && dy == 0))) return GRID_LINE_COLOUR;
-    return dx == 0 && dy == 0 ? GRID_COLOUR : BLANK_COLOUR;
+    return dx == 0 && dy == 0 ? GRID_COLOUR : trace_.get(x, y) ? TRACE_COLOUR : BLANK_COLOUR;
 }
 
 void View::xor_cell_look(int x, int y) const {

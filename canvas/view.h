@@ -2,6 +2,7 @@
 // one mapping between screen positions and image pixels, and the painting of cells.
 #pragma once
 #include <cstdint>
+#include <utility>
 
 #include "image/document.h"
 
@@ -90,6 +91,12 @@ public:
     void next_screen_guide() { guide_height_ = guide_height_ == 0 ? 64 : guide_height_ == 64 ? 80 : 0; }
     static constexpr int SCREEN_GUIDE_WIDTH = 131;
 
+    // A picture to trace, laid under the cells from the image's top-left: a clear cell
+    // over a set pixel of it is shown faintly. Never part of the image, never saved.
+    void set_trace(Image&& trace) { trace_ = std::move(trace); }
+    void clear_trace() { trace_ = Image(); }
+    bool has_trace() const { return !trace_.empty(); }
+
 private:
     // The colour of pixel (dx, dy) of a clear cell of image pixel (x, y).
     uint8_t clear_pixel(int x, int y, int dx, int dy) const;
@@ -103,4 +110,5 @@ private:
     int grid_ = 0;
     int guide_height_ = 0;
     EdgeHold edge_hold_;
+    Image trace_;
 };

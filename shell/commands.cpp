@@ -17,6 +17,7 @@
 #include "shell/send_dialog.h"
 #include "shell/text_and_clipboard.h"
 #include "shell/text_screen.h"
+#include "shell/trace_command.h"
 #include "shell/undo.h"
 #include "tools/blocks.h"
 #include "tools/drawing_style.h"
@@ -91,6 +92,8 @@ const KeyCommand KEY_COMMANDS[] = {
          c.page.view().next_screen_guide();
          c.page.view().paint_all();
      }},
+    {"a picture to trace faintly under the cells; again: none", {plain(0x12)},
+     [](CommandContext& c, KeyCode) { trace_command(c.page); }},
     {"text (Tab: the next font)", {extended(0x14)}, [](CommandContext& c, KeyCode) { text_command(c.page); }},
     {"a region to the clipboard (Ctrl+A: the whole image)", {plain(0x03)},
      [](CommandContext& c, KeyCode) { copy_to_clipboard(c.page); }},

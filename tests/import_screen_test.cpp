@@ -3,6 +3,9 @@
 // title and the result, Enter takes it and Esc leaves the image as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "canvas/canvas.h"
 #include "canvas/page.h"
 #include "cli/convert_command.h"
 #include "grobfile/image_files.h"
@@ -164,4 +167,36 @@ TEST(ImportScreen, APictureOnTheClipboardFloatsAsABlockAndAnythingElseIsNamed) {
     ASSERT_EQ(run_program(session({keys({CTRL_V}, 2), keys({plain_key('k')}, 2)}, {})), 0);
     EXPECT_TRUE(screen_showed("The clipboard holds no GROB. It holds: text/html, UTF8_STRING."));
     script_set_clipboard("");
+}
+
+TEST(TraceCommand, CtrlRShowsAPictureFaintlyUnderTheCellsAndAgainTakesItAway) {
+    ScratchDir dir;
+    // A picture whose left half is dark, fitted to the page's 159 x 93.
+    ASSERT_TRUE(run_convert("-size 318x186 xc:white -fill black -draw 'rectangle 0,0 158,185' TRACE.PNG"));
+    const ScriptKey CTRL_R = plain_key(0x12);
+    auto screen_at = [](const std::vector<uint8_t>& screen, int x, int y) { return screen[y * 320 + x]; };
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> after;  // the steps after the trace is laid
+        int zoom;
+        bool traced;
+    } cases[] = {
+        {"laid", {}, 2, true},
+        {"zoomed in", {keys({plain_key('+')}, 2)}, 3, true},
+        {"taken away", {keys({CTRL_R}, 2)}, 2, false},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ASSERT_EQ(run_program(session(std::vector<ScriptStep>{keys({CTRL_R}, 3)} + c.after, {"TRACE.PNG"})), 0) << c.what;
+        std::vector<uint8_t> screen = framebuffer_copy();
+        // Image pixel (10, 10) lies in the dark half, (100, 10) in the light one; a cell's
+        // top-left pixel is the grid's dot, the one beside it the cell's own colour.
+        int z = c.zoom;
+        EXPECT_EQ(screen_at(screen, 10 * z + 1, 10 * z + 1), c.traced ? TRACE_COLOUR : BLANK_COLOUR) << c.what;
+        EXPECT_EQ(screen_at(screen, 10 * z, 10 * z), GRID_COLOUR) << c.what;
+        EXPECT_EQ(screen_at(screen, 100 * z + 1, 10 * z + 1), BLANK_COLOUR) << c.what;
+        EXPECT_EQ(document_picture(0, 0, 159, 93), std::vector<std::string>(93, std::string(159, '.')))
+            << c.what << ": the trace is never ink";
+        EXPECT_FALSE(script_window_title().find('*') == 0) << "nothing changed: " << script_window_title();
+    }
 }
