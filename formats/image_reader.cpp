@@ -19,6 +19,7 @@ int16_t read_stream(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiv
     const ImageFormat& format = format_of_bytes(first, got);
     facts.kind = format.kind;
     if (start < 0 || std::fseek(file, start, SEEK_SET) != 0) return GROB_UNREADABLE;
+    if (format.grob) facts.beyond_one_bit = nullptr;  // the calculator's objects are one bit a pixel
     return format.read(file, facts, receiver);
 }
 

@@ -29,6 +29,11 @@ struct ImageFacts {
     long width = 0;
     long height = 0;
     std::string reason;
+    // What the file holds beyond one bit a pixel, which a one-bit save over it would drop,
+    // in a word or two ("colour", "grey", "transparency", "more than one frame"); nullptr for
+    // nothing (the calculator's GROBs, a one-bit PNG or PBM). A reader that does not tell
+    // leaves the default.
+    const char* beyond_one_bit = "more than one bit a pixel";
 };
 
 // Grey values run from 0 (black) to GREY_WHITE; a pixel darker than half is a set one.

@@ -205,6 +205,10 @@ int16_t read_netpbm_bytes(const uint8_t* bytes, size_t count, ImageFacts& facts,
     }
     facts.width = static_cast<long>(h.width);
     facts.height = static_cast<long>(h.height);
+    facts.beyond_one_bit = h.bits                                                          ? nullptr
+                           : h.layout == Layout::GreyAlpha || h.layout == Layout::RgbAlpha ? "transparency"
+                           : h.layout == Layout::Rgb                                       ? "colour"
+                                                                                           : "grey";
     if (receiver == nullptr) return 0;
     if (int16_t answer = receiver->begin(receiver->context, facts); answer != 0) return answer;
     return read_rows(c, h, *receiver, reason);

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int CHUNK_CACHE_MAX = 128;
+// The chunk of an animated PNG (APNG), before its first frame; its other frames libpng does not read.
+constexpr png_byte ANIMATION_CHUNK[5] = "acTL";
 constexpr png_alloc_size_t CHUNK_MALLOC_MAX = 1 << 20;
 // Rec. 709 weights in 16-bit fixed point; they sum to 65536, so a grey pixel keeps its value.
 constexpr uint64_t WEIGHT_RED = 13933, WEIGHT_GREEN = 46871, WEIGHT_BLUE = 4732;
@@ -27,9 +29,36 @@ png_structp new_reader() {
     png_set_user_limits(png, PNG_MAX_SIDE, PNG_MAX_SIDE);
     png_set_chunk_cache_max(png, CHUNK_CACHE_MAX);
     png_set_chunk_malloc_max(png, CHUNK_MALLOC_MAX);
-    // Only the chunks that make the picture are looked at; text, profiles and the rest are skipped.
+    // Only the chunks that make the picture are looked at; text, profiles and the rest are
+    // skipped, but for the one that says the file is animated.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, ANIMATION_CHUNK, 1);
     return png;
+}
+
+// What a PNG holds beyond one bit a pixel, from the chunks before its pixels: nothing for
+// one-bit grey (or a palette of black and white alone) with no transparency and one frame.
+const char* beyond_one_bit(png_structp png, png_infop info) {
+    png_unknown_chunkp chunks = nullptr;
+    int count = png_get_unknown_chunks(png, info, &chunks);
+    for (int i = 0; i < count; ++i)
+        if (std::memcmp(chunks[i].name, ANIMATION_CHUNK, 4) == 0) return "more than one frame";
+    int type = png_get_color_type(png, info);
+    if ((type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0) return "transparency";
+    if (type == PNG_COLOR_TYPE_PALETTE) {
+        png_colorp palette = nullptr;
+        int entries = 0;
+        png_get_PLTE(png, info, &palette, &entries);
+        const char* beyond = nullptr;
+        for (int i = 0; i < entries; ++i) {
+            const png_color& c = palette[i];
+            if (c.red != c.green || c.green != c.blue) return "colour";
+            if (c.red != 0 && c.red != 255) beyond = "grey";
+        }
+        return beyond;
+    }
+    if ((type & PNG_COLOR_MASK_COLOR) != 0) return "colour";
+    return png_get_bit_depth(png, info) == 1 ? nullptr : "grey";
 }
 
 uint32_t sample(const png_byte* p, int depth) { return depth == 16 ? (p[0] << 8 | p[1]) : p[0] * 257u; }
@@ -158,6 +187,7 @@ int16_t read_png(FILE* file, ImageFacts& facts, const GreyRowReceiver* receiver)
     facts.kind = ImageKind::Png;
     facts.width = width;
     facts.height = height;
+    facts.beyond_one_bit = beyond_one_bit(png, info);
     if (receiver == nullptr) {
         png_destroy_read_struct(&png, &info, nullptr);
         return 0;

@@ -36,6 +36,16 @@ int16_t read_image_file_facts(const char* name, ImageFacts& facts) {
     return result;
 }
 
+const char* what_a_save_drops(const char* name) {
+    int16_t result;
+    FILE* file = open_image_file(name, result);
+    if (file == nullptr) return nullptr;
+    ImageFacts facts;
+    read_image_facts(file, facts);
+    dos_close(file);
+    return facts.beyond_one_bit;
+}
+
 int16_t read_image_file(const char* name, Image& image, ImageFacts& facts, const ImageReadOptions& options,
                         NameMatch match) {
     image = Image();

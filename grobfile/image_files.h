@@ -17,6 +17,11 @@ FILE* open_image_file(const char* name, int16_t& failure, NameMatch match = Name
 // Reads only the kind and size a file states: 0, or a reader result.
 int16_t read_image_file_facts(const char* name, ImageFacts& facts);
 
+// What a one-bit save over the named file would drop of what it holds, as the reader tells
+// it from the header (ImageFacts::beyond_one_bit: "colour", "grey", ...), or nullptr for
+// nothing: a file of one bit a pixel, or no file there to open.
+const char* what_a_save_drops(const char* name);
+
 // Reads an image file into an Image (see read_image): 0, or a reader result.
 int16_t read_image_file(const char* name, Image& image, ImageFacts& facts, const ImageReadOptions& options = {},
                         NameMatch match = NameMatch::AnyCase);

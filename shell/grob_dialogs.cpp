@@ -78,8 +78,9 @@ void show_file_name(Page& page, const char* name) {
 }
 
 // True when the name stands for an existing file (in any letter case) that is not the one the
-// image was opened from or last saved to. One the save would refuse anyway (not an ordinary
-// file, or one the user may not write) gets the save's error instead of the question.
+// image was opened from or last saved to, or is that one but holds more than a save keeps
+// (colour, grey, ...). One the save would refuse anyway (not an ordinary file, or one the
+// user may not write) gets the save's error instead of the question.
 bool replaces_another_file(const Page& page, const char* name) {
     char true_name[FILE_NAME_SIZE];
     dos_true_name(name, true_name, sizeof true_name);
@@ -89,7 +90,7 @@ bool replaces_another_file(const Page& page, const char* name) {
     const char* own = page.file().shown.c_str();
     struct stat document;
     return own[0] == '\0' || ::stat(own, &document) != 0 || document.st_dev != target.st_dev ||
-           document.st_ino != target.st_ino;
+           document.st_ino != target.st_ino || what_a_save_drops(true_name) != nullptr;
 }
 
 // Asks before a save replaces another file: true for Y; N, Esc or any other key go back to
@@ -317,8 +318,20 @@ static void note_document_saved(Page& page, const char* name, const WriteOptions
     keep_file(page, name, options);
 }
 
+// One line on what the page's file holds that a save over it would drop, when it holds any.
+static void say_what_a_save_drops(const Page& page) {
+    const std::string& name = page.file().name;
+    const char* drops = name.empty() ? nullptr : what_a_save_drops(name.c_str());
+    if (drops == nullptr) return;
+    std::string shown = name;
+    make_showable(shown.data());
+    set_text_attribute(TEXT_ATTRIBUTE);
+    console_print("\r\n %s holds %s; a save keeps one bit of it. ", shown.c_str(), drops);
+}
+
 int16_t save_document_as(Page& page) {
     text_mode();
+    say_what_a_save_drops(page);
     set_text_attribute(TITLE_ATTRIBUTE);
     console_print("\r\n SAVE the whole image to file: ");
     list_grob_files();
@@ -337,11 +350,12 @@ int16_t save_document_as(Page& page) {
     return 0;
 }
 
-SaveResult save_document_again(Page& page) {
+SaveResult save_document_again(Page& page, bool replace_agreed) {
     PageFile& file = page.file();
     if (file.name.empty()) return SaveResult::NoFile;
     if (!file.confirmed) return SaveResult::Unconfirmed;
     std::string name = file.name;
+    if (!replace_agreed && what_a_save_drops(name.c_str()) != nullptr) return SaveResult::KeepsOneBit;
     errno = 0;
     const WriteOptions options = file.options;
     if (!write_image_file(name.c_str(), page.document().image(), options)) {
@@ -354,6 +368,7 @@ SaveResult save_document_again(Page& page) {
 
 int16_t save_document_confirmed(Page& page) {
     text_mode();
+    say_what_a_save_drops(page);
     std::string shown = page.file().name;
     make_showable(shown.data());
     set_text_attribute(TEXT_ATTRIBUTE);
@@ -367,7 +382,7 @@ int16_t save_document_confirmed(Page& page) {
     if (key == 0) read_key();
     if (key != 'Y' && key != 'y') return save_document_as(page);
     page.file().confirmed = true;
-    if (save_document_again(page) == SaveResult::Saved) return 0;
+    if (save_document_again(page, true) == SaveResult::Saved) return 0;
     show_save_failure(page);
     return -1;
 }

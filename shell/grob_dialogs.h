@@ -43,8 +43,11 @@ bool write_image_file(const char* name, const Image& image, const WriteOptions& 
 // Ctrl+S with a file known: writes the whole document there with no question. On success
 // the image counts as kept and the title names the file. Unconfirmed: nothing written, the file is
 // one the user has not yet said may be written (save_document_confirmed asks).
-enum class SaveResult { Saved, Failed, NoFile, Unconfirmed };
-SaveResult save_document_again(Page& page);
+// KeepsOneBit: nothing written, the file holds more than a save keeps (colour, grey, more
+// frames, a picture of another format), so a name is asked as for a new image
+// (save_document_as says why). replace_agreed: the user has said Y to replacing the file.
+enum class SaveResult { Saved, Failed, NoFile, Unconfirmed, KeepsOneBit };
+SaveResult save_document_again(Page& page, bool replace_agreed = false);
 
 // Ctrl+S of a file not yet confirmed, on the text screen: asks, naming the file by its full
 // path, whether to replace it (or make it); Y writes there as save_document_again and the
@@ -52,7 +55,8 @@ SaveResult save_document_again(Page& page);
 // save_document_as does. 0 when saved, else -1.
 int16_t save_document_confirmed(Page& page);
 
-// Ctrl+S with no file yet, on the text screen: lists the files, asks for a name and writes the
+// Ctrl+S with no file yet, or one a save would not keep whole (after a line saying why), on
+// the text screen: lists the files, asks for a name and writes the
 // whole document there, which becomes its file. 0 when saved; -1 when left with Esc or an
 // empty name, or after the failure's message.
 int16_t save_document_as(Page& page);

@@ -41,7 +41,7 @@ void save_again(Page& page) {
     if (result == SaveResult::Failed) {
         run_text_screen_command(page, [&] { return show_save_failure(page); }, TextScreenCommand::RestoresImage);
     }
-    if (result == SaveResult::NoFile) {
+    if (result == SaveResult::NoFile || result == SaveResult::KeepsOneBit) {
         run_text_screen_command(page, [&] { return save_document_as(page); }, TextScreenCommand::RestoresImage);
     }
     if (result == SaveResult::Unconfirmed) {
