@@ -59,10 +59,10 @@ bool start_transfer(LiveView& view, const std::string& bytes) {
         return false;
     }
     char commands[1024];
-    kermit_line_commands(commands, sizeof commands, view.line, PACKET_TIMEOUT_S, RETRY_LIMIT);
+    kermit_line_commands(commands, sizeof commands, view.line, transfer_timeout_s(PACKET_TIMEOUT_S), RETRY_LIMIT);
     size_t used = std::strlen(commands);
     std::snprintf(commands + used, sizeof commands - used,
-                  "set transfer display none, send /as-name:%s %s, if fail exit 1, remote host %s, if fail exit 1, "
+                  "send /as-name:%s %s, if fail exit 1, remote host %s, if fail exit 1, "
                   "exit 0",
                   LIVE_VIEW_NAME, view.data_path, host_command_for_kermit().c_str());
     view.display = KermitDisplay{};

@@ -59,7 +59,7 @@ void end(pid_t& pid) {
 // which a script of the variable's name on its PATH writes down.
 class ServerLine {
 public:
-    ServerLine() {
+    explicit ServerLine(bool serving = true) {
         line_ = dir_.file("ttyLIVE");
         std::string far_line = dir_.file("ttyHP48");
         std::filesystem::create_directory(dir_.file("far"));
@@ -70,6 +70,7 @@ public:
                        "/usr/bin:/bin");
         for (int i = 0; i < 250 && !(std::filesystem::exists(line_) && std::filesystem::exists(far_line)); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!serving) return;  // nothing answers on the far end
         server_ = spawn({"kermit", "-Y", "-H", "-C",
                          "set line " + far_line +
                              ", set speed 9600, set flow none, set carrier-watch off, set file type binary, "
@@ -183,6 +184,24 @@ TEST(LiveView, ACutLineEndsItWithItsReasonAndALineThatIsNoneStartsNothing) {
     EXPECT_FALSE(live_view_start(view, line_of("plain"), steady_ms()));
     EXPECT_STREQ(view.reason, "plain is a plain file, not a serial line");
     EXPECT_FALSE(view.on);
+}
+
+TEST(LiveView, ALineWhereNothingAnswersEndsItSayingWhatToCheck) {
+    if (!ServerLine::usable()) GTEST_SKIP() << "kermit or socat is not installed";
+    EnvSetting shorter("VELDOR_TIMEOUT_SCALE", "0.25");  // a second a packet, not four
+    ServerLine silent(false);
+    LiveView view;
+    ASSERT_TRUE(live_view_start(view, line_of(silent.line()), steady_ms())) << view.reason;
+    bool failed = false;
+    unsigned start = steady_ms();
+    while (!failed && steady_ms() - start < 25000) {
+        failed = !live_view_pass(view, steady_ms(), [] { return object_of({"#"}); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(view.on);
+    EXPECT_STREQ(view.reason, NO_ANSWER_REASON);
+    EXPECT_EQ(view.transfers, 1);
 }
 
 TEST(LiveViewCommand, ThePagesTopLeftGoesAndAFailingLineEndsItWithOneMessage) {
