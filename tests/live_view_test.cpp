@@ -56,7 +56,9 @@ void end(pid_t& pid) {
 
 // Two pseudo-terminals joined by socat: the live view's line, and the far end's, where
 // C-Kermit serves in binary mode in a folder of its own. Its shell runs the host command,
-// which a script of the variable's name on its PATH writes down.
+// which a script of the variable's name on its PATH writes down; the script "shows" the file
+// just received by taking it aside, so that the next one finds no file of its name (which
+// the far end would store under another).
 class ServerLine {
 public:
     explicit ServerLine(bool serving = true) {
@@ -64,7 +66,8 @@ public:
         std::string far_line = dir_.file("ttyHP48");
         std::filesystem::create_directory(dir_.file("far"));
         std::filesystem::create_directory(dir_.file("bin"));
-        write_file_bytes(dir_.file("bin/VELDORLV"), "#!/bin/sh\necho \"$@\" >> " + dir_.file("far/host.log") + "\n");
+        write_file_bytes(dir_.file("bin/VELDORLV"),
+                         "#!/bin/sh\necho \"$@\" >> host.log\nfor f in VELDORLV*; do mv \"$f\" shown; done\n");
         ::chmod(dir_.file("bin/VELDORLV").c_str(), 0755);
         socat_ = spawn({"socat", "pty,raw,echo=0,link=" + line_, "pty,raw,echo=0,link=" + far_line}, dir_.path(),
                        "/usr/bin:/bin");
@@ -74,7 +77,7 @@ public:
         server_ = spawn({"kermit", "-Y", "-H", "-C",
                          "set line " + far_line +
                              ", set speed 9600, set flow none, set carrier-watch off, set file type binary, "
-                             "set file collision overwrite, enable host, server"},
+                             "enable host, server"},
                         dir_.file("far"), dir_.file("bin") + ":/usr/bin:/bin");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the server opens its line
     }
@@ -83,7 +86,7 @@ public:
         end(socat_);
     }
     const std::string& line() const { return line_; }
-    std::string received() const { return read_file_bytes(dir_.file("far/VELDORLV")); }
+    std::string received() const { return read_file_bytes(dir_.file("far/shown")); }
     std::string host_log() const { return read_file_bytes(dir_.file("far/host.log")); }
     void cut() { end(socat_); }  // the cable is pulled
 
@@ -207,6 +210,11 @@ TEST(LiveView, ALineWhereNothingAnswersEndsItSayingWhatToCheck) {
 TEST(LiveViewCommand, ThePagesTopLeftGoesAndAFailingLineEndsItWithOneMessage) {
     if (!ServerLine::usable()) GTEST_SKIP() << "kermit or socat is not installed";
     fresh_canvas();
+    // The host's clock is the real one, as the transfers' is; the key leaves the message.
+    Script script;
+    script.real_clock = true;
+    script.steps = {at(300, 170, 0, 20), keys({plain_key(' ')})};
+    script_start(script);
     ServerLine server;
     EnvSetting serial("VELDOR_SERIAL", server.line());
     Page& page = current_page();
@@ -241,9 +249,6 @@ TEST(LiveViewCommand, ThePagesTopLeftGoesAndAFailingLineEndsItWithOneMessage) {
     Image more;  // a change after the line is gone
     ASSERT_TRUE(more.create(200, 100));
     page.document().replace(std::move(more));
-    Script script;
-    script.steps = {at(300, 170, 0, 20), keys({plain_key(' ')})};  // the key that leaves the message
-    script_start(script);
     start = steady_ms();
     while (live_view_on() && steady_ms() - start < 25000) {
         live_view_loop_pass(page);
