@@ -45,6 +45,12 @@ bool clipboard_write(const std::string& text) {
     return true;
 }
 
+bool clipboard_write_with_picture(const std::string& text, const std::string& png) {
+    if (!clipboard_write(text)) return false;
+    board().typed.emplace_back("image/png", png);
+    return true;
+}
+
 std::vector<std::string> clipboard_types() {
     const ScriptClipboard& b = board();
     std::vector<std::string> types;

@@ -10,6 +10,7 @@
 #include "pc/mouse_driver.h"
 #include "pc/mouse_wheel.h"
 #include "host/sdl_host.h"
+#include "host/x11_selection.h"
 #include "pc/window_close.h"
 
 namespace {
@@ -210,6 +211,7 @@ void host_pump(HostPump why) {
     bool look = why == HostPump::WaitForInput || since_look >= MOUSE_POLL_LOOK_GAP;
     if (look) h.last_look = now;
     const bool took = look && take_events(h);
+    if (look) x11_selection_serve();  // other programs asking for what Ctrl+C offered
     const int button_look_ms = look_at_buttons(h);
     if (took) {
         h.idle_polls = 0;
@@ -229,6 +231,7 @@ void host_pump(HostPump why) {
             }
             int due_ms = frame_due_ms > 0 && screen_changed(h) ? earlier(hold_due_ms, frame_due_ms) : hold_due_ms;
             if (wait_for_event(h, due_ms) && take_events(h)) h.idle_polls = 0;
+            x11_selection_serve();
             h.last_look = std::chrono::steady_clock::now();
         }
     }

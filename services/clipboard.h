@@ -16,6 +16,11 @@ enum class ClipboardRead {
 // Puts text on the clipboard; false when the host could not.
 bool clipboard_write(const std::string& text);
 
+// Puts text and, beside it, a PNG picture of the same (image/png) on the clipboard, for
+// programs that take pictures; where the host can offer text alone, the text. False when
+// the host could not.
+bool clipboard_write_with_picture(const std::string& text, const std::string& png);
+
 // Reads the clipboard's text into text when it holds at most max_bytes bytes; otherwise
 // text is left empty and the answer says why.
 ClipboardRead clipboard_read(std::string& text, size_t max_bytes);

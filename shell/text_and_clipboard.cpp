@@ -135,23 +135,27 @@ void copy_to_clipboard(Page& page) {
     } else {
         bytes = grob_bytes(block, Rect{0, 0, area.width, area.height});
     }
-    if (bytes.empty() || !clipboard_write(bytes)) say(page, "The clipboard cannot be written.");
+    // Beside the text, the region as a one-bit PNG for programs that take pictures.
+    std::string png;
+    image_area_bytes(format_of_kind(ImageKind::Png), block, block.bounds(), WriteOptions{}, png);
+    if (bytes.empty() || !clipboard_write_with_picture(bytes, png)) say(page, "The clipboard cannot be written.");
 }
 
 void paste_from_clipboard(Page& page) {
+    // A GROB's text is exact, so it goes before a picture the clipboard offers beside it.
     const std::vector<std::string> types = clipboard_types();
-    if (const char* picture = picture_type(types)) {
-        paste_picture(page, picture);
-        return;
-    }
     std::string text;
     const ClipboardRead found = clipboard_read(text, CLIPBOARD_MAX_BYTES);
     Image block;
-    if (found == ClipboardRead::TooLarge) {
+    const bool grob = found == ClipboardRead::Text && read_clipboard_grob(text, block);
+    const char* picture = grob ? nullptr : picture_type(types);
+    if (picture != nullptr) {
+        paste_picture(page, picture);
+    } else if (found == ClipboardRead::TooLarge) {
         say(page, "The clipboard holds too much to be a GROB.");
     } else if (found == ClipboardRead::Unavailable) {
         say(page, "There is no clipboard here.");
-    } else if (found != ClipboardRead::Text || !read_clipboard_grob(text, block)) {
+    } else if (!grob) {
         say(page, ("The clipboard holds no GROB." + held_types(types)).c_str());
     } else {
         drop_block(page, block);

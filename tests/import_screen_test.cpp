@@ -8,7 +8,9 @@
 #include "canvas/canvas.h"
 #include "canvas/page.h"
 #include "cli/convert_command.h"
+#include "formats/image_reader.h"
 #include "grobfile/image_files.h"
+#include "services/clipboard.h"
 #include "host/script_clipboard.h"
 #include "host/script_host.h"
 #include "tests/picture_fixtures.h"
@@ -199,4 +201,22 @@ TEST(TraceCommand, CtrlRShowsAPictureFaintlyUnderTheCellsAndAgainTakesItAway) {
             << c.what << ": the trace is never ink";
         EXPECT_FALSE(script_window_title().find('*') == 0) << "nothing changed: " << script_window_title();
     }
+}
+
+TEST(ImportScreen, CtrlCOffersTheRegionAsAPngBesideItsGrobText) {
+    ScratchDir dir;
+    write_file_bytes("FROG.GRO", std::string(HEADER) + "8 2 F10F");
+    fresh_machine();
+    script_set_clipboard("");
+    const ScriptKey CTRL_C = plain_key(0x03), CTRL_A = plain_key(0x01);
+    ASSERT_EQ(run_program(session({keys({F3}, 2), keys({CTRL_C}, 2), keys({CTRL_A}, 3)}, {"FROG"})), 0);
+    EXPECT_EQ(script_clipboard(), std::string(HEADER) + "8 2 F10F");
+    std::string png;
+    ASSERT_EQ(clipboard_read_type("image/png", png, 1 << 20), ClipboardRead::Text);
+    Image image;
+    ImageFacts facts;
+    ASSERT_EQ(read_image_bytes(png.data(), png.size(), image, facts), 0);
+    EXPECT_EQ(facts.kind, ImageKind::Png);
+    EXPECT_EQ(picture_of(image), (std::vector<std::string>{"#####...", "....####"}));
+    script_set_clipboard("");
 }

@@ -74,6 +74,50 @@ class LargeClipboard(VeldorTest):
         self.assertEqual(beyond, 0)
         self.assertEqual(v.quit()[0], 0)
 
+    def test_ctrl_c_offers_the_region_as_a_png_beside_its_grob_text(self):
+        v = self.start()
+        v.click(20, 20)                         # cells (10, 10) and (13, 11)
+        v.click(26, 22)
+        v.key("ctrl+c")
+        v.drag(20, 20, 40, 24)                  # cells 10..19 x 10..11
+        v.move(300, 170)
+
+        def out(target):
+            return subprocess.run(["xclip", "-selection", "clipboard", "-t", target, "-o"], env=v.env,
+                                  capture_output=True, timeout=10).stdout
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and b"image/png" not in out("TARGETS"):
+            time.sleep(0.05)
+        self.assertIn(b"image/png", out("TARGETS"))
+        self.assertEqual(out("UTF8_STRING"), HEADER + b"10 2 10008000")
+        png = out("image/png")
+        self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual((int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")), (10, 2))
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "copy.png")
+            open(path, "wb").write(png)
+            pixels = subprocess.run(["convert", path, "-depth", "8", "gray:-"], capture_output=True, check=True).stdout
+        self.assertEqual([[pixels[r * 10 + c] < 128 for c in range(10)] for r in range(2)],
+                         [[c == 0 for c in range(10)], [c == 3 for c in range(10)]])
+        # The largest image whole: its text, about a megabyte, in one piece, and its picture.
+        v.key("alt+i")
+        time.sleep(0.3)                         # the size question on the text screen
+        v.type("4096x1024")
+        v.key("Return")
+        v.move(300, 170)
+        time.sleep(0.3)
+        v.key("ctrl+c")
+        v.key("ctrl+a")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and not out("UTF8_STRING").startswith(HEADER + b"4096 1024 "):
+            time.sleep(0.1)
+        text = out("UTF8_STRING")
+        self.assertTrue(text.startswith(HEADER + b"4096 1024 "), text[:40])
+        self.assertEqual(len(text), len(HEADER + b"4096 1024 ") + 1024 * 1024)
+        png = out("image/png")
+        self.assertEqual((int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big")), (4096, 1024))
+        self.assertEqual(v.quit()[0], 0)
+
 
 if __name__ == "__main__":
     unittest.main()
