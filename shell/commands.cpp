@@ -127,7 +127,7 @@ const KeyCommand KEY_COMMANDS[] = {
      [](CommandContext& c, KeyCode) {
          run_text_screen_command(c.page, [] { return show_help(key_commands()); }, RESTORES);
      }},
-    {"quit (asks first when the image has changed)", {extended(0x2D)},
+    {"quit (asks first when an image has changed)", {extended(0x2D)},
      [](CommandContext& c, KeyCode) { decide_quit(c.loop, ask_before_quitting(c.pages)); }},
 };
 

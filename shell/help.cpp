@@ -62,6 +62,8 @@ std::vector<std::string> help_lines(KeyTable keys) {
     lines.push_back(line_of("X, Y, R, I", "while a block floats: mirror, flip, turn, invert"));
     lines.push_back(line_of("D, H, A, K", "and double, halve, turn by an angle, the paste mode"));
     lines.push_back(line_of("", "(ink, opaque, XOR); a block shows as it would drop"));
+    lines.push_back(line_of("Ctrl+PgDn, Ctrl+PgUp", "and carry it to the next, the previous page, where"));
+    lines.push_back(line_of("", "a click drops it (Ctrl+Tab, Ctrl+Shift+Tab too)"));
     lines.push_back(line_of("Esc", "cancel the tool or the dialog"));
     lines.push_back(std::string(1, HEADING) + " On the import screen (a picture opened or dropped)");
     int import_count = 0;
