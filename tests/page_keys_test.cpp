@@ -429,3 +429,23 @@ TEST(PageKeys, AfterAKillEachChangedPagesJournalIsOfferedAndTheRestoredImagesOpe
     EXPECT_EQ(restored, (std::vector<std::string>{"A.GRO 10,10 #..", "B.GRO 20,20 .#."}));
     EXPECT_TRUE(journal_find_abandoned().empty()) << "Y at the quit question let both go";
 }
+
+TEST(PageKeys, ASignalWritesEachChangedPageToARecoveryFileOfItsOwn) {
+    fresh_machine();
+    ScratchDir dir;
+    write_three_files();
+    ScriptStep term;
+    term.signal = SIGTERM;
+    term.polls = HELD;
+    Script script;
+    script.steps = click(20, 20) + press(CTRL_PGDN) + press(CTRL_PGDN) + click(40, 40) + std::vector<ScriptStep>{term};
+    EXPECT_EXIT(run_until_killed(script, {"A.GRO", "B.GRO", "C.GRO"}), testing::ExitedWithCode(143),
+                "^Veldor: image saved as VELDOR-RECOVERED.GRO\nVeldor: image saved as VELDOR-RECOVERED-1.GRO\n$");
+    Image first, second;
+    ImageFacts facts;
+    ASSERT_EQ(read_image_file("VELDOR-RECOVERED.GRO", first, facts), 0);
+    ASSERT_EQ(read_image_file("VELDOR-RECOVERED-1.GRO", second, facts), 0);
+    EXPECT_TRUE(first.get(0, 0) && first.get(10, 10)) << "the first page, A.GRO with its click";
+    EXPECT_TRUE(second.get(2, 0) && second.get(20, 20)) << "the third page, C.GRO with its click";
+    EXPECT_FALSE(std::filesystem::exists("VELDOR-RECOVERED-2.GRO")) << "the page left as it was writes nothing";
+}
