@@ -56,8 +56,9 @@ bool scroll_by_wheel(View& view) {
 }
 
 void take_scroll(int& columns, int& rows) {
-    int across = 0, down = 0, key_columns = 0, key_rows = 0;
+    int across = 0, down = 0, key_columns = 0, key_rows = 0, zoom = 0;
     the_mouse.take_wheel(across, down);
+    the_mouse.take_wheel_zoom(zoom);  // a Ctrl+wheel turned while a tool is under way is dropped, not kept for later
     the_mouse.take_scroll_request(key_columns, key_rows);
     columns = across * CELLS_A_NOTCH + key_columns;
     rows = down * CELLS_A_NOTCH + key_rows;

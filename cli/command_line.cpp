@@ -85,6 +85,7 @@ constexpr const char* HELP_REST =
     "  Alt+H                 print a region      F12                  new image\n"
     "  Ctrl+Z                undo                Ctrl+Y               redo\n"
     "  wheel, Shift+wheel    scroll the view     Page Up / Page Down  scroll by a page\n"
+    "  Ctrl+wheel            zoom about the pointer\n"
     "  Alt+I                 image size          Ctrl+A (in a pick)   the whole image\n"
     "  Alt+S                 send a region to the calculator\n"
     "  Alt+R                 receive from the calculator (a GROB opens)\n"

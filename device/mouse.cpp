@@ -111,3 +111,5 @@ void Mouse::set_pointer(const PointerShape& shape, int16_t hot_x, int16_t hot_y)
 }
 
 void Mouse::take_wheel(int& across, int& down) { mouse_wheel_take(across, down); }
+
+void Mouse::take_wheel_zoom(int& in) { mouse_wheel_take_zoom(in); }

@@ -34,6 +34,8 @@ public:
     void set_y_range(int16_t min, int16_t max);
     // Takes the wheel's notches turned since the last take, across and down.
     void take_wheel(int& across, int& down);
+    // Takes the notches turned with Ctrl held since the last take, towards a closer look.
+    void take_wheel_zoom(int& in);
     // Defines the graphics pointer's masks and hot spot.
     void set_pointer(const PointerShape& shape, int16_t hot_x, int16_t hot_y);
 

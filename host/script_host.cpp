@@ -59,6 +59,7 @@ bool begin_next_step(HostState& h) {
     for (const ScriptKey& key : step.keys) keyboard_host_key(key.ascii, key.scan);
     if (!step.drop.empty()) file_drop_host_dropped(step.drop);
     if (step.wheel_down != 0 || step.wheel_across != 0) mouse_wheel_host_turned(step.wheel_across, step.wheel_down);
+    if (step.wheel_zoom != 0) mouse_wheel_host_zoomed(step.wheel_zoom);
     if (step.close_window) window_close_request();
     if (step.signal != 0) std::raise(step.signal);
     return true;

@@ -29,6 +29,7 @@ struct ScriptStep {
                                   // answer): until then the mouse polls find no more input
     int wheel_down = 0;           // wheel notches turned when the step begins (towards the user)
     int wheel_across = 0;         // and sideways (right)
+    int wheel_zoom = 0;           // and with Ctrl held (away from the user: a closer look)
 };
 
 // Thrown out of the machine when a test's loop runs past its budget or waits for input

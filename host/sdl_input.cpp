@@ -137,6 +137,10 @@ void handle_event(SdlHost& h, const SDL_Event& e) {
     case SDL_MOUSEWHEEL: {
         int sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         int across = sign * e.wheel.x, down = -sign * e.wheel.y;
+        if ((SDL_GetModState() & KMOD_CTRL) != 0) {  // Ctrl+wheel: a zoom, up for a closer look
+            mouse_wheel_host_zoomed(-down);
+            return;
+        }
         if ((SDL_GetModState() & KMOD_SHIFT) != 0 && across == 0) std::swap(across, down);  // Shift+wheel: sideways
         mouse_wheel_host_turned(across, down);
         return;

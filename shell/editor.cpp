@@ -111,6 +111,7 @@ void Editor::run_event_loop() {
                 loop_.pen_down = false;
             }
             scroll_by_wheel(page().view());
+            zoom_by_wheel(page());
             update_readout(page().view());
             for (size_t i = 0; i < pages_.size(); ++i) keeper_pass(pages_.at(i));
             live_view_loop_pass(page());

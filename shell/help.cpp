@@ -53,6 +53,7 @@ std::vector<std::string> help_lines(KeyTable keys) {
     lines.push_back(line_of("left button", "paint the cell; drag to paint more"));
     lines.push_back(line_of("right, middle button", "clear the cell; drag to clear more"));
     lines.push_back(line_of("wheel, Shift+wheel", "scroll the view up and down, sideways"));
+    lines.push_back(line_of("Ctrl+wheel", "zoom in and out about the pointer"));
     lines.push_back(std::string(1, HEADING) + " In a tool or a region pick (E C M L B F, F2, Alt+H, Alt+S)");
     lines.push_back(line_of("left button", "press at one corner or end, release at the other;"));
     lines.push_back(line_of("", "a block is dropped with a click"));

@@ -100,6 +100,25 @@ void zoom_out(Page& page) {
     }
 }
 
+void zoom_at(Page& page, int levels, int screen_x, int screen_y) {
+    View& view = page.view();
+    int level = 0;
+    while (level < ZOOM_LEVEL_COUNT - 1 && ZOOM_LEVELS[level] < view.zoom()) ++level;
+    const int to = std::clamp(level + levels, 0, ZOOM_LEVEL_COUNT - 1);
+    if (ZOOM_LEVELS[to] == view.zoom()) return;
+    const int column = view.column_at(screen_x), row = view.row_at(screen_y);
+    view.set_zoom(ZOOM_LEVELS[to]);
+    view.move_to(column - screen_x / view.zoom(), row - screen_y / view.zoom());
+    show_document(page);
+}
+
+void zoom_by_wheel(Page& page) {
+    int notches = 0;
+    the_mouse.take_wheel_zoom(notches);
+    if (notches == 0) return;
+    zoom_at(page, notches, std::min(the_mouse.x() / 2, CANVAS_WIDTH - 1), std::min<int>(the_mouse.y(), CANVAS_HEIGHT - 1));
+}
+
 void new_image(Page& page) {
     machine_set_document_name(nullptr);
     page.file() = PageFile{};

@@ -20,5 +20,13 @@ void step_pointer(View& view, StepDirection direction);
 void zoom_in(Page& page);
 void zoom_out(Page& page);
 
+// Steps the zoom by levels (up for a closer look; stops at the first and the last) so that
+// the image pixel at the screen point stays under it, as far as the document allows.
+void zoom_at(Page& page, int levels, int screen_x, int screen_y);
+
+// Ctrl+wheel: zooms by the notches turned with Ctrl held, about the canvas point under the
+// pointer.
+void zoom_by_wheel(Page& page);
+
 // Clears the whole image, keeping its size (F12).
 void new_image(Page& page);

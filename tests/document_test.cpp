@@ -93,6 +93,43 @@ TEST(LargeImage, TheWheelPagesAndArrowsAtTheEdgeMoveTheViewAndStopAtTheImagesEdg
     }
 }
 
+TEST(LargeImage, CtrlWheelZoomsKeepingTheImagePixelUnderThePointerUnderIt) {
+    fresh_machine();
+    ScratchDir dir;
+    write_file_bytes("BIG.GRO", patterned_grob(400, 300));
+    // The pointer brought to the place, then the wheel turned there with Ctrl held.
+    auto zoom_wheel = [](int x, int y, int notches) {
+        ScriptStep turn = at(x, y, 0, HELD);
+        turn.wheel_zoom = notches;
+        return std::vector<ScriptStep>{at(x, y, 0, HELD), turn};
+    };
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> steps;
+        int x, y;              // the pointer on the screen at the last turn
+        int zoom;              // after it
+        int column, row;       // the image pixel under the pointer after it
+    };
+    const std::vector<Case> cases = {
+        {"one notch in", zoom_wheel(100, 60, 1), 100, 60, 3, 50, 30},
+        {"two in at the canvas's far corner", zoom_wheel(300, 150, 2), 300, 150, 4, 150, 75},
+        {"past the closest look", zoom_wheel(101, 61, 9), 101, 61, 8, 50, 30},
+        {"in, then out again at another place", zoom_wheel(100, 60, 1) + zoom_wheel(60, 30, -1), 60, 30, 2,
+         17 + 60 / 3, 10 + 30 / 3},
+        {"after a scroll", std::vector<ScriptStep>{wheel(10)} + zoom_wheel(160, 100, 2), 160, 100, 4, 80, 40 + 50},
+        {"out at the top-left: held inside the image", zoom_wheel(100, 60, -1), 100, 60, 1, 100, 60},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ASSERT_EQ(run_program(session(c.steps), {"BIG.GRO"}), 0) << c.what;
+        const View& view = current_page().view();
+        EXPECT_EQ(view.zoom(), c.zoom) << c.what;
+        EXPECT_EQ(view.column_at(c.x), c.column) << c.what;
+        EXPECT_EQ(view.row_at(c.y), c.row) << c.what;
+        EXPECT_EQ(undo_steps(current_page()), 0) << c.what << ": a zoom is no step";
+    }
+}
+
 TEST(LargeImage, AStrokeHeldAtTheBottomEdgeScrollsAndDrawsOnWithoutAGap) {
     fresh_machine();
     ScratchDir dir;

@@ -419,6 +419,24 @@ class LargeImage(VeldorTest):
         self.assertEqual(v.quit()[0], 0)
 
 
+    def test_ctrl_wheel_zooms_about_the_pixel_under_the_pointer(self):
+        folder = tempfile.mkdtemp(prefix="veldor-e2e-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        image = os.path.join(folder, "Big.gro")
+        with open(image, "wb") as f:
+            f.write(grob_bytes(200, 120, {(100, 60)}))
+        v = self.start(image)
+        v.move(201, 121)                        # over the pixel (100, 60) at zoom 2
+        v.wait_for(lambda s: s.cell_set(100, 60, 2), what="the image")
+        v.xdotool("keydown", "ctrl")
+        v.xdotool("click", 4)                   # the wheel away from the user: closer
+        v.xdotool("keyup", "ctrl")
+        # At zoom 3 the pixel is still under the pointer: the view's origin is (33, 20).
+        v.wait_for(lambda s: s.cell_set(100 - 33, 60 - 20, 3), what="zoom 3 about the pointer")
+        self.assertEqual(v.title(), "Big.gro - 200 x 120 - zoom 3 - Veldor")
+        self.assertEqual(v.quit()[0], 0)
+
+
 class Desktop(VeldorTest):
     def test_started_like_a_menu_entry_the_title_names_the_image_and_saves_stay_in_the_start_folder(self):
         pictures = tempfile.mkdtemp(prefix="veldor-e2e-")
