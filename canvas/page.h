@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "canvas/view.h"
 #include "formats/image_format.h"
@@ -30,7 +31,7 @@ struct PageFile {
 // Undo over the page's document, and the image it counts as kept in its file.
 struct PageUndo {
     History history;
-    Image kept;              // the image last loaded or wholly saved
+    std::vector<Image> kept;  // the frames last loaded or wholly saved
 };
 
 // What the title shows besides the image's size and the zoom.

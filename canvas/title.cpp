@@ -37,6 +37,12 @@ void title_refresh(const Page& page) {
     }
     if (title.count > 1)
         add_detail(details, sizeof details, "page " + std::to_string(title.number) + " of " + std::to_string(title.count));
+    const Document& document = page.document();
+    if (document.frame_count() > 1) {
+        add_detail(details, sizeof details,
+                   "frame " + std::to_string(document.current_frame() + 1) + " of " +
+                       std::to_string(document.frame_count()));
+    }
     machine_set_title_details(details, title.changed);
 }
 

@@ -34,9 +34,22 @@ Rect byte_aligned(Rect area) {
 
 }  // namespace
 
-bool History::start(const Document& document) {
+bool History::copy_state(const Document& document) {
+    std::vector<Image> copy(document.frames().size());
+    for (size_t i = 0; i < copy.size(); ++i) {
+        if (!copy[i].assign(document.frames()[i])) return false;
+    }
+    state_ = std::move(copy);
+    state_current_ = document.current_frame();
+    return true;
+}
+
+bool History::start(Document& document) {
     reset();
-    if (!state_.assign(document.image())) return false;
+    document.take_changed();
+    document.take_whole();
+    document.take_frame_change();
+    if (!copy_state(document)) return false;
     started_ = true;
     return true;
 }
@@ -45,7 +58,9 @@ void History::reset() {
     steps_.clear();
     cursor_ = 0;
     memory_bytes_ = 0;
-    state_ = Image();
+    state_.clear();
+    state_.emplace_back();
+    state_current_ = 0;
     started_ = false;
 }
 
@@ -65,25 +80,61 @@ void History::push(Step&& step) {
     }
 }
 
+bool History::record_frames(Document& document, FrameChange&& change) {
+    Step step;
+    step.frame = change.index;
+    step.other_current = change.previous;
+    switch (change.kind) {
+    case FrameChange::Kind::Inserted: {
+        step.kind = Kind::Frames;
+        Image copy;
+        if (!copy.assign(document.frame(change.index))) {
+            start(document);
+            return false;
+        }
+        state_.insert(state_.begin() + change.index, std::move(copy));
+        break;
+    }
+    case FrameChange::Kind::Removed:
+        step.kind = Kind::Frames;
+        step.held = std::move(change.removed);
+        state_.erase(state_.begin() + change.index);
+        break;
+    case FrameChange::Kind::Shown: step.kind = Kind::Shown; break;
+    case FrameChange::Kind::None: return false;
+    }
+    state_current_ = document.current_frame();
+    step.area = document.bounds();
+    push(std::move(step));
+    return true;
+}
+
 bool History::record(Document& document) {
     const Rect changed = document.take_changed();
-    if (!started_ || changed.empty()) return false;
+    const bool whole = document.take_whole();
+    FrameChange change = document.take_frame_change();
+    if (!started_) return false;
+    if (change.kind != FrameChange::Kind::None) return record_frames(document, std::move(change));
+    if (changed.empty()) return false;
     const Image& now = document.image();
-    if (now.width() != state_.width() || now.height() != state_.height()) {
+    const Image& before = state_[state_current_];
+    if (whole || document.frame_count() != static_cast<int>(state_.size()) || now.width() != before.width() ||
+        now.height() != before.height()) {
         Step step;
-        step.whole = true;
-        step.area = unite(now.bounds(), state_.bounds());
-        Image next;
-        if (!next.assign(now)) {
+        step.kind = Kind::Whole;
+        step.area = unite(now.bounds(), before.bounds());
+        step.other_current = state_current_;
+        std::vector<Image> previous = std::move(state_);
+        if (!copy_state(document)) {
             start(document);  // without room for the step the history starts again here
             return false;
         }
-        step.other = std::move(state_);
-        state_ = std::move(next);
+        step.other = std::move(previous);
         push(std::move(step));
         return true;
     }
     Step step;
+    step.frame = state_current_;
     step.area = byte_aligned(intersect(changed, now.bounds()));
     const int first = step.area.x >> 3;
     const int count = step.area.width >> 3;  // the widened rectangle still ends inside the rows
@@ -92,7 +143,7 @@ bool History::record(Document& document) {
     bool any = false;
     for (int y = step.area.y; y < step.area.y + step.area.height; ++y) {
         const uint8_t* a = now.row(y) + first;
-        uint8_t* b = state_.row(y) + first;
+        uint8_t* b = state_[state_current_].row(y) + first;
         for (int i = 0; i < count; ++i) {
             const uint8_t d = static_cast<uint8_t>(a[i] ^ b[i]);
             if (d == 0) {
@@ -123,13 +174,41 @@ bool History::record(Document& document) {
 }
 
 bool History::apply(Step& step, Document& document, Rect* repaint) {
-    Image& image = document.pixels_for_undo();
-    if (step.whole) {
+    if (step.kind == Kind::Whole) {
         memory_bytes_ -= step.bytes();
-        std::swap(image, step.other);
+        std::swap(document.frames_for_undo(), step.other);
+        const int shown = step.other_current;
+        step.other_current = document.current_frame();
+        document.show_for_undo(shown);
         memory_bytes_ += step.bytes();
-        if (!state_.assign(image)) return false;
+        if (!copy_state(document)) return false;
+        step.area = document.bounds();
+    } else if (step.kind == Kind::Frames || step.kind == Kind::Shown) {
+        memory_bytes_ -= step.bytes();
+        if (step.kind == Kind::Frames) {
+            std::vector<Image>& frames = document.frames_for_undo();
+            if (step.held.empty()) {  // the frame is in: it goes out
+                step.held = std::move(frames[step.frame]);
+                frames.erase(frames.begin() + step.frame);
+                state_.erase(state_.begin() + step.frame);
+            } else {
+                Image copy;
+                if (!copy.assign(step.held)) return false;
+                state_.insert(state_.begin() + step.frame, std::move(copy));
+                frames.insert(frames.begin() + step.frame, std::move(step.held));
+                step.held = Image();
+            }
+        }
+        const int shown = step.other_current;
+        step.other_current = document.current_frame();
+        document.show_for_undo(shown);
+        state_current_ = shown;
+        memory_bytes_ += step.bytes();
+        step.area = document.bounds();
     } else {
+        document.show_for_undo(step.frame);
+        state_current_ = step.frame;
+        Image& image = document.pixels_for_undo();
         const int first = step.area.x >> 3;
         const size_t count = static_cast<size_t>(step.area.width >> 3);
         const uint8_t* p = step.runs.data();
@@ -144,7 +223,7 @@ bool History::apply(Step& step, Document& document, Rect* repaint) {
             while (changed > 0) {
                 const size_t here = std::min(changed, count - i);
                 uint8_t* to = image.row(y) + first + i;
-                uint8_t* kept = state_.row(y) + first + i;
+                uint8_t* kept = state_[step.frame].row(y) + first + i;
                 for (size_t k = 0; k < here; ++k) {
                     to[k] ^= p[k];
                     kept[k] ^= p[k];
@@ -157,6 +236,8 @@ bool History::apply(Step& step, Document& document, Rect* repaint) {
         }
     }
     document.take_changed();  // the document is the state again
+    document.take_whole();
+    document.take_frame_change();
     if (repaint != nullptr) *repaint = step.area;
     return true;
 }

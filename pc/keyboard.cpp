@@ -77,6 +77,14 @@ BiosKey bios_key_of(const HostKey& key) {
     if (key.name == HostKeyName::Tab && key.ctrl) return BiosKey{0, 0x94};
     if (key.name == HostKeyName::PageDown && key.ctrl) return BiosKey{0, 0x76};
     if (key.name == HostKeyName::PageUp && key.ctrl) return BiosKey{0, 0x84};
+    if (key.ctrl) {
+        switch (key.name) {
+        case HostKeyName::Left: return BiosKey{0, 0x73};
+        case HostKeyName::Right: return BiosKey{0, 0x74};
+        case HostKeyName::Delete: return BiosKey{0, 0x93};
+        default: break;
+        }
+    }
     if (uint8_t scan = extended_scan(key.name)) return BiosKey{0, scan};
     switch (key.name) {
     case HostKeyName::Enter: return BiosKey{0x0D, 0x1C};

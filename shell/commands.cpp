@@ -6,6 +6,7 @@
 
 #include "canvas/redraw.h"
 #include "print/print.h"
+#include "shell/frame_commands.h"
 #include "shell/grob_dialogs.h"
 #include "shell/help.h"
 #include "shell/image_size.h"
@@ -98,6 +99,11 @@ const KeyCommand KEY_COMMANDS[] = {
     {"a region to the clipboard (Ctrl+A: the whole image)", {plain(0x03)},
      [](CommandContext& c, KeyCode) { copy_to_clipboard(c.page); }},
     {"a GROB from the clipboard", {plain(0x16)}, [](CommandContext& c, KeyCode) { paste_from_clipboard(c.page); }},
+    {"the next frame / the frame before", {extended(0x74), extended(0x73)},
+     [](CommandContext& c, KeyCode key) { key.scan == 0x74 ? next_frame(c.page) : previous_frame(c.page); }},
+    {"a new clear frame after this one", {extended(0x52)}, [](CommandContext& c, KeyCode) { insert_clear_frame(c.page); }},
+    {"a copy of this frame after it", {plain(0x04)}, [](CommandContext& c, KeyCode) { duplicate_frame(c.page); }},
+    {"this frame goes (not the only one)", {extended(0x93)}, [](CommandContext& c, KeyCode) { delete_frame(c.page); }},
     {"undo", {plain(0x1A)}, [](CommandContext& c, KeyCode) { undo(c.page); }},
     {"redo", {plain(0x19)}, [](CommandContext& c, KeyCode) { redo(c.page); }},
     {"save the image again (asks a name the first time)", {plain(0x13)},

@@ -40,6 +40,10 @@ std::string key_name(KeyCode key) {
     case 0x84: return "Ctrl+PgUp";
     case 0x94: return "Ctrl+Tab";
     case 0x0F: return "Shift+Tab";
+    case 0x52: return "Insert";
+    case 0x73: return "Ctrl+Left";
+    case 0x74: return "Ctrl+Right";
+    case 0x93: return "Ctrl+Delete";
     case 0x85: return "F11";
     case 0x86: return "F12";
     default: break;

@@ -122,6 +122,12 @@ void zoom_by_wheel(Page& page) {
 void new_image(Page& page) {
     machine_set_document_name(nullptr);
     page.file() = PageFile{};
-    page.document().fill(page.document().bounds(), false);
+    Document& document = page.document();
+    if (document.frame_count() > 1) {
+        Image clear;
+        if (clear.create(document.width(), document.height())) document.replace(std::move(clear));
+    } else {
+        document.fill(document.bounds(), false);
+    }
     show_document(page);
 }

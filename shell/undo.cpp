@@ -7,11 +7,21 @@
 #include "canvas/title.h"
 #include "image/history.h"
 
+namespace {
+void keep(PageUndo& s, const std::vector<Image>& frames) {
+    std::vector<Image> copy(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (!copy[i].assign(frames[i])) return;
+    }
+    s.kept = std::move(copy);
+}
+}  // namespace
+
 void undo_start(Page& page) {
     PageUndo& s = page.undo();
     page.document().take_changed();
     s.history.start(page.document());
-    s.kept.assign(page.document().image());
+    keep(s, page.document().frames());
     title_note_changed(page, false);
 }
 
@@ -61,19 +71,27 @@ void undo_note_saved(Page& page, Rect area) {
                       shown.is_clear(Rect{0, bottom, b.width, b.height - bottom}) &&
                       shown.is_clear(Rect{0, 0, area.x, b.height}) &&
                       shown.is_clear(Rect{right, 0, b.width - right, b.height});
-    if (all_inside) s.kept.assign(shown);
+    // With frames only a save of all of them (the whole image) keeps the page.
+    if (s.history.state_frames().size() > 1) all_inside = area == b;
+    if (all_inside) keep(s, s.history.state_frames());
     title_note_changed(page, image_changed(page));
 }
 
 void undo_note_loaded(Page& page) {
     PageUndo& s = page.undo();
-    if (s.history.started()) s.kept.assign(s.history.state());
+    if (s.history.started()) keep(s, s.history.state_frames());
     title_note_changed(page, image_changed(page));
 }
 
 bool image_changed(const Page& page) {
     const PageUndo& s = page.undo();
-    return s.history.started() && !(s.history.state() == s.kept);
+    if (!s.history.started()) return false;
+    const std::vector<Image>& now = s.history.state_frames();
+    if (now.size() != s.kept.size()) return true;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (!(now[i] == s.kept[i])) return true;
+    }
+    return false;
 }
 
 const Image& undo_current_image(const Page& page) {
