@@ -3,6 +3,7 @@
 // editor holds its pages; the tools, dialogs and commands are handed the one they act on.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,12 @@ public:
     const PageTitle& title() const { return title_; }
     PageJournal& journal() { return journal_; }
 
+    // Expires when the page goes: what holds on to the page past its life (a step under
+    // way) can tell.
+    std::weak_ptr<const bool> lifetime() const { return lifetime_; }
+
 private:
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
     Document document_;
     View view_{document_};
     PageUndo undo_;

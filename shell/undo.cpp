@@ -25,8 +25,14 @@ void undo_start(Page& page) {
     title_note_changed(page, false);
 }
 
+UndoStep::UndoStep(Page& page) : page_(&page), page_alive_(page.lifetime()) {}
+
 bool UndoStep::commit() {
     if (page_ == nullptr) return false;
+    if (page_alive_.expired()) {
+        page_ = nullptr;
+        return false;
+    }
     Page& page = *page_;
     page_ = nullptr;
     if (!page.undo().history.record(page.document())) return false;
@@ -38,6 +44,7 @@ UndoStep& UndoStep::operator=(UndoStep&& other) noexcept {
     if (this != &other) {
         commit();
         page_ = other.page_;
+        page_alive_ = std::move(other.page_alive_);
         other.page_ = nullptr;
     }
     return *this;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "image/image.h"
 
@@ -20,19 +21,22 @@ void undo_start(Page& page);
 // (and nothing can be redone any more). So no path can leave a step open or end one twice.
 class UndoStep {
 public:
-    explicit UndoStep(Page& page) : page_(&page) {}
+    explicit UndoStep(Page& page);
     ~UndoStep() { commit(); }
     UndoStep(const UndoStep&) = delete;
     UndoStep& operator=(const UndoStep&) = delete;
-    UndoStep(UndoStep&& other) noexcept : page_(other.page_) { other.page_ = nullptr; }
+    UndoStep(UndoStep&& other) noexcept
+        : page_(other.page_), page_alive_(std::move(other.page_alive_)) { other.page_ = nullptr; }
     UndoStep& operator=(UndoStep&& other) noexcept;
 
     // Ends the step now (a load's step, before the loaded image counts as kept). Nothing
-    // more is recorded by this object. True when a step was made.
+    // more is recorded by this object, nor by any once its page has gone. True when a step
+    // was made.
     bool commit();
 
 private:
     Page* page_;  // nullptr once ended
+    std::weak_ptr<const bool> page_alive_;
 };
 
 // Puts back the document before the last step (Ctrl+Z), size included; nothing when there

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "canvas/canvas.h"
@@ -202,6 +203,14 @@ TEST(UndoStep, EndsOnceWhetherCommittedOrLeftToItsScope) {
     EXPECT_EQ(undo_steps(page), 3) << "a step that changed nothing is none";
     undo(page);
     EXPECT_EQ(document_picture(1, 1, 3, 3), (std::vector<std::string>{"#..", ".#.", "..."}));
+
+    // A step that outlives its page (a page closed, a test's editor made afresh) ends without it.
+    auto gone = std::make_unique<Page>();
+    undo_start(*gone);
+    UndoStep late(*gone);
+    gone->document().set(1, 1, true);
+    gone.reset();
+    EXPECT_FALSE(late.commit());
 }
 
 TEST(Undo, KeepsTheLast1000StepsAndDropsTheOldest) {
