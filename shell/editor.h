@@ -66,9 +66,6 @@ private:
     // True while a command or the quit question runs: the screen then shows a tool or a
     // dialog, not only the image.
     bool command_under_way_ = false;
-    // Set when the program quits because the window was closed again while the quit
-    // question was up: the user has not said to drop the changes, so the journal stays.
-    bool quit_without_answer_ = false;
     std::string dropped_path_;
     int dropped_others_ = 0;
 };
