@@ -149,9 +149,14 @@ TEST(QuickSave, AFullDiskGivesTheCauseOnASecondLineAndKeepsTheFileForCtrlSAndThe
 std::string animated(const std::string& png) {
     const unsigned char body[] = {'a', 'c', 'T', 'L', 0, 0, 0, 2, 0, 0, 0, 0};
     uLong crc = crc32(crc32(0, nullptr, 0), body, sizeof body);
-    std::string chunk = std::string("\0\0\0\x08", 4) + std::string(reinterpret_cast<const char*>(body), sizeof body);
+    std::string chunk(4, '\0');
+    chunk[3] = '\x08';
+    chunk.append(reinterpret_cast<const char*>(body), sizeof body);
     for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(crc >> shift & 0xFF);
-    return png.substr(0, 33) + chunk + png.substr(33);  // the signature and IHDR take 33 bytes
+    std::string made = png.substr(0, 33);  // the signature and IHDR take 33 bytes
+    made.append(chunk);
+    made.append(png, 33, std::string::npos);
+    return made;
 }
 
 // Ctrl+S saves over the page's own file only when it holds nothing a one-bit save drops;
