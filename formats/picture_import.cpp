@@ -34,7 +34,33 @@ void keep_row(void* context, long y, const uint16_t* grey) {
 
 }  // namespace
 
-PictureImport::~PictureImport() { std::free(grey_); }
+PictureImport::~PictureImport() {
+    std::free(grey_);
+    for (uint16_t* frame : later_frames_) std::free(frame);
+}
+
+bool PictureImport::add_frame(const uint16_t* grey) {
+    size_t bytes = static_cast<size_t>(width_) * height_ * sizeof(uint16_t);
+    auto* copy = static_cast<uint16_t*>(std::malloc(bytes + 1));
+    if (copy == nullptr) return false;
+    std::memcpy(copy, grey, bytes);
+    later_frames_.push_back(copy);
+    return true;
+}
+
+int16_t PictureImport::render_frames(const ImportChoices& choices, int page_width, int page_height,
+                                     std::vector<Image>& results) {
+    results.clear();
+    results.emplace_back();
+    if (int16_t failed = render(choices, page_width, page_height, results.back()); failed != 0) return failed;
+    for (const uint16_t* frame : later_frames_) {
+        PictureImport one;
+        if (!one.take(frame, width_, height_)) return IMAGE_NO_MEMORY;
+        results.emplace_back();
+        if (int16_t failed = one.render(choices, page_width, page_height, results.back()); failed != 0) return failed;
+    }
+    return 0;
+}
 
 int16_t PictureImport::read(FILE* file, ImageFacts& facts, const ReadProgress* progress) {
     Keeper keeper;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "formats/dither.h"
 #include "formats/grey_image.h"
@@ -46,6 +47,15 @@ public:
     long height() const { return height_; }
     const uint16_t* grey() const { return grey_; }
 
+    // Frames after the first (an animation's), each width x height grey values: kept
+    // beside the picture, which is the first frame. False when out of memory.
+    bool add_frame(const uint16_t* grey);
+    size_t frame_count() const { return 1 + later_frames_.size(); }
+
+    // The one-bit result of the choices for each frame, the first one's as render gives it:
+    // 0, or a result of render.
+    int16_t render_frames(const ImportChoices& choices, int page_width, int page_height, std::vector<Image>& results);
+
     // The size a target names, and the box of a result of it (the page's size given for
     // PageSize).
     void target_box(ImportTarget target, int page_width, int page_height, long& box_width, long& box_height) const;
@@ -62,6 +72,7 @@ public:
 private:
     uint16_t* grey_ = nullptr;
     long width_ = 0, height_ = 0;
+    std::vector<uint16_t*> later_frames_;
     GreyImage reduced_;
     long reduced_box_width_ = -1, reduced_box_height_ = -1;
     bool reduced_fill_ = false;

@@ -97,9 +97,8 @@ bool import_key(ImportChoices& choices, uint8_t code, uint8_t scan) {
 
 namespace {
 
-ImportEnd run_keys(const Page& page, PictureImport& picture, Image& result) {
+ImportEnd run_keys(const Page& page, PictureImport& picture, Image& result, ImportChoices& choices) {
     Page preview;
-    ImportChoices choices;
     if (!show_result(page, picture, choices, preview, result)) return ImportEnd::Left;
     for (;;) {
         the_mouse.poll();
@@ -117,8 +116,10 @@ ImportEnd run_keys(const Page& page, PictureImport& picture, Image& result) {
 
 }  // namespace
 
-ImportEnd run_import_screen(const Page& page, PictureImport& picture, Image& result) {
-    ImportEnd end = run_keys(page, picture, result);
+ImportEnd run_import_screen(const Page& page, PictureImport& picture, Image& result, ImportChoices* taken) {
+    ImportChoices choices;
+    ImportEnd end = run_keys(page, picture, result, choices);
+    if (taken != nullptr) *taken = choices;
     // The title names the page's file again.
     machine_set_document_name(page.file().shown.empty() ? nullptr : page.file().shown.c_str());
     return end;

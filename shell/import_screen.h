@@ -14,9 +14,10 @@ enum class ImportEnd { Taken, Left };
 // Runs the import screen over a decoded picture for the page (whose size the page target
 // names): S the target size, F fit or fill, M the method, Left / Right the threshold or the
 // brightness, Up / Down the contrast, I invert; Enter takes the result (Taken, the result
-// set), Esc or closing the window leaves with nothing changed. The window's title says
+// set, and the choices in *taken when given), Esc or closing the window leaves with nothing
+// changed. The window's title says
 // where it stands. The page itself is not drawn on: the caller shows it again.
-ImportEnd run_import_screen(const Page& page, PictureImport& picture, Image& result);
+ImportEnd run_import_screen(const Page& page, PictureImport& picture, Image& result, ImportChoices* taken = nullptr);
 
 // The choices after one of the screen's keys (a character, or 0 and an extended key's scan
 // code): true when the key is one of its own.

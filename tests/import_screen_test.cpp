@@ -220,3 +220,29 @@ TEST(ImportScreen, CtrlCOffersTheRegionAsAPngBesideItsGrobText) {
     EXPECT_EQ(picture_of(image), (std::vector<std::string>{"#####...", "....####"}));
     script_set_clipboard("");
 }
+
+TEST(ImportScreen, AnAnimatedGifsFramesBecomeThePagesFramesMadeAlike) {
+    ScratchDir dir;
+    ASSERT_TRUE(run_convert("-size 40x20 xc:white -fill '#303030' -draw 'rectangle 0,0 19,19' BASE.PNG"));
+    ASSERT_TRUE(run_convert("-size 10x10 xc:'#202020' SQUARE.PNG"));
+    ASSERT_TRUE(run_convert("-delay 10 -dispose none BASE.PNG -page 40x20+30+0 SQUARE.PNG -page 40x20+30+10 SQUARE.PNG "
+                            "ANIMATED.GIF"));
+    fresh_machine();
+    ASSERT_EQ(run_program(f3_import("ANIMATED.GIF", {plain_key('s'), plain_key('s'), plain_key('s'), ENTER})), 0);
+    const Document& document = current_page().document();
+    ASSERT_EQ(document.frame_count(), 3);
+    // Its own size, Floyd-Steinberg: the dark squares shaded where each frame has them.
+    auto share = [&](int frame, int x0, int y0) {
+        int set = 0;
+        for (int y = y0; y < y0 + 10; ++y)
+            for (int x = x0; x < x0 + 10; ++x) set += document.frame(frame).get(x, y);
+        return set;
+    };
+    EXPECT_EQ(document.frame(0).width(), 40);
+    EXPECT_GT(share(0, 0, 0), 60);
+    EXPECT_EQ(share(0, 30, 0), 0);
+    EXPECT_GT(share(1, 30, 0), 60);
+    EXPECT_EQ(share(1, 30, 10), 0);
+    EXPECT_GT(share(2, 30, 10), 60) << "the frames are drawn one over another";
+    EXPECT_GT(share(2, 30, 0), 60);
+}
