@@ -106,9 +106,7 @@ Job* job_for(Worker& w, const JournalFile* file) {
 // Waits, holding the lock, until the worker has nothing under way; the job not begun yet
 // for the journal drop_for (when given) is dropped.
 void idle_worker_locked(Worker& w, const JournalFile* drop_for = nullptr) {
-    if (drop_for != nullptr) {
-        for (auto job = w.jobs.begin(); job != w.jobs.end();) job = job->file == drop_for ? w.jobs.erase(job) : job + 1;
-    }
+    std::erase_if(w.jobs, [&](const Job& job) { return drop_for != nullptr && job.file == drop_for; });
     while (w.busy || !w.jobs.empty()) pthread_cond_wait(&w.changed, &w.lock);
 }
 
@@ -241,7 +239,6 @@ std::string shown_name(const std::string& path) {
     size_t slash = path.rfind('/');
     return showable(slash == std::string::npos ? path : path.substr(slash + 1));
 }
-
 
 // The file a journal was worked on, by its full path.
 std::string shown_path(const std::string& path) { return path.empty() ? "(no name)" : showable(path); }
