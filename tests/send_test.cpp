@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "cli/send_command.h"
 #include "formats/grob_format.h"
@@ -310,8 +311,14 @@ TEST(SendRegion, EscEndsARunningTransferAndItsProcessGroupAtOnce) {
     EXPECT_TRUE(kermit.nothing_left());
     EXPECT_FALSE(screen_showed(" ERROR - File NOT sent! "));
     EXPECT_EQ(cell_picture(10, 10, 4, 2), (std::vector<std::string>{"#...", "...#"}));
+    // The group's kill reaches the helper, a grandchild no one waits for, at once; the
+    // kernel may take a moment more to end it on a busy machine.
     for (const char* file : {"kermit.pid", "helper.pid"}) {
         pid_t pid = std::stoi(read_file_bytes(file));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (process_alive(pid) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         EXPECT_FALSE(process_alive(pid)) << file << " still runs";
     }
 }
