@@ -16,6 +16,7 @@
 #include "device/console.h"
 #include "formats/format_table.h"
 #include "grobfile/image_files.h"
+#include "grobfile/list_file.h"
 #include "grobfile/load_progress.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
@@ -160,7 +161,11 @@ int16_t save_region(Page& page) {
     options.file_name = name;
     // The file is made in memory first, so that one that cannot be made is never half written.
     std::string bytes;
-    bool encoded = named && image_area_bytes(format_to_save(name), picked.block, region, options, bytes);
+    // The whole image of a page of frames is all of them; a region is of the frame shown.
+    const Document& document = page.document();
+    const bool all_frames = document.frame_count() > 1 && picked.area == document.bounds();
+    bool encoded = named && (all_frames ? frames_file_bytes(format_to_save(name), document.frames(), options, bytes)
+                                        : image_area_bytes(format_to_save(name), picked.block, region, options, bytes));
     FILE* file = encoded ? dos_open(name, "wb") : nullptr;
     bool saved = false;
     int failure = !named ? ENAMETOOLONG : !encoded ? ENOMEM : errno;
@@ -204,6 +209,18 @@ bool place_in_document(Page& page, const Image& loaded) {
     return true;
 }
 
+// Opens a list file's frames into the page: *list is false (and nothing done) for a file
+// that is no list. 0, or GROB_REFUSED or GROB_UNREADABLE with *why said.
+static int16_t open_list_file(Page& page, const char* name, std::string& why, bool& list) {
+    std::vector<Image> frames;
+    const int16_t read = read_list_file(name, frames, why);
+    list = read != NOT_A_LIST;
+    if (read != 0) return list ? read : 0;
+    if (!page.document().replace_frames(std::move(frames))) return GROB_UNREADABLE;
+    page.view().reset();
+    return 0;
+}
+
 int16_t load_image(Page& page) {
     text_mode();
     set_text_attribute(TITLE_ATTRIBUTE);
@@ -223,7 +240,9 @@ int16_t load_named_image(Page& page, const char* name) {
     LoadProgress progress;
     ReadProgress reporter = load_progress_reporter(progress);
     int16_t read = GROB_NOT_OPENED;
-    if (named) {
+    bool list = false;
+    if (named) read = open_list_file(page, name, facts.reason, list);
+    if (named && !list) {
         // A picture opens through the import screen; its result is a new image of no file.
         if (std::unique_ptr<PictureImport> picture = picture_to_import(name, &reporter, read, facts)) {
             if (import_into_page(page, *picture) != 0) return -1;  // Esc: the page comes back as it was
@@ -234,7 +253,7 @@ int16_t load_named_image(Page& page, const char* name) {
         }
         if (read == NO_IMPORT) read = read_image_file(name, loaded, facts, whole_image(&reporter));
     }
-    if (read == 0 && !place_in_document(page, loaded)) read = GROB_UNREADABLE;
+    if (read == 0 && !list && !place_in_document(page, loaded)) read = GROB_UNREADABLE;
     if (read != 0) {
         // A read stopped with Esc brings the previous image back without a message.
         if (read == GROB_NOT_OPENED) wait_after_error("ERROR - File NOT found!");
@@ -265,10 +284,13 @@ int16_t open_command_line_image(Page& page, const char* argument) {
     ReadProgress reporter = load_progress_reporter(progress);
     Image loaded;
     ImageFacts facts;
-    int16_t read = read_image_file(name.c_str(), loaded, facts, whole_image(&reporter));
+    bool list = false;
+    int16_t read = open_list_file(page, name.c_str(), facts.reason, list);
+    if (!list) read = read_image_file(name.c_str(), loaded, facts, whole_image(&reporter));
     if (progress.shown) std_print("\n");
     if (read == 0) {
-        if (!place_in_document(page, loaded)) return 0;  // without the memory for it the document stays clear
+        // without the memory for it the document stays clear
+        if (!list && !place_in_document(page, loaded)) return 0;
         page.document().take_changed();
         show_file_name(page, name.c_str());
         keep_file(page, name.c_str());
@@ -311,6 +333,21 @@ bool write_image_file(const char* name, const Image& image, const WriteOptions& 
     return dos_close(file) == 0;
 }
 
+bool write_document_file(const char* name, const Document& document, const WriteOptions& form) {
+    if (document.frame_count() < 2) return write_image_file(name, document.image(), form);
+    WriteOptions options = form;
+    options.file_name = name;
+    std::string bytes;
+    if (!frames_file_bytes(format_to_save(name), document.frames(), options, bytes)) {
+        if (errno == 0) errno = ENOMEM;
+        return false;
+    }
+    FILE* file = dos_open(name, "wb");
+    if (file == nullptr) return false;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    return dos_close(file) == 0;
+}
+
 // A save of the whole document went well: the document is kept in that file.
 static void note_document_saved(Page& page, const char* name, const WriteOptions& options) {
     show_file_name(page, name);
@@ -341,7 +378,7 @@ int16_t save_document_as(Page& page) {
     WriteOptions options;
     if (named && !ask_write_options(name, options)) return -1;
     errno = 0;
-    if (!named || !write_image_file(name, page.document().image(), options)) {
+    if (!named || !write_document_file(name, page.document(), options)) {
         int failure = !named ? ENAMETOOLONG : errno;
         wait_after_error("ERROR - File NOT saved!", failure_cause(failure).c_str());
         return -1;
@@ -358,7 +395,7 @@ SaveResult save_document_again(Page& page, bool replace_agreed) {
     if (!replace_agreed && what_a_save_drops(name.c_str()) != nullptr) return SaveResult::KeepsOneBit;
     errno = 0;
     const WriteOptions options = file.options;
-    if (!write_image_file(name.c_str(), page.document().image(), options)) {
+    if (!write_document_file(name.c_str(), page.document(), options)) {
         file.save_failure = errno != 0 ? errno : EIO;
         return SaveResult::Failed;
     }

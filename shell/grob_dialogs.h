@@ -7,6 +7,7 @@
 #include "image/image.h"
 #include "shell/file_listing.h"
 
+class Document;
 class Page;
 
 constexpr int FILE_NAME_SIZE = 80;
@@ -39,6 +40,9 @@ int16_t open_command_line_image(Page& page, const char* argument);
 // none), in the form the options give. True when the whole file was written; an existing file
 // is replaced only then.
 bool write_image_file(const char* name, const Image& image, const WriteOptions& options = {});
+// The same for the whole document: one frame as its image, frames as a list of GROBs in a
+// text GROB file and as a sheet (the frames left to right) in any other format.
+bool write_document_file(const char* name, const Document& document, const WriteOptions& options = {});
 
 // Ctrl+S with a file known: writes the whole document there with no question. On success
 // the image counts as kept and the title names the file. Unconfirmed: nothing written, the file is
