@@ -7,6 +7,7 @@
 #include "canvas/page.h"
 #include "canvas/title.h"
 #include "canvas/readout.h"
+#include "canvas/look.h"
 #include "canvas/view.h"
 #include "device/clock.h"
 #include "device/mouse.h"
@@ -16,6 +17,7 @@ namespace {
 // All of show_document's drawing, the pointer hidden once by the caller.
 void draw_document(Page& page) {
     page.view().keep_inside();
+    load_look_palette();
     page.view().paint_all();
     draw_status_bar();
     the_mouse.set_x_range(0, 634);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "canvas/canvas.h"
+#include "canvas/look.h"
 #include "device/mouse.h"
 #include "device/screen.h"
 
@@ -44,16 +45,17 @@ void View::paint(Rect area) const {
     if (area.empty() || framebuffer == nullptr) return;
     const int z = zoom_;
     const Image& image = document_->image();
+    const LookColours colours = look_colours();
     the_mouse.hide();
     for (int iy = area.y; iy < area.y + area.height; ++iy) {
         uint8_t* top = framebuffer + screen_y(iy) * SCREEN_WIDTH;
         for (int ix = area.x; ix < area.x + area.width; ++ix) {
             const int sx = screen_x(ix);
             const bool set = image.get(ix, iy);
-            const uint8_t fill = set ? INK_COLOUR : trace_.get(ix, iy) ? TRACE_COLOUR : BLANK_COLOUR;
+            const uint8_t fill = set ? colours.ink : trace_.get(ix, iy) ? TRACE_COLOUR : colours.clear;
             for (int dy = 0; dy < z; ++dy) std::memset(top + dy * SCREEN_WIDTH + sx, fill, z);
             if (set) continue;
-            top[sx] = GRID_COLOUR;
+            top[sx] = colours.grid;
             if (grid_ == 0 && guide_height_ == 0) continue;
             // The guides lie along a cell's top row and left column.
             for (int d = 0; d < z; ++d) {
@@ -72,14 +74,16 @@ uint8_t View::clear_pixel(int x, int y, int dx, int dy) const {
         if (right || below) return SCREEN_GUIDE_COLOUR;
     }
     if (grid_ > 0 && zoom_ >= 2 && ((x % grid_ == 0 && dx == 0) || (y % grid_ == 0 && dy == 0))) return GRID_LINE_COLOUR;
-    return dx == 0 && dy == 0 ? GRID_COLOUR : trace_.get(x, y) ? TRACE_COLOUR : BLANK_COLOUR;
+    const LookColours colours = look_colours();
+    return dx == 0 && dy == 0 ? colours.grid : trace_.get(x, y) ? TRACE_COLOUR : colours.clear;
 }
 
 void View::xor_cell_look(int x, int y) const {
     if (!shown().contains(x, y) || framebuffer == nullptr) return;
     uint8_t* top = framebuffer + screen_y(y) * SCREEN_WIDTH + screen_x(x);
     for (int dy = 0; dy < zoom_; ++dy)
-        for (int dx = 0; dx < zoom_; ++dx) top[dy * SCREEN_WIDTH + dx] ^= static_cast<uint8_t>(clear_pixel(x, y, dx, dy) ^ INK_COLOUR);
+        for (int dx = 0; dx < zoom_; ++dx)
+            top[dy * SCREEN_WIDTH + dx] ^= static_cast<uint8_t>(clear_pixel(x, y, dx, dy) ^ look_colours().ink);
 }
 
 void View::paint_all() const {

@@ -91,6 +91,7 @@ constexpr const char* HELP_REST =
     "  Alt+R                 receive from the calculator (a GROB opens)\n"
     "  Ctrl+P                the live view on the calculator, on and off\n"
     "  Alt+T                 text (Tab: the next font)\n"
+    "  Alt+K                 the calculator's colours on the canvas, on and off\n"
     "  Ctrl+C                a region to the clipboard (Ctrl+A: the whole image)\n"
     "  Ctrl+V                a GROB or a picture from the clipboard\n"
     "  Ctrl+R                a picture to trace under the cells; again: none\n"

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "canvas/look.h"
 #include "canvas/redraw.h"
 #include "print/print.h"
 #include "shell/frame_commands.h"
@@ -87,6 +88,12 @@ const KeyCommand KEY_COMMANDS[] = {
      [](CommandContext& c, KeyCode) {
          c.page.view().next_grid();
          c.page.view().paint_all();
+     }},
+    {"the calculator's colours on the canvas, on and off", {extended(0x25)},
+     [](CommandContext& c, KeyCode) {
+         bool calculator = canvas_look() == CanvasLook::Calculator;
+         choose_canvas_look(calculator ? CanvasLook::Editor : CanvasLook::Calculator);
+         show_document(c.page);
      }},
     {"the calculator's screen: 131 x 64, 131 x 80, off", {extended(0x44)},
      [](CommandContext& c, KeyCode) {

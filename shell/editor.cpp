@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canvas/canvas.h"
+#include "canvas/look.h"
 #include "canvas/readout.h"
 #include "canvas/redraw.h"
 #include "canvas/title.h"
@@ -154,6 +155,7 @@ void Editor::dispatch_key() {
 }
 
 void editor_reset() {
+    canvas_look_reset();
     live_view_reset();
     keeper_reset();
     readout_reset();
@@ -191,6 +193,7 @@ int Editor::run(int argc, char** argv) {
         return 1;
     }
     read_settings();
+    load_canvas_look();
     receive_leftovers_remove();  // what receives ended by a kill left in this folder
     bool window_closed = false;
     // Each image restored goes to a page of its own, the first to the page there is.
@@ -216,6 +219,7 @@ int Editor::run(int argc, char** argv) {
     }
     screen_open();
     pages_.select(0);
+    load_look_palette();
     page().view().paint_all();
     draw_status_bar();
     the_mouse.use_pixel_units();

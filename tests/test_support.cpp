@@ -185,6 +185,7 @@ struct PrivateStateHome {
         if (::mkdtemp(pattern) == nullptr) return;
         path = pattern;
         ::setenv("XDG_STATE_HOME", pattern, 1);
+        ::setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);  // and the preferences out of ~/.config
         keeper_use_worker(false);  // written when due, in the test's own thread; no fork among threads
     }
     ~PrivateStateHome() {
@@ -205,6 +206,9 @@ ScratchDir::ScratchDir() {
     had_state_home_ = state_home != nullptr;
     if (had_state_home_) old_state_home_ = state_home;
     ::setenv("XDG_STATE_HOME", (path_ + "-state").c_str(), 1);
+    const char* config_home = std::getenv("XDG_CONFIG_HOME");
+    old_config_home_ = config_home != nullptr ? config_home : "";
+    ::setenv("XDG_CONFIG_HOME", (path_ + "-config").c_str(), 1);
 }
 
 ScratchDir::~ScratchDir() {
@@ -212,6 +216,8 @@ ScratchDir::~ScratchDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
     std::filesystem::remove_all(path_ + "-state", ignored);
+    std::filesystem::remove_all(path_ + "-config", ignored);
+    ::setenv("XDG_CONFIG_HOME", old_config_home_.c_str(), 1);
     if (had_state_home_) {
         ::setenv("XDG_STATE_HOME", old_state_home_.c_str(), 1);
     } else {

@@ -88,6 +88,7 @@ private:
     std::string path_;
     std::string old_cwd_;
     std::string old_state_home_;
+    std::string old_config_home_;
     bool had_state_home_ = false;
 };
 

@@ -210,6 +210,7 @@ class Veldor:
         # A state folder of its own, so that runs side by side never meet in ~/.local/state.
         self.state_home = tempfile.mkdtemp(prefix="veldor-e2e-state-")
         full_env["XDG_STATE_HOME"] = self.state_home
+        full_env["XDG_CONFIG_HOME"] = os.path.join(self.state_home, "config")  # the preferences too
         full_env.update(env or {})
         self.env = full_env
         # With close_stdout the program starts with descriptor 1 closed; outputs (two open

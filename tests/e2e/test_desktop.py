@@ -8,7 +8,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import BLANK, GRID, grob_bytes, INK, load_text_glyphs, XserverTest  # noqa: E402
+from harness import BLANK, dac8, GRID, grob_bytes, INK, load_text_glyphs, XserverTest  # noqa: E402
 import re  # noqa: E402
 
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -93,6 +93,36 @@ class Icon(DesktopTest):
                              check=True).stdout
         self.assertEqual(re.findall(r'"([^"]*)"', out), [entry["StartupWMClass"], entry["StartupWMClass"]])
         self.assertEqual(entry["StartupWMClass"], "veldor")
+        self.assertEqual(v.quit()[0], 0)
+
+
+def dac8_rgb(r, g, b):
+    return (dac8(r), dac8(g), dac8(b))
+
+
+class CalculatorLook(DesktopTest):
+    def test_alt_k_shows_the_calculators_colours_and_the_next_start_keeps_them(self):
+        config = tempfile.mkdtemp(prefix="veldor-e2e-config-")
+        self.addCleanup(shutil.rmtree, config, ignore_errors=True)
+        v = self.start(env={"XDG_CONFIG_HOME": config})
+        v.click(20, 20)                          # the cell (10, 10) at zoom 2
+        shot = v.wait_for(lambda s: s.pixel(21, 21) == INK, what="the painted cell")
+        bar = shot.pixel(5, 190)
+        v.move(300, 120)
+        v.key("alt+k")
+        shot = v.wait_for(lambda s: s.pixel(21, 21) != INK, what="the calculator's colours")
+        self.keep(v, "calculator-look")
+        dark, light, dot = shot.pixel(21, 21), shot.pixel(31, 21), shot.pixel(30, 20)
+        self.assertEqual(dark, dac8_rgb(10, 12, 9), "a set pixel dark")
+        self.assertEqual(light, dac8_rgb(45, 48, 40), "a clear one the screen's grey-green")
+        self.assertEqual(dot, dac8_rgb(37, 40, 33), "its grid dot darker")
+        self.assertEqual(shot.pixel(5, 190), bar, "the status bar as it was")
+        self.assertEqual(v.quit()[0], 0)
+        with open(os.path.join(config, "veldor", "preferences")) as f:
+            self.assertEqual(f.read(), "look calculator\n")
+        v = self.start(env={"XDG_CONFIG_HOME": config})
+        v.move(300, 120)
+        v.wait_for(lambda s: s.pixel(31, 21) == light and s.pixel(30, 20) == dot, what="the look kept at the start")
         self.assertEqual(v.quit()[0], 0)
 
 
