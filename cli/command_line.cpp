@@ -40,7 +40,10 @@ constexpr const char* HELP_CONVERTER =
     "                 on both sides (a smaller image is cut, never enlarged)\n"
     "  --brightness P 0 black to 100 white (default 50: as it is)\n"
     "  --contrast P   0 all middle grey, 100 as it is (default), up to 1000\n"
-    "  --invert       swap set and clear pixels\n";
+    "  --invert       swap set and clear pixels\n"
+    "  --frames N     cut IN, a sheet of frames side by side, into N frames of equal\n"
+    "                 width: a list of GROBs in a .GRO file; a list as IN is written\n"
+    "                 as such a sheet (frames left to right) in a PNG\n";
 
 constexpr const char* HELP_THUMBNAIL =
     "\n"
@@ -104,6 +107,9 @@ constexpr const char* HELP_REST =
     "  Ctrl+PgUp, Ctrl+Shift+Tab  the page before\n"
     "  Ctrl+N                a new page          Ctrl+O               open as a page\n"
     "  Ctrl+W                close the page (asks first when its image has changed)\n"
+    "  Ctrl+Right, Ctrl+Left the next / previous frame of the page\n"
+    "  Insert                a new clear frame   Ctrl+D               copy the frame\n"
+    "  Ctrl+Delete           the frame goes (a list of GROBs saves the frames)\n"
     "Up to 64 images are open at once, each a page (each IMAGE named opens as one).\n"
     "In a tool the arrows move one cell and Enter presses, then lets go, the button.\n"
     "Alt+X and closing the window ask first when an image has changed since it was\n"

@@ -12,6 +12,7 @@
 #include <new>
 #include <utility>
 
+#include "cli/frames_convert.h"
 #include "cli/usage.h"
 #include "device/clock.h"
 #include "formats/c_array.h"
@@ -19,6 +20,7 @@
 #include "formats/format_table.h"
 #include "formats/grey_image.h"
 #include "formats/grob_format.h"
+#include "formats/grob_list.h"
 #include "grobfile/image_files.h"
 #include "grobfile/load_progress.h"
 #include "pc/dos_files.h"
@@ -47,6 +49,7 @@ struct Arguments {
     bool hp49 = false;
     const char* layout = nullptr;  // --layout's value; nullptr: not given
     CArrayLayout c_layout = CArrayLayout::RowsMsbFirst;
+    long frames = 0;  // --frames: the sheet cut into so many; 0: not given
 };
 
 // The methods --dither names, Floyd-Steinberg when it names none.
@@ -145,6 +148,11 @@ int parse_arguments(int argc, char** argv, Arguments& a) {
         } else if (std::strcmp(arg, "--scale") == 0) {
             if (value == nullptr || !parse_whole(value, a.scale) || a.scale < 1 || a.scale > MAX_SCALE) {
                 return usage_error("--scale needs a whole number from 1 to 64");
+            }
+            ++i;
+        } else if (std::strcmp(arg, "--frames") == 0) {
+            if (value == nullptr || !parse_whole(value, a.frames) || a.frames < 1 || a.frames > GROB_LIST_MAX_FRAMES) {
+                return usage_error("--frames needs a whole number from 1 to 256");
             }
             ++i;
         } else if (std::strcmp(arg, "--hp49") == 0) {
@@ -271,9 +279,18 @@ int convert(const Arguments& a) {
     if (a.hp49) options.model = CalculatorModel::Hp49;
     options.layout = a.c_layout;
     options.file_name = a.out;
-    OutputFile output(a.out, *a.written, options);
     int16_t result;
-    if (FILE* in = open_image_file(a.in, result, NameMatch::Exact)) {
+    FILE* in = open_image_file(a.in, result, NameMatch::Exact);
+    if (in != nullptr) {
+        bool frames = false;
+        const int code = convert_frames(in, a.in, a.out, a.frames, *a.written, options, frames);
+        if (frames) {
+            dos_close(in);
+            return code;
+        }
+    }
+    OutputFile output(a.out, *a.written, options);
+    if (in != nullptr) {
         result = convert_rows(in, a.options, a.tone, output, facts, width, height, &progress);
         dos_close(in);
     }
@@ -316,7 +333,7 @@ bool parse_fit_box(const char* text, long& width, long& height) { return parse_b
 
 bool is_convert_option(const char* argument) {
     for (const char* option : {"--threshold", "--dither", "--fit", "--fill", "--brightness", "--contrast", "--invert",
-                               "--scale", "--hp49", "--layout"})
+                               "--scale", "--hp49", "--layout", "--frames"})
         if (std::strcmp(argument, option) == 0) return true;
     return false;
 }

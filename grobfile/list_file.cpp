@@ -19,6 +19,12 @@ int16_t read_list_file(const char* name, std::vector<Image>& frames, std::string
     int16_t failure = 0;
     FILE* file = open_image_file(name, failure);
     if (file == nullptr) return NOT_A_LIST;
+    const int16_t read = read_list_stream(file, frames, why);
+    dos_close(file);
+    return read;
+}
+
+int16_t read_list_stream(FILE* file, std::vector<Image>& frames, std::string& why) {
     std::string bytes;
     char buffer[65536];
     size_t got = 0;
@@ -26,23 +32,23 @@ int16_t read_list_file(const char* name, std::vector<Image>& frames, std::string
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         bytes.append(buffer, got);
         if (first && !is_grob_list(bytes)) {
-            dos_close(file);
+            std::rewind(file);
             return NOT_A_LIST;
         }
         first = false;
         if (bytes.size() > LIST_MAX_BYTES) {
-            dos_close(file);
             why = "the list is larger than frames an image holds";
             return GROB_REFUSED;
         }
     }
-    const bool error = std::ferror(file) != 0;
-    dos_close(file);
-    if (error) {
+    if (std::ferror(file) != 0) {
         why = "the file cannot be read";
         return GROB_UNREADABLE;
     }
-    if (!is_grob_list(bytes)) return NOT_A_LIST;
+    if (!is_grob_list(bytes)) {
+        std::rewind(file);
+        return NOT_A_LIST;
+    }
     return read_grob_list(bytes, frames, why) ? 0 : GROB_REFUSED;
 }
 
