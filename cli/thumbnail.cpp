@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/usage.h"
 #include "formats/format_table.h"
 #include "grobfile/image_files.h"
+#include "grobfile/list_file.h"
 #include "pc/dos_files.h"
 
 namespace {
@@ -83,7 +86,11 @@ int thumbnail_main(int argc, char** argv) {
     ImageFacts facts;
     ImageReadOptions whole;
     whole.whole = true;
-    int16_t result = read_image_file(in, image, facts, whole, NameMatch::Exact);
+    // A list of GROBs (an animation's frames) shows its first frame.
+    std::vector<Image> frames;
+    int16_t result = read_list_file(in, frames, facts.reason);
+    if (result == 0) image = std::move(frames[0]);
+    if (result == NOT_A_LIST) result = read_image_file(in, image, facts, whole, NameMatch::Exact);
     if (result != 0) {
         std::fprintf(stderr, "veldor: %s: %s\n", in,
                      result == GROB_NOT_OPENED ? "no such file" : "cannot be read as an image");

@@ -18,6 +18,7 @@
 #include "device/console.h"
 #include "formats/grob_format.h"
 #include "grobfile/journal_image.h"
+#include "shell/journal_text.h"
 #include "pc/dos_files.h"
 #include "services/journal.h"
 #include "pc/machine.h"
@@ -36,7 +37,8 @@ bool watching = true;
 // What the worker writes: a copy of a page's image and its side information, into the
 // page's journal (which the editor's thread touches only while the worker is idle).
 struct Job {
-    Image image;
+    Image image;                // the frame shown (its size is the journal's)
+    std::vector<Image> frames;  // every frame, when there is more than one
     JournalInfo info;
     JournalFile* file = nullptr;
 };
@@ -64,12 +66,9 @@ std::string showable(std::string text) {
     return text;
 }
 
-// The GROB text of an image, as F2 would save it ("" when out of memory).
-std::string grob_text(const Image& image) { return grob_bytes(image); }
-
 // Writes one job; the result is noted for the editor's thread to report.
 void write_job(Worker& w, const Job& job) {
-    std::string text = grob_text(job.image);
+    std::string text = journal_text(job.image, job.frames);
     bool ok = !text.empty() && job.file->write(text, job.info);
     int failure = text.empty() ? ENOMEM : errno;
     w.failed = !ok;
@@ -178,7 +177,7 @@ void after_fork_in_child() {
 void hand_over(Page& page) {
     Worker& w = worker();
     Job job;
-    if (!job.image.assign(page.document().image())) return;
+    if (!job.image.assign(page.document().image()) || !copy_frames_of(page, job.frames)) return;
     job.info = info_of(page, job.image);
     job.file = &page.journal().file;
     pthread_mutex_lock(&w.lock);
@@ -326,9 +325,10 @@ void keeper_after_command(Page& page) {
     }
 }
 
-std::vector<Image> keeper_offer_journals(const std::function<Page*()>& page_for_restored, bool* closed) {
+std::vector<std::vector<Image>> keeper_offer_journals(const std::function<Page*()>& page_for_restored,
+                                                     bool* closed) {
     *closed = false;
-    std::vector<Image> restored;
+    std::vector<std::vector<Image>> restored;
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
     bool unfit = said_unfit_folder(w);
@@ -343,7 +343,8 @@ std::vector<Image> keeper_offer_journals(const std::function<Page*()>& page_for_
             continue;
         }
         Image image;
-        if (!read_journal_image(entry, &image)) {
+        std::vector<Image> frames;
+        if (!read_journal_image(entry, &image, nullptr, &frames)) {
             std::string kept = journal_folder(false) + "/kept";
             journal_keep(entry);
             std::fprintf(stderr, "Veldor: the journal %s cannot be read%s; it is moved to %s\n",
@@ -366,7 +367,8 @@ std::vector<Image> keeper_offer_journals(const std::function<Page*()>& page_for_
         if (page != nullptr) {
             page->journal().file.take(entry);
             if (!entry.info.file_name.empty()) take_file(*page, entry.info.file_name);
-            restored.push_back(std::move(image));
+            if (frames.empty()) frames.push_back(std::move(image));
+            restored.push_back(std::move(frames));
         } else if (answer == Answer::Restore) {
             journal_release(entry);  // no page is left for it: the next start offers it again
             full = true;
@@ -386,7 +388,7 @@ void keeper_end(Page& page, bool keep) {
     idle_worker_locked(w);
     if (keep && unsaved_changes(page)) {
         Job job;
-        if (job.image.assign(page.document().image())) {
+        if (job.image.assign(page.document().image()) && copy_frames_of(page, job.frames)) {
             job.info = info_of(page, job.image);
             job.file = &file;
             write_job(w, job);

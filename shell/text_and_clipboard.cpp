@@ -9,6 +9,7 @@
 #include "device/console.h"
 #include "formats/format_table.h"
 #include "formats/grob_format.h"
+#include "formats/grob_list.h"
 #include "formats/image_reader.h"
 #include "formats/picture_import.h"
 #include "formats/picture_rows.h"
@@ -128,7 +129,11 @@ void copy_to_clipboard(Page& page) {
     // one; anything else as the text GROB F2 would save.
     const char* file = page.file().name.c_str();
     const ImageFormat* format = writer_for_name(file);
-    if (area == page.document().bounds() && format != nullptr && format->text) {
+    const Document& document = page.document();
+    const bool all_frames = document.frame_count() > 1 && area == document.bounds();
+    if (all_frames) {
+        bytes = grob_list_bytes(document.frames());  // a page of frames: all of them, as a list
+    } else if (area == page.document().bounds() && format != nullptr && format->text) {
         WriteOptions options = page.file().options;
         options.file_name = file;
         image_area_bytes(*format, block, block.bounds(), options, bytes);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/convert_command.h"
+#include "cli/thumbnail.h"
 #include "formats/grob_list.h"
 #include "tests/png_fixtures.h"
 #include "tests/test_support.h"
@@ -76,4 +77,21 @@ TEST(FramesConvert, ASheetThatIsNoWholeNumberOfFramesOrABadCountIsRefused) {
     r = convert({"BAD.GRO", "SHEET.PNG"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "veldor: BAD.GRO: GROB 2 is 9 x 2, not 8 x 2 as the first\n");
+}
+
+TEST(FramesConvert, TheThumbnailOfAListIsItsFirstFrame) {
+    ScratchDir dir;
+    write_file_bytes("ANIM.GRO", grob_list_bytes(three_frames()));
+    std::vector<std::string> args = {"veldor", "--thumbnail", "ANIM.GRO", "THUMB.PNG", "--size", "8"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    ASSERT_EQ(thumbnail_main(static_cast<int>(argv.size()), argv.data()), 0);
+    PngFacts facts;
+    ASSERT_TRUE(read_png_facts("THUMB.PNG", facts));
+    ASSERT_EQ(facts.width, 8);
+    ASSERT_EQ(facts.height, 2);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(facts.rows[0][x], x == 0 ? 0 : 1) << x;
+        EXPECT_EQ(facts.rows[1][x], 1) << x;
+    }
 }

@@ -2,11 +2,17 @@
 // undo step over only what it changed, and named in the title.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <random>
 #include <string>
 #include <vector>
 
 #include "canvas/page.h"
+#include "formats/grob_list.h"
+#include "host/script_clipboard.h"
+#include "services/journal.h"
+#include "services/process.h"
 #include "image/history.h"
 #include "shell/undo.h"
 #include "tests/test_support.h"
@@ -190,4 +196,51 @@ TEST(Frames, AFrameIsRefusedPastTheLimitOrOfAnotherSizeAndAResizeTakesEveryFrame
     ASSERT_TRUE(history.undo(document, nullptr));
     EXPECT_EQ(document.frame_count(), Document::MAX_FRAMES);
     for (const Image& frame : document.frames()) ASSERT_EQ(set_pixels_text(frame), "8x4:");
+}
+
+TEST(FramesDeathTest, AKilledEditorsJournalHoldsEveryFrameAndYRestoresThemAll) {
+    fresh_machine();
+    ScratchDir dir;
+    // A dot on frame 1, a new frame with a dot of its own, then a kill two seconds on.
+    Script killed;
+    ScriptStep kill;
+    kill.signal = SIGKILL;
+    killed.steps = click(20, 20) + press(INSERT) + click(40, 42) + std::vector<ScriptStep>{at(300, 170, 0, 400), kill};
+    EXPECT_EXIT(
+        {
+            process_start();
+            run_program(killed);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    std::vector<JournalEntry> found = journal_find_abandoned();
+    ASSERT_EQ(found.size(), 1u);
+    std::vector<Image> listed;
+    std::string why;
+    ASSERT_TRUE(read_grob_list(read_file_bytes(found[0].grob_path), listed, why)) << why;
+    ASSERT_EQ(listed.size(), 2u);
+    for (const JournalEntry& entry : found) journal_release(entry);
+
+    fresh_machine();
+    Script restore;
+    restore.steps = {keys({plain_key('y')}, 3), at(300, 170, 0, 3), keys({extended_key(0x2D)}, 3),
+                     keys({plain_key('y')}, 3)};
+    ASSERT_EQ(run_program(restore), 0);
+    const Document& document = current_page().document();
+    ASSERT_EQ(document.frame_count(), 2);
+    EXPECT_EQ(set_pixels_text(document.frame(0)), set_pixels_text(listed[0]));
+    EXPECT_EQ(set_pixels_text(document.frame(1)), set_pixels_text(listed[1]));
+    EXPECT_NE(set_pixels_text(listed[0]), set_pixels_text(listed[1]));
+}
+
+TEST(Frames, CtrlCOfTheWholeImageCopiesEveryFrameAsAListAndOfARegionTheFrameShown) {
+    const std::vector<ScriptStep> two = click(20, 20) + press(INSERT) + click(40, 42);
+    script_set_clipboard("");
+    fresh_machine();
+    ScratchDir dir;
+    ASSERT_EQ(run_program(session(two + press(plain_key(0x03)) + press(plain_key(0x01)))), 0);
+    EXPECT_EQ(script_clipboard(), grob_list_bytes(current_page().document().frames()));
+    script_set_clipboard("");
+    fresh_machine();
+    ASSERT_EQ(run_program(session(two + press(plain_key(0x03)) + drag(0, 0, 60, 60))), 0);
+    EXPECT_EQ(script_clipboard().rfind(HEADER, 0), 0u) << "a region is one GROB: " << script_clipboard();
 }
