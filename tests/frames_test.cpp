@@ -28,7 +28,9 @@ std::vector<ScriptStep> press(ScriptKey key) { return {keys({key}, 3)}; }
 std::string frames_text(const Document& document) {
     std::string text;
     for (int i = 0; i < document.frame_count(); ++i) {
-        text += (i == document.current_frame() ? "*" : "") + set_pixels_text(document.frame(i)) + "\n";
+        if (i == document.current_frame()) text += '*';
+        text += set_pixels_text(document.frame(i));
+        text += '\n';
     }
     return text;
 }
