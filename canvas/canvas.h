@@ -12,6 +12,8 @@ constexpr uint8_t GRID_LINE_COLOUR = 2;
 constexpr uint8_t SCREEN_GUIDE_COLOUR = 12;
 // A picture traced under the cells (Ctrl+R): a dark grey of the default palette's ramp.
 constexpr uint8_t TRACE_COLOUR = 19;
+// The frame before's pixels under the clear cells, while the onion skin is on (F6): light blue.
+constexpr uint8_t ONION_COLOUR = 9;
 constexpr uint8_t BLANK_COLOUR = 0;
 constexpr uint8_t BAR_FIRST_COLOUR = 100;
 

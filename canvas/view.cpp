@@ -52,7 +52,10 @@ void View::paint(Rect area) const {
         for (int ix = area.x; ix < area.x + area.width; ++ix) {
             const int sx = screen_x(ix);
             const bool set = image.get(ix, iy);
-            const uint8_t fill = set ? colours.ink : trace_.get(ix, iy) ? TRACE_COLOUR : colours.clear;
+            const uint8_t fill = set                    ? colours.ink
+                                 : under_onion(ix, iy)  ? ONION_COLOUR
+                                 : trace_.get(ix, iy)   ? TRACE_COLOUR
+                                                        : colours.clear;
             for (int dy = 0; dy < z; ++dy) std::memset(top + dy * SCREEN_WIDTH + sx, fill, z);
             if (set) continue;
             top[sx] = colours.grid;
@@ -75,7 +78,16 @@ uint8_t View::clear_pixel(int x, int y, int dx, int dy) const {
     }
     if (grid_ > 0 && zoom_ >= 2 && ((x % grid_ == 0 && dx == 0) || (y % grid_ == 0 && dy == 0))) return GRID_LINE_COLOUR;
     const LookColours colours = look_colours();
-    return dx == 0 && dy == 0 ? colours.grid : trace_.get(x, y) ? TRACE_COLOUR : colours.clear;
+    return dx == 0 && dy == 0   ? colours.grid
+           : under_onion(x, y) ? ONION_COLOUR
+           : trace_.get(x, y)  ? TRACE_COLOUR
+                               : colours.clear;
+}
+
+bool View::under_onion(int x, int y) const {
+    if (!onion_) return false;
+    const int before = document_->current_frame() - 1;
+    return before >= 0 && document_->frame(before).get(x, y);
 }
 
 void View::xor_cell_look(int x, int y) const {

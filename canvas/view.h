@@ -97,7 +97,14 @@ public:
     void clear_trace() { trace_ = Image(); }
     bool has_trace() const { return !trace_.empty(); }
 
+    // The onion skin: a clear cell over a set pixel of the frame before the one shown is
+    // shown in a colour of its own. A setting of the view, never saved.
+    bool onion_skin() const { return onion_; }
+    void toggle_onion_skin() { onion_ = !onion_; }
+
 private:
+    // True when the onion skin shows the frame before's set pixel under the cell.
+    bool under_onion(int x, int y) const;
     // The colour of pixel (dx, dy) of a clear cell of image pixel (x, y).
     uint8_t clear_pixel(int x, int y, int dx, int dy) const;
     // The origin moved to (x, y) as move_to would put it.
@@ -111,4 +118,5 @@ private:
     int guide_height_ = 0;
     EdgeHold edge_hold_;
     Image trace_;
+    bool onion_ = false;
 };

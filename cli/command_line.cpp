@@ -110,6 +110,7 @@ constexpr const char* HELP_REST =
     "  Ctrl+Right, Ctrl+Left the next / previous frame of the page\n"
     "  Insert                a new clear frame   Ctrl+D               copy the frame\n"
     "  Ctrl+Delete           the frame goes (a list of GROBs saves the frames)\n"
+    "  F6                    onion skin: the frame before under the clear cells\n"
     "Up to 64 images are open at once, each a page (each IMAGE named opens as one).\n"
     "In a tool the arrows move one cell and Enter presses, then lets go, the button.\n"
     "Alt+X and closing the window ask first when an image has changed since it was\n"

@@ -111,6 +111,11 @@ const KeyCommand KEY_COMMANDS[] = {
     {"a new clear frame after this one", {extended(0x52)}, [](CommandContext& c, KeyCode) { insert_clear_frame(c.page); }},
     {"a copy of this frame after it", {plain(0x04)}, [](CommandContext& c, KeyCode) { duplicate_frame(c.page); }},
     {"this frame goes (not the only one)", {extended(0x93)}, [](CommandContext& c, KeyCode) { delete_frame(c.page); }},
+    {"onion skin: the frame before shown, on and off", {extended(0x40)},
+     [](CommandContext& c, KeyCode) {
+         c.page.view().toggle_onion_skin();
+         c.page.view().paint_all();
+     }},
     {"undo", {plain(0x1A)}, [](CommandContext& c, KeyCode) { undo(c.page); }},
     {"redo", {plain(0x19)}, [](CommandContext& c, KeyCode) { redo(c.page); }},
     {"save the image again (asks a name the first time)", {plain(0x13)},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/canvas.h"
 #include "canvas/page.h"
 #include "formats/grob_list.h"
 #include "host/script_clipboard.h"
@@ -245,4 +246,33 @@ TEST(Frames, CtrlCOfTheWholeImageCopiesEveryFrameAsAListAndOfARegionTheFrameShow
     fresh_machine();
     ASSERT_EQ(run_program(session(two + press(plain_key(0x03)) + drag(0, 0, 60, 60))), 0);
     EXPECT_EQ(script_clipboard().rfind(HEADER, 0), 0u) << "a region is one GROB: " << script_clipboard();
+}
+
+TEST(Frames, TheOnionSkinShowsTheFrameBeforesPixelsUnderClearCellsInAColourOfItsOwn) {
+    fresh_canvas(2);
+    Page& page = current_page();
+    Document& document = page.document();
+    document.set(10, 10, true);  // the frame before: (10,10) and (12,10)
+    document.set(12, 10, true);
+    ASSERT_TRUE(document.insert_frame(1, clear_image(document.width(), document.height())));
+    document.set(12, 10, true);  // the frame shown: (12,10) and (14,10)
+    document.set(14, 10, true);
+    // The inside of a cell at zoom 2: its bottom-right screen pixel.
+    auto look = [](int x, int y) { return framebuffer[(2 * y + 1) * SCREEN_WIDTH + 2 * x + 1]; };
+    page.view().paint_all();
+    const uint8_t clear = look(20, 20), ink = look(14, 10);
+    EXPECT_EQ(look(10, 10), clear) << "off: the frame before does not show";
+    page.view().toggle_onion_skin();
+    page.view().paint_all();
+    EXPECT_EQ(look(10, 10), ONION_COLOUR) << "set before, clear now";
+    EXPECT_EQ(look(12, 10), ink) << "set in both: ink";
+    EXPECT_EQ(look(14, 10), ink) << "set now only: ink";
+    EXPECT_EQ(look(20, 20), clear) << "clear in both";
+    EXPECT_NE(ONION_COLOUR, clear);
+    EXPECT_NE(ONION_COLOUR, ink);
+    EXPECT_EQ(undo_steps(page), 0) << "a view setting, no step";
+    ASSERT_TRUE(document.show_frame(0));
+    page.view().paint_all();
+    EXPECT_EQ(look(10, 10), ink) << "the first frame has none before it";
+    EXPECT_EQ(look(14, 10), clear);
 }
