@@ -133,8 +133,10 @@ TEST(ToolLoop, EveryDragHeldAtTheCanvasEdgeScrollsTheViewAStepATick) {
         const int scrolled = current_page().view().origin_y();
         EXPECT_GT(scrolled, 20) << c.what;
         EXPECT_LE(scrolled, 37 * 5) << c.what << ": five rows a tick at most";
+        // The script's clock never runs back, so each drag starts at another phase of the
+        // 55 ms tick: alike means within one step.
         if (first < 0) first = scrolled;
-        EXPECT_EQ(scrolled, first) << c.what << ": every drag scrolls alike";
+        EXPECT_NEAR(scrolled, first, 5) << c.what << ": every drag scrolls alike";
     }
 }
 
