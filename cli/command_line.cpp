@@ -111,6 +111,7 @@ constexpr const char* HELP_REST =
     "  Insert                a new clear frame   Ctrl+D               copy the frame\n"
     "  Ctrl+Delete           the frame goes (a list of GROBs saves the frames)\n"
     "  F6                    onion skin: the frame before under the clear cells\n"
+    "  F5                    play the frames, 8 a second, until a key\n"
     "Up to 64 images are open at once, each a page (each IMAGE named opens as one).\n"
     "In a tool the arrows move one cell and Enter presses, then lets go, the button.\n"
     "Alt+X and closing the window ask first when an image has changed since it was\n"

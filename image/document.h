@@ -62,6 +62,12 @@ public:
     // Shows the frame at the index. False when there is none there or it is shown already.
     bool show_frame(int index);
 
+    // Shows the frame at the index for a look only (a play of the frames): no change, no
+    // step; the frame shown before is put back the same way before anything else is done.
+    void play_frame(int index) {
+        if (index >= 0 && index < frame_count()) current_ = index;
+    }
+
     // The area of the shown frame changed since the last call (empty when nothing was), and
     // forgets it.
     Rect take_changed();

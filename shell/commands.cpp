@@ -8,6 +8,7 @@
 #include "canvas/redraw.h"
 #include "print/print.h"
 #include "shell/frame_commands.h"
+#include "shell/play_command.h"
 #include "shell/grob_dialogs.h"
 #include "shell/help.h"
 #include "shell/image_size.h"
@@ -111,6 +112,8 @@ const KeyCommand KEY_COMMANDS[] = {
     {"a new clear frame after this one", {extended(0x52)}, [](CommandContext& c, KeyCode) { insert_clear_frame(c.page); }},
     {"a copy of this frame after it", {plain(0x04)}, [](CommandContext& c, KeyCode) { duplicate_frame(c.page); }},
     {"this frame goes (not the only one)", {extended(0x93)}, [](CommandContext& c, KeyCode) { delete_frame(c.page); }},
+    {"play the frames, 8 a second, until a key", {extended(0x3F)},
+     [](CommandContext& c, KeyCode) { play_frames(c.page); }},
     {"onion skin: the frame before shown, on and off", {extended(0x40)},
      [](CommandContext& c, KeyCode) {
          c.page.view().toggle_onion_skin();

@@ -276,3 +276,28 @@ TEST(Frames, TheOnionSkinShowsTheFrameBeforesPixelsUnderClearCellsInAColourOfIts
     EXPECT_EQ(look(10, 10), ink) << "the first frame has none before it";
     EXPECT_EQ(look(14, 10), clear);
 }
+
+TEST(Frames, F5PlaysEachFrameInTurnGoingRoundUntilAKeyThenTheFrameBeforeComesBack) {
+    fresh_machine();
+    ScratchDir dir;
+    // Three frames, the second shown; F5, a second and a half of play, then Esc.
+    const std::vector<ScriptStep> steps = click(20, 20) + press(INSERT) + press(INSERT) + press(CTRL_LEFT) +
+                                          press(extended_key(0x3F)) + std::vector<ScriptStep>{at(300, 170, 0, 300)} +
+                                          press(plain_key(0x1B));
+    ASSERT_EQ(run_program(session(steps)), 0);
+    EXPECT_EQ(current_page().document().current_frame(), 1) << "the frame shown before comes back";
+    EXPECT_EQ(current_page().document().frame_count(), 3);
+    // The titles from the play on: frames 3, 1, 2, 3, ... in turn.
+    const std::vector<std::string>& titles = script_window_titles();
+    std::vector<int> shown;
+    for (const std::string& title : titles) {
+        const size_t at_frame = title.find("frame ");
+        if (at_frame != std::string::npos) shown.push_back(title[at_frame + 6] - '0');
+    }
+    // Before the play: 2 (Insert), 3 (Insert), 2 (Ctrl+Left); then the play goes round.
+    ASSERT_GE(shown.size(), 3u + 9u) << "at least 9 frames in 1.5 s";
+    for (size_t i = 3; i + 1 < shown.size(); ++i) {
+        EXPECT_EQ(shown[i], shown[i - 1] % 3 + 1) << "title " << i;
+    }
+    EXPECT_EQ(script_window_title(), "*159 x 93 - zoom 2 - frame 2 of 3 - Veldor");
+}
