@@ -26,20 +26,6 @@ const std::vector<std::string> PICTURE = {
     "########............",
 };
 
-struct Outcome {
-    int code;
-    std::string err;
-};
-
-Outcome convert(std::vector<std::string> args) {
-    args.insert(args.begin(), {"veldor", "--convert"});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStderr();
-    int code = convert_main(static_cast<int>(argv.size()), argv.data());
-    return {code, testing::internal::GetCapturedStderr()};
-}
-
 // A PNG of the picture, grey at the depth: set pixels 0, clear ones the depth's white.
 void write_grey_picture(const std::string& name, int depth) {
     PngFixture png;
@@ -173,7 +159,7 @@ TEST(ConvertStreaming, AConversionThatFailsPartWayLeavesTheOldFileAndNoTemporary
     for (const char* input : {"CUT.PNG", "JUNK.GRO"}) {
         for (const char* output : {"OLD.GRO", "OLD.PNG"}) {
             write_file_bytes(output, "the old file");
-            Outcome r = convert({input, output});
+            ConvertOutcome r = convert({input, output});
             EXPECT_EQ(r.code, 1) << input << " to " << output;
             std::string expected = "veldor: ";
             expected += input;
@@ -195,7 +181,7 @@ TEST(ConvertStreaming, AnImageOfNoPixelsIsRefusedWithTheLimits) {
     for (const Case& c : cases) {
         write_file_bytes("NONE.GRO", std::string(GROB_PREAMBLE) + c.size + " ");
         for (const char* output : {"OUT.GRO", "OUT.PNG"}) {
-            Outcome r = convert({"NONE.GRO", output});
+            ConvertOutcome r = convert({"NONE.GRO", output});
             EXPECT_EQ(r.code, 1) << c.size << " to " << output;
             std::string expected = "veldor: NONE.GRO: the image is ";
             expected += c.shown;

@@ -71,21 +71,6 @@ double share_set(const Image& image) {
     return static_cast<double>(set) / (static_cast<double>(image.width()) * image.height());
 }
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-Outcome convert(std::vector<std::string> args) {
-    args.insert(args.begin(), {"veldor", "--convert"});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int code = convert_main(static_cast<int>(argv.size()), argv.data());
-    std::string err = testing::internal::GetCapturedStderr();
-    return {code, testing::internal::GetCapturedStdout(), err};
-}
 }  // namespace
 
 TEST(FitSize, OneSideTouchesTheBoxTheOtherIsRoundedAndAtLeastOne) {
@@ -158,7 +143,7 @@ TEST(ConvertImage, DitherKeepsTheShareOfSetPixelsOfAGrey) {
 TEST(ConvertMain, WritesWhatASaveWritesOrAOneBitPngScaled) {
     ScratchDir dir;
     write_picture("IN.GRO", {"#.........", ".........#"});
-    Outcome r = convert({"IN.GRO", "OUT.GRO"});
+    ConvertOutcome r = convert({"IN.GRO", "OUT.GRO"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_file_bytes("OUT.GRO"), HEADER + "10 2 1000" "0020");
@@ -211,7 +196,7 @@ TEST(ConvertMain, EachOutputsExtensionChoosesItsWriterAndTheOptionsReachIt) {
     for (const Case& c : cases) {
         std::vector<std::string> args = {"IN.GRO", c.out};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        Outcome r = convert(args);
+        ConvertOutcome r = convert(args);
         EXPECT_EQ(r.code, 0) << c.out << ": " << r.err;
         EXPECT_EQ(read_file_bytes(c.out), c.expected) << c.out;
     }
@@ -267,7 +252,7 @@ TEST(ConvertMain, BadArgumentsAreUsageErrorsAndFilesThatFailEndWithOneLine) {
         {{"MANY.PNG", "OUT.GRO", "--fit", "2100x2050"}, 1, "2050 x 2050, over an image's limits"},
     };
     for (const Case& c : cases) {
-        Outcome r = convert(c.args);
+        ConvertOutcome r = convert(c.args);
         std::string what = c.args.empty() ? "(nothing)" : c.args.back();
         EXPECT_EQ(r.code, c.code) << what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << what << ": " << r.err;

@@ -12,23 +12,6 @@
 #include "tests/test_support.h"
 
 namespace {
-struct Outcome {
-    int code;
-    std::string err;
-};
-
-Outcome convert(std::vector<std::string> args) {
-    args.insert(args.begin(), {"veldor", "--convert"});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int code = convert_main(static_cast<int>(argv.size()), argv.data());
-    std::string err = testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
-    return {code, err};
-}
-
 // Three frames of 8 x 2, frame k with its pixel (k, k % 2) set.
 std::vector<Image> three_frames() {
     std::vector<Image> frames(3);
@@ -44,7 +27,7 @@ TEST(FramesConvert, AListBecomesASheetLeftToRightAndTheSheetCutBackIsTheSameList
     ScratchDir dir;
     const std::vector<Image> frames = three_frames();
     write_file_bytes("ANIM.GRO", grob_list_bytes(frames));
-    Outcome r = convert({"ANIM.GRO", "SHEET.PNG"});
+    ConvertOutcome r = convert({"ANIM.GRO", "SHEET.PNG"});
     ASSERT_EQ(r.code, 0) << r.err;
     PngFacts facts;
     ASSERT_TRUE(read_png_facts("SHEET.PNG", facts));
@@ -65,7 +48,7 @@ TEST(FramesConvert, ASheetThatIsNoWholeNumberOfFramesOrABadCountIsRefused) {
     ScratchDir dir;
     write_file_bytes("ANIM.GRO", grob_list_bytes(three_frames()));
     ASSERT_EQ(convert({"ANIM.GRO", "SHEET.PNG"}).code, 0);
-    Outcome r = convert({"SHEET.PNG", "BACK.GRO", "--frames", "5"});
+    ConvertOutcome r = convert({"SHEET.PNG", "BACK.GRO", "--frames", "5"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "veldor: SHEET.PNG: its width of 24 is not 5 frames of one width\n");
     for (const char* count : {"0", "257", "x"}) {

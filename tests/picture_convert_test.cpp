@@ -13,20 +13,6 @@
 
 namespace {
 
-struct Outcome {
-    int code;
-    std::string err;
-};
-
-Outcome convert(std::vector<std::string> args) {
-    args.insert(args.begin(), {"veldor", "--convert"});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStderr();
-    int code = convert_main(static_cast<int>(argv.size()), argv.data());
-    return {code, testing::internal::GetCapturedStderr()};
-}
-
 std::vector<std::string> picture_in(const std::string& name, ImageFacts& facts, int16_t& result) {
     Image image;
     result = read_image_file(name.c_str(), image, facts);
@@ -97,14 +83,14 @@ TEST(PictureFiles, TheConverterTakesEveryFormatAndABrokenOneEndsWithItsOwnReason
                                                             {"P.WEBP", "WebP: "}, {"P.TIF", "TIFF: "}, {"P.PPM", "netpbm: "}};
     for (const Format& f : FORMATS) {
         if (!f.exact) continue;  // a dither shows the grey, which only the lossless formats keep
-        Outcome r = convert({f.name, "OUT.GRO", "--fit", "131x64", "--dither"});
+        ConvertOutcome r = convert({f.name, "OUT.GRO", "--fit", "131x64", "--dither"});
         EXPECT_EQ(r.code, 0) << f.name << ": " << r.err;
         EXPECT_EQ(read_file_bytes("OUT.GRO"), from_png) << f.name;
     }
     for (const auto& [name, prefix] : prefixes) {
         std::string whole = read_file_bytes(name);
         write_file_bytes(std::string("CUT_") + name, whole.substr(0, whole.size() / 2));
-        Outcome r = convert({std::string("CUT_") + name, "OUT.GRO"});
+        ConvertOutcome r = convert({std::string("CUT_") + name, "OUT.GRO"});
         EXPECT_EQ(r.code, 1) << name;
         EXPECT_EQ(r.err.rfind(std::string("veldor: CUT_") + name + ": " + prefix, 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -117,7 +103,7 @@ TEST(ConvertMain, MethodsFillBrightnessAndContrastAreChosenOnTheCommandLine) {
     ASSERT_TRUE(run_convert("-size 60x20 xc:white -fill black -draw 'rectangle 20,0 39,19' PNG:MIDDLE.PNG"));
     auto made = [](std::vector<std::string> args) {
         args.insert(args.begin(), {"RAMP.PNG", "OUT.GRO"});
-        Outcome r = convert(args);
+        ConvertOutcome r = convert(args);
         EXPECT_EQ(r.code, 0) << r.err;
         ImageFacts facts;
         int16_t result;
@@ -162,7 +148,7 @@ TEST(ConvertMain, MethodsFillBrightnessAndContrastAreChosenOnTheCommandLine) {
     for (const Case& c : errors) {
         std::vector<std::string> args = {"RAMP.PNG", "OUT.GRO"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        Outcome r = convert(args);
+        ConvertOutcome r = convert(args);
         EXPECT_EQ(r.code, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(usage_text(UsageOf::Convert)), std::string::npos) << r.err;

@@ -1,6 +1,7 @@
 // Shared helpers of the tests.
 #include "tests/test_support.h"
 
+
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "canvas/readout.h"
+#include "cli/convert_command.h"
 #include "canvas/page.h"
 #include "device/mouse.h"
 #include "device/screen.h"
@@ -335,4 +337,15 @@ std::string written_bytes(const std::function<bool(FILE*)>& write, bool* written
     std::free(buffer);
     if (written != nullptr) *written = ok;
     return bytes;
+}
+
+ConvertOutcome convert(std::vector<std::string> args) {
+    args.insert(args.begin(), {"veldor", "--convert"});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = convert_main(static_cast<int>(argv.size()), argv.data());
+    std::string err = testing::internal::GetCapturedStderr();
+    return {code, testing::internal::GetCapturedStdout(), err};
 }

@@ -143,3 +143,11 @@ bool program_on_path(const std::string& name);
 
 // The bytes a writer puts on a stream (in memory); *written gets what it answered.
 std::string written_bytes(const std::function<bool(FILE*)>& write, bool* written = nullptr);
+
+// What `veldor --convert ARGS...` did: its exit code and what it wrote to standard output
+// and standard error.
+struct ConvertOutcome {
+    int code;
+    std::string out, err;
+};
+ConvertOutcome convert(std::vector<std::string> args);
