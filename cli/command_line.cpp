@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/convert_command.h"
@@ -28,6 +29,9 @@ constexpr const char* HELP_OPTIONS =
     "      --version  show the version and exit\n"
     "      --         end of options: the next argument is the image even if it\n"
     "                 starts with '-'\n"
+    "      --grey N   open each IMAGE as a grey image of N levels (2, 4 or 8): a GROB\n"
+    "                 as its planes stacked top to bottom, the most significant\n"
+    "                 first; a picture quantised to the levels by Floyd-Steinberg\n"
     "\n";
 
 constexpr const char* HELP_CONVERTER =
@@ -41,6 +45,13 @@ constexpr const char* HELP_CONVERTER =
     "  --brightness P 0 black to 100 white (default 50: as it is)\n"
     "  --contrast P   0 all middle grey, 100 as it is (default), up to 1000\n"
     "  --invert       swap set and clear pixels\n"
+    "  --grey N       a grey image of N levels (2, 4 or 8): IN a GROB of its planes\n"
+    "                 stacked, the most significant first (its height a multiple of\n"
+    "                 them), or a picture quantised by Floyd-Steinberg after --fit or\n"
+    "                 --fill, --brightness and --contrast; a .PNG OUT is 8-bit grey\n"
+    "                 (level 0 white, the highest black), any other OUT the stacked\n"
+    "                 planes; --invert turns the levels round; not with --threshold,\n"
+    "                 another --dither or --frames\n"
     "  --frames N     cut IN, a sheet of frames side by side, into N frames of equal\n"
     "                 width: a list of GROBs in a .GRO file; a list as IN is written\n"
     "                 as such a sheet (frames left to right) in a PNG\n";
@@ -266,8 +277,9 @@ int usage_error(const char* message, const char* argument) {
 
 }  // namespace
 
-int run_command_line(int argc, char** argv, std::vector<const char*>& image_names) {
-    image_names.clear();
+int run_command_line(int argc, char** argv, EditorStart& start) {
+    start = EditorStart{};
+    std::vector<const char*>& image_names = start.image_names;
     if (argc < 2) return START_EDITOR;
     if (int code = receive_command_line(argc, argv); code >= 0) return code;
     if (int code = send_command_line(argc, argv); code >= 0) return code;
@@ -294,6 +306,13 @@ int run_command_line(int argc, char** argv, std::vector<const char*>& image_name
             names_only = true;
             continue;
         }
+        if (!names_only && std::strcmp(argument, "--grey") == 0) {
+            const char* value = i + 1 < argc ? argv[++i] : "";
+            if (start.grey_levels != 0) return usage_error("given twice:", argument);
+            start.grey_levels = parse_grey_levels(value);
+            if (start.grey_levels == 0) return usage_error("--grey needs 2, 4 or 8 levels, not", value);
+            continue;
+        }
         if (!names_only && is_convert_option(argument))
             return usage_error("this option goes after --convert IN OUT:", argument);
         if (!names_only && std::strcmp(argument, "--size") == 0)
@@ -307,7 +326,17 @@ int run_command_line(int argc, char** argv, std::vector<const char*>& image_name
                                  std::to_string(image_names.size()),
                              true);
     }
+    if (start.grey_levels != 0 && image_names.empty()) {
+        return ::usage_error(UsageOf::Everything, "--grey N opens an IMAGE in N grey levels: name one", true);
+    }
     return START_EDITOR;
+}
+
+int run_command_line(int argc, char** argv, std::vector<const char*>& image_names) {
+    EditorStart start;
+    const int result = run_command_line(argc, argv, start);
+    image_names = std::move(start.image_names);
+    return result;
 }
 
 int run_command_line(int argc, char** argv, const char** image_name) {

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "cli/frames_convert.h"
+#include "cli/grey_convert.h"
 #include "cli/usage.h"
 #include "device/clock.h"
 #include "formats/c_array.h"
@@ -50,6 +52,8 @@ struct Arguments {
     const char* layout = nullptr;  // --layout's value; nullptr: not given
     CArrayLayout c_layout = CArrayLayout::RowsMsbFirst;
     long frames = 0;  // --frames: the sheet cut into so many; 0: not given
+    int grey = 0;     // --grey: the levels; 0: not given
+    bool threshold = false;  // --threshold given
 };
 
 // The methods --dither names, Floyd-Steinberg when it names none.
@@ -128,6 +132,7 @@ int parse_arguments(int argc, char** argv, Arguments& a) {
                 return usage_error((std::string(arg) + " needs a percentage from 0 to 100").c_str());
             }
             (std::strcmp(arg, "--threshold") == 0 ? a.tone.threshold_percent : a.tone.brightness_percent) = percent;
+            if (std::strcmp(arg, "--threshold") == 0) a.threshold = true;
             ++i;
         } else if (std::strcmp(arg, "--contrast") == 0) {
             double percent;
@@ -154,6 +159,11 @@ int parse_arguments(int argc, char** argv, Arguments& a) {
             if (value == nullptr || !parse_whole(value, a.frames) || a.frames < 1 || a.frames > GROB_LIST_MAX_FRAMES) {
                 return usage_error("--frames needs a whole number from 1 to 256");
             }
+            ++i;
+        } else if (std::strcmp(arg, "--grey") == 0) {
+            if (a.grey != 0) return usage_error("given twice:", arg);
+            a.grey = value != nullptr ? parse_grey_levels(value) : 0;
+            if (a.grey == 0) return usage_error("--grey needs 2, 4 or 8 levels, not", value != nullptr ? value : "");
             ++i;
         } else if (std::strcmp(arg, "--hp49") == 0) {
             a.hp49 = true;
@@ -186,6 +196,14 @@ int parse_arguments(int argc, char** argv, Arguments& a) {
     }
     if (a.layout != nullptr && (a.written->options & WRITE_LAYOUT) == 0) {
         return usage_error(("--layout is for a " + extension_list(FormatUse::Laid, "", " or ") + " output").c_str());
+    }
+    if (a.grey != 0) {
+        // The levels are always found by Floyd-Steinberg's diffusion; one-bit choices do not apply.
+        if (a.frames != 0) return usage_error("--grey and --frames are one or the other");
+        if (a.threshold) return usage_error("--threshold is for one bit: --grey quantises by Floyd-Steinberg");
+        if (a.tone.method != DitherMethod::Threshold && a.tone.method != DitherMethod::FloydSteinberg) {
+            return usage_error("--grey quantises by Floyd-Steinberg: --dither takes no other method with it");
+        }
     }
     return 0;
 }
@@ -279,6 +297,19 @@ int convert(const Arguments& a) {
     if (a.hp49) options.model = CalculatorModel::Hp49;
     options.layout = a.c_layout;
     options.file_name = a.out;
+    if (a.grey != 0) {
+        GreyReadOptions grey;
+        grey.fit_width = a.options.fit_width;
+        grey.fit_height = a.options.fit_height;
+        grey.fill = a.options.fill;
+        grey.brightness_percent = a.tone.brightness_percent;
+        grey.contrast_percent = a.tone.contrast_percent;
+        grey.invert = a.tone.invert;
+        grey.progress = &progress;
+        const int code = convert_grey(a.in, a.out, a.grey, *a.written, options, grey);
+        if (shown.shown) std::fprintf(stderr, "\r                  \r");
+        return code;
+    }
     int16_t result;
     FILE* in = open_image_file(a.in, result, NameMatch::Exact);
     if (in != nullptr) {
@@ -330,6 +361,12 @@ int convert(const Arguments& a) {
 }  // namespace
 
 bool parse_fit_box(const char* text, long& width, long& height) { return parse_box(text, width, height); }
+
+int parse_grey_levels(const char* text) {
+    for (int levels : {2, 4, 8})
+        if (std::strcmp(text, std::to_string(levels).c_str()) == 0) return levels;
+    return 0;
+}
 
 bool is_convert_option(const char* argument) {
     for (const char* option : {"--threshold", "--dither", "--fit", "--fill", "--brightness", "--contrast", "--invert",

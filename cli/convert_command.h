@@ -4,6 +4,9 @@
 // Reads a box such as "131x64" (each side 1 to 32,767), as --fit takes it. False for anything else.
 bool parse_fit_box(const char* text, long& width, long& height);
 
+// The levels of --grey's value: 2, 4 or 8, else 0.
+int parse_grey_levels(const char* text);
+
 // True for an option that only the converter takes, such as "--fit".
 bool is_convert_option(const char* argument);
 

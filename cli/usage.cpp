@@ -13,9 +13,10 @@ struct ModeUsage {
 
 constexpr ModeUsage MODES[] = {
     {UsageOf::Everything, "veldor [IMAGE...]"},
+    {UsageOf::Everything, "veldor --grey N IMAGE..."},
     {UsageOf::Convert, "veldor --convert IN OUT [--threshold P] [--dither [METHOD]] [--invert]\n"
                        "                            [--fit WxH | --fill WxH] [--brightness P] [--contrast P]\n"
-                       "                            [--scale N] [--hp49] [--layout msb|lsb|pages]"},
+                       "                            [--scale N] [--hp49] [--layout msb|lsb|pages] [--grey N]"},
     {UsageOf::Thumbnail, "veldor --thumbnail IN OUT [--size N]"},
     {UsageOf::Send, "veldor --send FILE [--line DEVICE] [--speed BAUD] [--as NAME] [--fit WxH]"},
     {UsageOf::Receive, "veldor --receive [--get NAME] [--line DEVICE] [--speed BAUD]"},
