@@ -3,10 +3,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "formats/image_format.h"
 #include "formats/image_rows.h"
+#include "formats/picture_rows.h"
 
 // The most frames read from one file.
 constexpr long GIF_MAX_FRAMES = 4096;
@@ -15,22 +17,16 @@ constexpr long GIF_MAX_FRAMES = 4096;
 extern const ImageFormat GIF_FORMAT;
 
 // True when the first bytes are "GIF87a" or "GIF89a".
-bool is_gif_signature(const uint8_t* bytes, size_t count);
-
-// Where the frames go: begin gets the facts (the canvas's size) before any frame and
-// answers 0 to go on, or the result the read ends with; frame gets each frame in order as
-// the whole canvas shown then (width x height grey values, row by row, transparent pixels
-// white) and its delay, and answers false when it wants no more.
-struct GreyFrameReceiver {
-    void* context;
-    int16_t (*begin)(void* context, const ImageFacts& facts);
-    bool (*frame)(void* context, long index, long delay_centiseconds, const uint16_t* grey);
-};
+inline bool is_gif_signature(const uint8_t* bytes, size_t count) {
+    return count >= 6 && (std::memcmp(bytes, "GIF87a", 6) == 0 || std::memcmp(bytes, "GIF89a", 6) == 0);
+}
 
 // Reads the first frame of a GIF from bytes: the facts (the canvas's size, grown to hold
 // the first frame), then (with a receiver) its rows as grey. 0, GROB_REFUSED with giflib's
 // reason or ours (cut short, no colour table, over the picture limits), the receiver's own
 // answer, IMAGE_NO_MEMORY, or IMAGE_CANCELLED.
+// The decoder is the picture module's, opened on the first read; without it GROB_REFUSED
+// with "cannot read GIF pictures: " and why.
 int16_t read_gif_bytes(const uint8_t* bytes, size_t count, ImageFacts& facts, const GreyRowReceiver* receiver,
                        std::string* reason = nullptr);
 

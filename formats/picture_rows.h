@@ -57,6 +57,16 @@ int16_t hand_canvas(const GreyRowReceiver& receiver, GreyCanvas& canvas);
 // printable characters (a library's message may hold anything), when there is a place for it.
 void set_reason(std::string* reason, const char* format, const char* text);
 
+// Where the frames of an animated picture (a GIF's) go: begin gets the facts (the canvas's
+// size) before any frame and answers 0 to go on, or the result the read ends with; frame
+// gets each frame in order as the whole canvas shown then (width x height grey values, row
+// by row, transparent pixels white) and its delay, and answers false when it wants no more.
+struct GreyFrameReceiver {
+    void* context;
+    int16_t (*begin)(void* context, const ImageFacts& facts);
+    bool (*frame)(void* context, long index, long delay_centiseconds, const uint16_t* grey);
+};
+
 // A decoder of a whole file in memory, as each picture format's is.
 using PictureDecoder = int16_t (*)(const uint8_t* bytes, size_t count, ImageFacts& facts,
                                    const GreyRowReceiver* receiver, std::string* reason);

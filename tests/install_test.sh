@@ -16,6 +16,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
 
 expected="bin/veldor
 libexec/veldor/veldor-editor
+libexec/veldor/veldor-pictures.so
 share/applications/veldor.desktop
 share/mime/packages/veldor.xml
 share/thumbnailers/veldor.thumbnailer
@@ -158,6 +159,19 @@ err="$(thumbnail "$files/program" "$work/program.png" 128 2>&1)"; status=$?
 [[ $status -eq 1 && ! -e "$work/program.png" && "$err" == *"cannot be read as an image"* ]] ||
   fail "a file that is no image: status $status, '$err'"
 
+# The picture decoders' module, opened on the first picture that needs it: the installed
+# program finds it beside its editor; without it a JPEG is refused in one clear line while a
+# GROB or a PNG still converts.
+module="$prefix/libexec/veldor/veldor-pictures.so"
+convert "$work/frog-3.png" -quality 95 "$work/frog.jpg" || fail "ImageMagick made no JPEG"
+run --convert "$work/frog.jpg" "$work/from-jpeg.gro" 2>"$work/stderr" || fail "--convert of a JPEG: $(cat "$work/stderr")"
+mv "$module" "$work/module-away"
+err="$(run --convert "$work/frog.jpg" "$work/no-module.gro" 2>&1)"; status=$?
+[[ $status -eq 1 && "$err" == *"cannot read JPEG pictures: veldor-pictures.so not found"* && ! -e "$work/no-module.gro" ]] ||
+  fail "a JPEG without the decoders' module: status $status, '$err'"
+run --convert "$files/FROG.GRO" "$work/no-module.png" || fail "a GROB to a PNG needs the decoders' module"
+mv "$work/module-away" "$module"
+
 # The Debian package.
 if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
   cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
@@ -170,11 +184,12 @@ if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
     [[ "$(field Maintainer)" == "Veldor maintainers <veldor-feedback@example.org>" ]] || fail "maintainer"
     [[ "$(field Recommends)" == *ckermit* && "$(field Recommends)" == *xfonts-base* && "$(field Recommends)" == *man-db* ]] ||
       fail "recommends: $(field Recommends)"
-    [[ "$(field Depends)" == *libsdl2-2.0-0* && "$(field Depends)" == *libc6* && "$(field Depends)" == *libfreetype6* ]] ||
+    [[ "$(field Depends)" == *libsdl2-2.0-0* && "$(field Depends)" == *libc6* && "$(field Depends)" == *libfreetype6* &&
+       "$(field Depends)" == *libjpeg62-turbo* && "$(field Depends)" == *libtiff6* ]] ||
       fail "the shared libraries are not in Depends: $(field Depends)"
     [[ -n "$(field Description | sed -n 2p)" ]] || fail "no long description"
     contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
-    for path in ./usr/bin/veldor ./usr/libexec/veldor/veldor-editor ./usr/share/applications/veldor.desktop ./usr/share/man/man1/veldor.1.gz \
+    for path in ./usr/bin/veldor ./usr/libexec/veldor/veldor-editor ./usr/libexec/veldor/veldor-pictures.so ./usr/share/applications/veldor.desktop ./usr/share/man/man1/veldor.1.gz \
                 ./usr/share/icons/hicolor/48x48/apps/veldor.png ./usr/share/icons/hicolor/128x128/apps/veldor.png \
                 ./usr/share/doc/veldor/copyright ./usr/share/doc/veldor/changelog.gz \
                 ./usr/share/mime/packages/veldor.xml ./usr/share/thumbnailers/veldor.thumbnailer; do
