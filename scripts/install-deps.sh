@@ -5,8 +5,9 @@
 # marked as automatically installed, for apt-get autoremove to take once nothing needs it.
 # Usage: scripts/install-deps.sh [run|package|build|test|fuzz|bench] [--mark-auto]
 #   run: build and run (./run.sh); package: the Debian package (./install.sh); build: the
-#   builds of ./test.sh (the program, its tests and benchmarks); test: ./test.sh; fuzz:
-#   scripts/fuzz.sh; bench: the measuring scripts in bench/
+#   builds of ./test.sh (the program and its tests, with Ninja); test: ./test.sh; fuzz:
+#   scripts/fuzz.sh and CI (whose Release build holds the benchmarks); bench: the measuring
+#   scripts in bench/
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 what="${1:-run}"
@@ -17,7 +18,10 @@ if [[ "$what" == package ]]; then
   packages+=(dpkg-dev file man-db shared-mime-info)
 fi
 if [[ "$what" == build || "$what" == test || "$what" == fuzz || "$what" == bench ]]; then
-  packages+=(libgtest-dev libbenchmark-dev)
+  packages+=(libgtest-dev ninja-build)
+fi
+if [[ "$what" == fuzz || "$what" == bench ]]; then
+  packages+=(libbenchmark-dev)
 fi
 if [[ "$what" == test || "$what" == fuzz || "$what" == bench ]]; then
   packages+=(xvfb xdotool imagemagick x11-utils python3 util-linux
@@ -48,7 +52,9 @@ if ((${#missing[@]})); then
   if [[ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages*' -mmin -60 -print -quit 2>/dev/null)" ]]; then
     "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   fi
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # dpkg without an fsync for every file it unpacks: a cut-off install is installed again.
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -o Dpkg::Options::=--force-unsafe-io "${missing[@]}"
   printf '%s\n' "${missing[@]}" >>"$root/installed-packages.txt"
   if [[ "$mark_auto" == --mark-auto ]]; then
     "${sudo_cmd[@]}" apt-mark auto "${missing[@]}" >/dev/null
