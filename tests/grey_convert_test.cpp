@@ -158,6 +158,7 @@ TEST(GreyConvert, BadLevelsUnevenPlanesAndOneBitChoicesAreRefusedWithOneClearLin
     ScratchDir dir;
     write_file_bytes("ODD.GRO", "GROB 8 5 0000000000");
     write_grey_picture("P.PNG", {{0, 255}});
+    write_file_bytes("LIST.GRO", "{ GROB 8 2 0000 GROB 8 2 FFFF }");
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -174,6 +175,7 @@ TEST(GreyConvert, BadLevelsUnevenPlanesAndOneBitChoicesAreRefusedWithOneClearLin
              {{"P.PNG", "O.GRO", "--grey", "4", "--threshold", "40"}, 2, "--threshold is for one bit"},
              {{"P.PNG", "O.GRO", "--grey", "4", "--dither", "atkinson"}, 2, "--dither takes no other method"},
              {{"NONE.PNG", "O.GRO", "--grey", "4"}, 1, "veldor: NONE.PNG: no such file\n"},
+             {{"LIST.GRO", "O.PNG", "--grey", "2"}, 1, "a list of GROBs; --grey takes one GROB or one picture"},
          }) {
         ConvertOutcome r = convert(c.args);
         EXPECT_EQ(r.code, c.code) << c.args[0] << " " << c.args.back();
