@@ -100,7 +100,8 @@ void grey_read_row(void* context, long y, const uint16_t* grey) {
     if (r.grob) {
         // A GROB read as grey: its pixels are black or white.
         if (y >= r.stacked->height()) return;
-        for (long x = 0; x < r.width; ++x) r.stacked->set(static_cast<int>(x), static_cast<int>(y), grey_is_set(grey[x]) != r.options->invert);
+        for (long x = 0; x < r.width; ++x)
+            r.stacked->set(static_cast<int>(x), static_cast<int>(y), grey_is_set(grey[x]) != r.options->invert);
         return;
     }
     if (y < r.top || y >= r.top + r.part_height) return;
