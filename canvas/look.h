@@ -14,6 +14,11 @@ struct LookColours {
 };
 LookColours look_colours();
 
+// The palette entry a pixel of a grey page is painted with all over: the look's ink for the
+// highest level, a shade of its own between the clear cell's colour and ink for each level
+// between (the caller paints level 0 as a clear cell).
+uint8_t level_colour(int level, int levels);
+
 CanvasLook canvas_look();
 
 // Takes the look, and keeps it for the next start (in the preferences, not VELDOR.CFG).
@@ -23,8 +28,8 @@ bool choose_canvas_look(CanvasLook look);
 // Takes the look kept by an earlier start, if any.
 void load_canvas_look();
 
-// Loads the calculator look's colours into their palette entries (116..118), after a mode
-// set put back the default palette.
+// Loads the calculator look's colours into their palette entries (116..118) and the grey
+// levels' shades of both looks (120..150), after a mode set put back the default palette.
 void load_look_palette();
 
 // Back to the editor's own look, nothing read.

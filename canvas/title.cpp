@@ -1,5 +1,6 @@
 // The title's details: "131 x 64 - zoom 3", how drawing lays ink, a floating block's paste
-// mode, "- region 10 x 3" during a drag and "- page 2 of 3" among several pages.
+// mode, "- region 10 x 3" during a drag, "- page 2 of 3" among several pages, the frame and
+// a grey page's levels and the pen's ("- grey 4, level 2").
 #include "canvas/title.h"
 
 #include <cstdio>
@@ -42,6 +43,10 @@ void title_refresh(const Page& page) {
         add_detail(details, sizeof details,
                    "frame " + std::to_string(document.current_frame() + 1) + " of " +
                        std::to_string(document.frame_count()));
+    }
+    if (document.grey()) {
+        add_detail(details, sizeof details,
+                   "grey " + std::to_string(document.levels()) + ", level " + std::to_string(document.pen_level()));
     }
     machine_set_title_details(details, title.changed);
 }

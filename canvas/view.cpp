@@ -44,15 +44,16 @@ void View::paint(Rect area) const {
     area = intersect(area, shown());
     if (area.empty() || framebuffer == nullptr) return;
     const int z = zoom_;
-    const Image& image = document_->image();
+    const Document& document = *document_;
     const LookColours colours = look_colours();
     the_mouse.hide();
     for (int iy = area.y; iy < area.y + area.height; ++iy) {
         uint8_t* top = framebuffer + screen_y(iy) * SCREEN_WIDTH;
         for (int ix = area.x; ix < area.x + area.width; ++ix) {
             const int sx = screen_x(ix);
-            const bool set = image.get(ix, iy);
-            const uint8_t fill = set                    ? colours.ink
+            const int level = document.level(ix, iy);
+            const bool set = level != 0;
+            const uint8_t fill = set                    ? level_colour(level, document.levels())
                                  : under_onion(ix, iy)  ? ONION_COLOUR
                                  : trace_.get(ix, iy)   ? TRACE_COLOUR
                                                         : colours.clear;
@@ -87,7 +88,7 @@ uint8_t View::clear_pixel(int x, int y, int dx, int dy) const {
 bool View::under_onion(int x, int y) const {
     if (!onion_) return false;
     const int before = document_->current_frame() - 1;
-    return before >= 0 && document_->frame(before).get(x, y);
+    return before >= 0 && document_->frame_level(before, x, y) != 0;
 }
 
 void View::xor_cell_look(int x, int y) const {

@@ -60,8 +60,9 @@ public:
     // Keeps the origin inside the document after a change of size or zoom.
     void keep_inside() { move_to(origin_x_, origin_y_); }
 
-    // Paints the cells of the image area that are shown: a set cell ink all over, a clear
-    // one black with the grid colour at its top-left pixel.
+    // Paints the cells of the image area that are shown: a set cell ink all over (in grey a
+    // cell of a level above 0 in its level's shade), a clear one black with the grid colour
+    // at its top-left pixel.
     void paint(Rect area) const;
     // Paints the whole canvas: the shown cells, black beyond the document's edges.
     void paint_all() const;

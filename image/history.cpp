@@ -25,6 +25,13 @@ size_t get_count(const uint8_t*& p) {
     }
 }
 
+// The row of the stacked frame that a step's r-th row is: its rectangle's rows in the top
+// plane, then in each plane below (each plane is the document's height).
+template <typename Step>
+int row_in_planes(const Step& step, int r, int height) {
+    return step.area.y + r % step.area.height + (r / step.area.height) * height;
+}
+
 // The rectangle widened to whole bytes of the rows.
 Rect byte_aligned(Rect area) {
     const int x0 = area.x & ~7;
@@ -41,6 +48,7 @@ bool History::copy_state(const Document& document) {
     }
     state_ = std::move(copy);
     state_current_ = document.current_frame();
+    state_planes_ = document.planes();
     return true;
 }
 
@@ -61,6 +69,7 @@ void History::reset() {
     state_.clear();
     state_.emplace_back();
     state_current_ = 0;
+    state_planes_ = 1;
     started_ = false;
 }
 
@@ -119,11 +128,12 @@ bool History::record(Document& document) {
     const Image& now = document.image();
     const Image& before = state_[state_current_];
     if (whole || document.frame_count() != static_cast<int>(state_.size()) || now.width() != before.width() ||
-        now.height() != before.height()) {
+        now.height() != before.height() || document.planes() != state_planes_) {
         Step step;
         step.kind = Kind::Whole;
-        step.area = unite(now.bounds(), before.bounds());
+        step.area = unite(document.bounds(), Rect{0, 0, before.width(), before.height() / state_planes_});
         step.other_current = state_current_;
+        step.planes = state_planes_;
         std::vector<Image> previous = std::move(state_);
         if (!copy_state(document)) {
             start(document);  // without room for the step the history starts again here
@@ -135,13 +145,16 @@ bool History::record(Document& document) {
     }
     Step step;
     step.frame = state_current_;
-    step.area = byte_aligned(intersect(changed, now.bounds()));
+    step.planes = state_planes_;
+    step.area = byte_aligned(intersect(changed, document.bounds()));
     const int first = step.area.x >> 3;
     const int count = step.area.width >> 3;  // the widened rectangle still ends inside the rows
     size_t unchanged = 0;
     std::vector<uint8_t> literal;
     bool any = false;
-    for (int y = step.area.y; y < step.area.y + step.area.height; ++y) {
+    // The rectangle's rows in each plane in turn, as one run of rows.
+    for (int r = 0; r < step.area.height * step.planes; ++r) {
+        const int y = row_in_planes(step, r, document.height());
         const uint8_t* a = now.row(y) + first;
         uint8_t* b = state_[state_current_].row(y) + first;
         for (int i = 0; i < count; ++i) {
@@ -180,6 +193,9 @@ bool History::apply(Step& step, Document& document, Rect* repaint) {
         const int shown = step.other_current;
         step.other_current = document.current_frame();
         document.show_for_undo(shown);
+        const int planes = step.planes;
+        step.planes = document.planes();
+        document.planes_for_undo(planes);
         memory_bytes_ += step.bytes();
         if (!copy_state(document)) return false;
         step.area = document.bounds();
@@ -217,11 +233,12 @@ bool History::apply(Step& step, Document& document, Rect* repaint) {
         while (p < end) {
             position += get_count(p);
             size_t changed = get_count(p);
-            int y = step.area.y + static_cast<int>(position / count);
+            int r = static_cast<int>(position / count);
             size_t i = position % count;
             position += changed;
             while (changed > 0) {
                 const size_t here = std::min(changed, count - i);
+                const int y = row_in_planes(step, r, document.height());
                 uint8_t* to = image.row(y) + first + i;
                 uint8_t* kept = state_[step.frame].row(y) + first + i;
                 for (size_t k = 0; k < here; ++k) {
@@ -231,7 +248,7 @@ bool History::apply(Step& step, Document& document, Rect* repaint) {
                 p += here;
                 changed -= here;
                 i = 0;
-                ++y;
+                ++r;
             }
         }
     }

@@ -1,6 +1,7 @@
 // Undo and redo over a document: each step keeps only what it changed, as the changed
-// bytes of its rectangle of one frame packed into runs, a frame inserted, removed or shown,
-// or every frame before a change of size or a load.
+// bytes of its rectangle of one frame (of each of a grey frame's planes) packed into runs,
+// a frame inserted, removed or shown, or every frame before a change of size, of levels or
+// a load.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,8 @@ public:
     const Image& state() const { return state_[state_current_]; }
     // Every frame as the last step left them.
     const std::vector<Image>& state_frames() const { return state_; }
+    // The planes of the frames as the last step left them.
+    int state_planes() const { return state_planes_; }
 
     // Bytes the steps take, the copy of the state left out.
     size_t memory_bytes() const { return memory_bytes_; }
@@ -51,6 +54,7 @@ private:
         Rect area;                  // pixels; for a packed step its x and width are whole bytes
         int frame = 0;              // packed: the frame; frames: the one inserted or removed
         int other_current = 0;      // whole, frames, shown: the frame shown on the other side
+        int planes = 1;             // packed: the frame's planes; whole: those on the other side
         std::vector<uint8_t> runs;  // packed: the bytes state ^ document, as runs
         std::vector<Image> other;   // whole: the frames on the other side of the step
         Image held;                 // frames: the frame while it is out of the document
@@ -72,5 +76,6 @@ private:
     size_t memory_bytes_ = 0;
     std::vector<Image> state_;
     int state_current_ = 0;
+    int state_planes_ = 1;
     bool started_ = false;
 };

@@ -103,6 +103,7 @@ std::string unescaped(const std::string& text) {
 std::string info_text(const JournalInfo& info) {
     return std::string(INFO_MAGIC) + "\nfile=" + escaped(info.file_name) + "\nfolder=" + escaped(info.folder) +
            "\nwidth=" + std::to_string(info.width) + "\nheight=" + std::to_string(info.height) +
+           "\nplanes=" + std::to_string(info.planes) +
            "\nchanged=" + std::to_string(info.changed_at) + "\n";
 }
 
@@ -124,6 +125,7 @@ void read_info(const std::string& path, JournalInfo* info) {
         if (key == "folder") info->folder = unescaped(value);
         if (key == "width") info->width = std::atoi(value.c_str());
         if (key == "height") info->height = std::atoi(value.c_str());
+        if (key == "planes") info->planes = std::atoi(value.c_str());
         if (key == "changed") info->changed_at = std::atoll(value.c_str());
     }
 }

@@ -13,6 +13,7 @@ struct JournalInfo {
     std::string folder;        // the folder the editor worked in
     int width = 0;
     int height = 0;
+    int planes = 1;            // a grey image's planes, stacked in the image (1 for one bit)
     long long changed_at = 0;  // the last change, in seconds since the epoch
 };
 

@@ -198,7 +198,7 @@ int Editor::run(int argc, char** argv) {
     bool window_closed = false;
     // Each image restored goes to a page of its own, the first to the page there is.
     std::vector<Page*> restored_pages;
-    std::vector<std::vector<Image>> restored = keeper_offer_journals(
+    std::vector<RestoredImage> restored = keeper_offer_journals(
         [&]() -> Page* {
             Page* next = restored_pages.empty() ? &pages_.at(0) : pages_.append();
             if (next != nullptr) restored_pages.push_back(next);
@@ -231,10 +231,12 @@ int Editor::run(int argc, char** argv) {
     for (size_t i = 0; i < restored.size(); ++i) {
         // A restored image is a change of its page's clear start: the quit question asks about it.
         UndoStep step(*restored_pages[i]);
-        if (restored[i].size() > 1 && restored_pages[i]->document().replace_frames(std::move(restored[i]))) {
+        std::vector<Image>& frames = restored[i].frames;
+        const bool whole = frames.size() > 1 || restored[i].planes > 1;  // frames or grey planes, as they were
+        if (whole && restored_pages[i]->document().replace_frames(std::move(frames), restored[i].planes)) {
             restored_pages[i]->view().reset();
-        } else if (!restored[i].empty()) {
-            place_in_document(*restored_pages[i], restored[i][0]);
+        } else if (!frames.empty()) {
+            place_in_document(*restored_pages[i], frames[0]);
         }
         step.commit();
     }

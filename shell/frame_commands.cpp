@@ -25,7 +25,7 @@ void previous_frame(Page& page) {
 void insert_clear_frame(Page& page) {
     Document& document = page.document();
     Image clear;
-    if (!clear.create(document.width(), document.height())) return;
+    if (!clear.create(document.image().width(), document.image().height())) return;  // a grey one's planes too
     if (document.insert_frame(document.current_frame() + 1, std::move(clear))) shown_afresh(page);
 }
 

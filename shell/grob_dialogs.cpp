@@ -144,11 +144,12 @@ static bool ask_save_name(const Page& page, char name[FILE_NAME_SIZE], bool& nam
 
 int16_t save_region(Page& page) {
     CapturedRegion picked;
-    RegionCapture capture = pick_and_capture(page, picked);
+    RegionCapture capture = pick_and_capture(page, picked, true);
     if (capture == RegionCapture::Cancelled) return -1;
     if (capture == RegionCapture::NoRoom) return 0;
-    // The region's own size: a pick of no width still writes its height.
-    Rect region = {0, 0, picked.area.width, picked.area.height};
+    // The region's own size (of a grey page, each plane's part stacked): a pick of no width
+    // still writes its height.
+    Rect region = {0, 0, picked.area.width, picked.area.height * page.document().planes()};
     text_mode();
     set_text_attribute(TITLE_ATTRIBUTE);
     console_print("\r\n SAVE to file: ");

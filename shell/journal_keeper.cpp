@@ -129,6 +129,7 @@ JournalInfo info_of(Page& page, const Image& image) {
     if (::getcwd(folder, sizeof folder) != nullptr) info.folder = folder;
     info.width = image.width();
     info.height = image.height();
+    info.planes = page.document().planes();
     const long long last_wall = page.journal().last_wall;
     info.changed_at = last_wall != 0 ? last_wall : static_cast<long long>(std::time(nullptr));
     return info;
@@ -325,10 +326,9 @@ void keeper_after_command(Page& page) {
     }
 }
 
-std::vector<std::vector<Image>> keeper_offer_journals(const std::function<Page*()>& page_for_restored,
-                                                     bool* closed) {
+std::vector<RestoredImage> keeper_offer_journals(const std::function<Page*()>& page_for_restored, bool* closed) {
     *closed = false;
-    std::vector<std::vector<Image>> restored;
+    std::vector<RestoredImage> restored;
     Worker& w = worker();
     pthread_mutex_lock(&w.lock);
     bool unfit = said_unfit_folder(w);
@@ -358,8 +358,13 @@ std::vector<std::vector<Image>> keeper_offer_journals(const std::function<Page*(
         }
         // The sentence in two lines, so that the text screen's 80 columns never cut a word.
         console_print("\r\n An image was not saved when Veldor last stopped: ");
-        console_print("\r\n %s, %d x %d, changed %s. ", shown_path(entry.info.file_name).c_str(), image.width(),
-                      image.height(), journal_local_time(entry.info.changed_at).c_str());
+        // A grey image's planes stacked in the journal: its own height, and its levels.
+        const int planes = entry.info.planes >= 1 && entry.info.planes <= 3 && image.height() % entry.info.planes == 0
+                               ? entry.info.planes
+                               : 1;
+        const std::string levels = planes > 1 ? " in " + std::to_string(1 << planes) + " levels" : "";
+        console_print("\r\n %s, %d x %d%s, changed %s. ", shown_path(entry.info.file_name).c_str(), image.width(),
+                      image.height() / planes, levels.c_str(), journal_local_time(entry.info.changed_at).c_str());
         console_print("\r\n Restore it (Y/N)? ");
         Answer answer = read_answer(closed);
         console_print("\r\n");
@@ -368,7 +373,7 @@ std::vector<std::vector<Image>> keeper_offer_journals(const std::function<Page*(
             page->journal().file.take(entry);
             if (!entry.info.file_name.empty()) take_file(*page, entry.info.file_name);
             if (frames.empty()) frames.push_back(std::move(image));
-            restored.push_back(std::move(frames));
+            restored.push_back(RestoredImage{std::move(frames), planes});
         } else if (answer == Answer::Restore) {
             journal_release(entry);  // no page is left for it: the next start offers it again
             full = true;

@@ -36,9 +36,12 @@ void keeper_after_command(Page& page);
 // are offered at the next start): the page's journal is that one, and its file the one the
 // image was worked on. Returns the restored images in the order of their pages. *closed is
 // set when the window was closed during the question.
-// (each as its frames: one, or every frame of a page of frames).
-std::vector<std::vector<Image>> keeper_offer_journals(const std::function<Page*()>& page_for_restored,
-                                                     bool* closed);
+// (each as its frames: one, or every frame of a page of frames, with a grey page's planes).
+struct RestoredImage {
+    std::vector<Image> frames;
+    int planes = 1;  // each frame holds this many planes stacked
+};
+std::vector<RestoredImage> keeper_offer_journals(const std::function<Page*()>& page_for_restored, bool* closed);
 
 // The editor ends. keep false (a clean exit): the journal goes. keep true (a quit without
 // the user's last word on a changed image): the image is written now and its journal stays

@@ -86,7 +86,7 @@ SendOutcome run_send_dialog(const char* bytes, long count, const char* name, int
 
 int16_t send_region(Page& page) {
     CapturedRegion picked;
-    RegionCapture capture = pick_and_capture(page, picked);
+    RegionCapture capture = pick_and_capture(page, picked, true);
     if (capture == RegionCapture::Cancelled) return -1;
     if (capture == RegionCapture::NoRoom) return 0;
     text_mode();
@@ -103,7 +103,8 @@ int16_t send_region(Page& page) {
     }
     char name[CALCULATOR_NAME_SIZE];
     if (ask_calculator_name(" Name on the calculator: ", false, name)) {
-        Rect region = {0, 0, picked.area.width, picked.area.height};
+        // A grey page's region goes as F2 would save it: each plane's part, stacked.
+        Rect region = {0, 0, picked.area.width, picked.area.height * page.document().planes()};
         std::string bytes = grob_bytes(picked.block, region);  // what F2 would save
         if (bytes.empty()) {
             show_failure("Not enough memory for the file");

@@ -119,7 +119,7 @@ void text_command(Page& page) {
 void copy_to_clipboard(Page& page) {
     Rect area;
     if (pick_region_or_all(page, area) == 1) return;
-    Image block = page.document().image().copy(area);
+    Image block = page.document().copy_stacked(area);  // of a grey page: each plane's part, stacked
     if (!area.empty() && block.empty()) {
         say(page, "Not enough memory to copy the region.");
         return;
@@ -138,7 +138,7 @@ void copy_to_clipboard(Page& page) {
         options.file_name = file;
         image_area_bytes(*format, block, block.bounds(), options, bytes);
     } else {
-        bytes = grob_bytes(block, Rect{0, 0, area.width, area.height});
+        bytes = grob_bytes(block, Rect{0, 0, area.width, area.height * document.planes()});
     }
     // Beside the text, the region as a one-bit PNG for programs that take pictures.
     std::string png;

@@ -78,8 +78,9 @@ void undo_note_saved(Page& page, Rect area) {
                       shown.is_clear(Rect{0, bottom, b.width, b.height - bottom}) &&
                       shown.is_clear(Rect{0, 0, area.x, b.height}) &&
                       shown.is_clear(Rect{right, 0, b.width - right, b.height});
-    // With frames only a save of all of them (the whole image) keeps the page.
-    if (s.history.state_frames().size() > 1) all_inside = area == b;
+    // With frames or grey planes only a save of all of it (the whole image) keeps the page.
+    if (s.history.state_frames().size() > 1 || s.history.state_planes() > 1)
+        all_inside = area == Rect{0, 0, b.width, b.height / s.history.state_planes()};
     if (all_inside) keep(s, s.history.state_frames());
     title_note_changed(page, image_changed(page));
 }

@@ -73,11 +73,12 @@ bool flood_fill(Document& document, PointStack& stack, int x0, int y0) {
 
 namespace {
 // The fill at a pixel and at its mirror images: a clear pixel's region gets the pattern's
-// ink, a set pixel's region is cleared. Every region is found in the image as it was before
+// ink, a set pixel's region is cleared (in grey: a region of another level than the pen's
+// gets the pen's, one of the pen's level is cleared). Every region is found in the image as it was before
 // any of them changed, so a region that is its own mirror image is filled once.
 void fill_with_style(ToolContext page, int x, int y) {
     const DrawingStyle& style = drawing_style();
-    if (style.pattern == SOLID_PATTERN && style.symmetry == Symmetry::Off) {
+    if (style.pattern == SOLID_PATTERN && style.symmetry == Symmetry::Off && !page.document.grey()) {
         PointStack stack;
         flood_fill(page.document, stack, x, y);
         return;
@@ -89,16 +90,25 @@ void fill_with_style(ToolContext page, int x, int y) {
         Rect area;
         bool clear;
     } found[4];
+    // In grey a region is the pixels of the start pixel's level joined to it: found in a
+    // picture of where that level is.
+    const Document& document = page.document;
     for (int i = 0; i < count; ++i) {
         const Rect at = places[i].rect;
-        found[i].clear = !page.document.get(at.x, at.y);
+        const int level = document.level(at.x, at.y);
+        found[i].clear = level != document.pen_level();
         bool found_before = false;
         for (int j = 0; j < i; ++j) {
             const Rect& a = found[j].area;
             found_before |= a.contains(at.x, at.y) && found[j].region.get(at.x - a.x, at.y - a.y);
         }
-        if (!found_before)
-            found[i].region = connected_region(page.document.image(), at.x, at.y, Neighbours::Sides, &found[i].area);
+        if (found_before) continue;
+        if (document.grey()) {
+            const Image mask = document.level_mask(level);
+            if (!mask.empty()) found[i].region = connected_region(mask, at.x, at.y, Neighbours::Sides, &found[i].area);
+        } else {
+            found[i].region = connected_region(document.image(), at.x, at.y, Neighbours::Sides, &found[i].area);
+        }
     }
     for (int i = 0; i < count; ++i) {
         if (found[i].region.empty()) continue;

@@ -12,7 +12,9 @@ void lift_ink_shape(Page& page) {
     if (run_tool(pick) == ToolEnd::Cancelled) return;
     Document& document = page.document();
     Rect area;
-    Image shape = connected_ink(document.image(), pick.x, pick.y, &area);
+    // In grey the ink is every pixel of a level other than 0; it is laid again in the pen's.
+    const Image bits = document.grey() ? document.copy_bits(document.bounds()) : Image();
+    Image shape = connected_ink(document.grey() ? bits : document.image(), pick.x, pick.y, &area);
     if (shape.empty()) return;
     // The shape's pixels are all set: flipping them clears just them.
     document.paste(shape, area.x, area.y, PasteMode::Xor);

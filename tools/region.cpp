@@ -59,9 +59,9 @@ int16_t pick_region(Page& page, Rect& area) {
 
 int16_t pick_region_or_all(Page& page, Rect& area) { return pick_region(page, area); }
 
-RegionCapture pick_and_capture(Page& page, CapturedRegion& r) {
+RegionCapture pick_and_capture(Page& page, CapturedRegion& r, bool stacked) {
     if (pick_region(page, r.area) == 1) return RegionCapture::Cancelled;
-    r.block = page.document().image().copy(r.area);
+    r.block = stacked ? page.document().copy_stacked(r.area) : page.document().copy_bits(r.area);
     if (!r.area.empty() && r.block.empty()) return RegionCapture::NoRoom;
     return RegionCapture::Captured;
 }

@@ -23,7 +23,7 @@ enum class RegionCapture { Captured, Cancelled, NoRoom };
 
 // What copy, move, save, print and send begin with: a region picked and its pixels copied.
 // Cancelled when Esc ended the picking, NoRoom when the copy could not be had.
-RegionCapture pick_and_capture(Page& page, CapturedRegion& region);
+RegionCapture pick_and_capture(Page& page, CapturedRegion& region, bool stacked = false);
 
 // An outline of a width x height block of cells follows the pointer until a click drops
 // it; 1 when cancelled with Esc, else 0 with (x, y) the image pixel of its top-left cell.
