@@ -125,7 +125,7 @@ void read_info(const std::string& path, JournalInfo* info) {
         if (key == "folder") info->folder = unescaped(value);
         if (key == "width") info->width = std::atoi(value.c_str());
         if (key == "height") info->height = std::atoi(value.c_str());
-        if (key == "planes") info->planes = std::atoi(value.c_str());
+        if (key == "planes" && (value == "1" || value == "2" || value == "3")) info->planes = value[0] - '0';
         if (key == "changed") info->changed_at = std::atoll(value.c_str());
     }
 }

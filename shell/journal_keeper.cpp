@@ -358,13 +358,8 @@ std::vector<RestoredImage> keeper_offer_journals(const std::function<Page*()>& p
         }
         // The sentence in two lines, so that the text screen's 80 columns never cut a word.
         console_print("\r\n An image was not saved when Veldor last stopped: ");
-        // A grey image's planes stacked in the journal: its own height, and its levels.
-        const int planes = entry.info.planes >= 1 && entry.info.planes <= 3 && image.height() % entry.info.planes == 0
-                               ? entry.info.planes
-                               : 1;
-        const std::string levels = planes > 1 ? " in " + std::to_string(1 << planes) + " levels" : "";
-        console_print("\r\n %s, %d x %d%s, changed %s. ", shown_path(entry.info.file_name).c_str(), image.width(),
-                      image.height() / planes, levels.c_str(), journal_local_time(entry.info.changed_at).c_str());
+        console_print("\r\n %s, %s, changed %s. ", shown_path(entry.info.file_name).c_str(),
+                      journal_size_text(image, entry.info.planes).c_str(), journal_local_time(entry.info.changed_at).c_str());
         console_print("\r\n Restore it (Y/N)? ");
         Answer answer = read_answer(closed);
         console_print("\r\n");
@@ -373,7 +368,7 @@ std::vector<RestoredImage> keeper_offer_journals(const std::function<Page*()>& p
             page->journal().file.take(entry);
             if (!entry.info.file_name.empty()) take_file(*page, entry.info.file_name);
             if (frames.empty()) frames.push_back(std::move(image));
-            restored.push_back(RestoredImage{std::move(frames), planes});
+            restored.push_back(RestoredImage{std::move(frames), entry.info.planes});
         } else if (answer == Answer::Restore) {
             journal_release(entry);  // no page is left for it: the next start offers it again
             full = true;

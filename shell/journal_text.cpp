@@ -19,3 +19,9 @@ bool copy_frames_of(const Page& page, std::vector<Image>& frames) {
 std::string journal_text(const Image& image, const std::vector<Image>& frames) {
     return frames.empty() ? grob_bytes(image) : grob_list_bytes(frames);
 }
+
+std::string journal_size_text(const Image& image, int planes) {
+    std::string text = std::to_string(image.width()) + " x ";
+    if (planes < 2 || image.height() % planes != 0) return text + std::to_string(image.height());
+    return text + std::to_string(image.height() / planes) + " in " + std::to_string(1 << planes) + " levels";
+}

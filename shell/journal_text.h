@@ -14,3 +14,7 @@ bool copy_frames_of(const Page& page, std::vector<Image>& frames);
 // The journal's text: the list of the frames when there are any, else the image's GROB text
 // as F2 would save it ("" when out of memory).
 std::string journal_text(const Image& image, const std::vector<Image>& frames);
+
+// A journal's image size as the start question names it: "159 x 93", or for a grey image
+// of planes stacked in it "159 x 93 in 4 levels".
+std::string journal_size_text(const Image& image, int planes);
