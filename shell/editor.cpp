@@ -167,16 +167,18 @@ void editor_reset() {
     the_mouse.reset();
 }
 
-bool Editor::open_named_images(const std::vector<const char*>& names) {
+bool Editor::open_named_images(const std::vector<const char*>& names, int grey_levels) {
     for (size_t i = 0; i < names.size(); ++i) {
         Page* page = i == 0 ? &pages_.at(0) : pages_.append();
         if (page == nullptr) return false;
         int16_t read;
         ImageFacts facts;
-        std::unique_ptr<PictureImport> picture = picture_to_import(names[i], nullptr, read, facts);
+        // In grey a picture is quantised to the levels as it is read, with no import screen.
+        std::unique_ptr<PictureImport> picture =
+            grey_levels != 0 ? nullptr : picture_to_import(names[i], nullptr, read, facts);
         if (picture != nullptr) {
             pictures_.push_back({page, std::move(picture)});
-        } else if (open_command_line_image(*page, names[i]) != 0) {
+        } else if (open_command_line_image(*page, names[i], grey_levels) != 0) {
             return false;
         }
     }
@@ -184,9 +186,10 @@ bool Editor::open_named_images(const std::vector<const char*>& names) {
 }
 
 int Editor::run(int argc, char** argv) {
-    std::vector<const char*> image_names;
-    int option_result = run_command_line(argc, argv, image_names);
+    EditorStart start;
+    int option_result = run_command_line(argc, argv, start);
     if (option_result != START_EDITOR) return option_result;
+    const std::vector<const char*>& image_names = start.image_names;
     if (the_mouse.present() == 0) {
         print_banner();
         std_print("\n Sorry, you need a mouse to use Veldor. \n");
@@ -214,7 +217,7 @@ int Editor::run(int argc, char** argv) {
         for (const char* name : image_names)
             std::fprintf(stderr, "Veldor: %s is not opened: the restored %s open instead\n", name,
                          restored.size() == 1 ? "image is" : "images are");
-    } else if (!open_named_images(image_names)) {
+    } else if (!open_named_images(image_names, start.grey_levels)) {
         return 1;
     }
     screen_open();

@@ -47,8 +47,8 @@ private:
     void open_dropped_file();
     // Opens the images named on the command line, each a page: false (the message printed)
     // when one cannot be opened. A picture that is not one bit is decoded now, for the
-    // import once the window is up.
-    bool open_named_images(const std::vector<const char*>& names);
+    // import once the window is up; with grey levels (not 0) each opens grey in them.
+    bool open_named_images(const std::vector<const char*>& names, int grey_levels = 0);
     // After a command: a change it made to a page other than the one its step is on (a
     // block carried from one to another) becomes that page's own step, and each journal
     // hears of the command.

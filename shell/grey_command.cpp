@@ -23,7 +23,7 @@ bool planes_are_stacked() {
 }
 }  // namespace
 
-int parse_grey_levels(const char* text) {
+int grey_planes_typed(const char* text) {
     const char* p = text;
     while (*p == ' ' || *p == '\t') ++p;
     const char digit = *p;
@@ -42,7 +42,7 @@ int16_t grey_levels_command(Page& page) {
     console_print("\r\n\r\n Grey levels (2, 4 or 8): ");
     char answer[ANSWER_SIZE];
     if (read_text_line(answer, ANSWER_SIZE) == 1 || answer[0] == '\0') return 0;
-    const int planes = parse_grey_levels(answer);
+    const int planes = grey_planes_typed(answer);
     if (planes == 0) {
         refuse_image_size(REFUSAL, "Type 2, 4 or 8.");
         return 0;

@@ -4,9 +4,9 @@
 
 class Page;
 
-// Reads the levels typed ("2", "4" or "8", blanks around allowed): their planes, 0 for
+// The planes of the levels typed ("2", "4" or "8", blanks around allowed), 0 for
 // anything else.
-int parse_grey_levels(const char* text);
+int grey_planes_typed(const char* text);
 
 // Asks "Grey levels (2, 4 or 8): " and, going from one bit to grey where the image's height
 // is a multiple of the new planes, "Are the planes stacked in the image (Y/N)? ". Every

@@ -21,6 +21,7 @@
 #include "pc/dos_files.h"
 #include "pc/machine.h"
 #include "shell/banner.h"
+#include "shell/grey_files.h"
 #include "shell/save_format.h"
 #include "shell/picture_open.h"
 #include "shell/text_screen.h"
@@ -165,8 +166,11 @@ int16_t save_region(Page& page) {
     // The whole image of a page of frames is all of them; a region is of the frame shown.
     const Document& document = page.document();
     const bool all_frames = document.frame_count() > 1 && picked.area == document.bounds();
-    bool encoded = named && (all_frames ? frames_file_bytes(format_to_save(name), document.frames(), options, bytes)
-                                        : image_area_bytes(format_to_save(name), picked.block, region, options, bytes));
+    bool encoded = named && (saves_grey_png(document, name)
+                                 ? all_frames ? document_grey_png_bytes(document, bytes)
+                                              : grey_png_bytes(picked.block, document.planes(), bytes)
+                             : all_frames ? frames_file_bytes(format_to_save(name), document.frames(), options, bytes)
+                                          : image_area_bytes(format_to_save(name), picked.block, region, options, bytes));
     FILE* file = encoded ? dos_open(name, "wb") : nullptr;
     bool saved = false;
     int failure = !named ? ENAMETOOLONG : !encoded ? ENOMEM : errno;
@@ -276,7 +280,7 @@ int16_t load_named_image(Page& page, const char* name) {
     return 0;
 }
 
-int16_t open_command_line_image(Page& page, const char* argument) {
+int16_t open_command_line_image(Page& page, const char* argument, int grey_levels) {
     // Any name the system takes opens, as the converter's does; ".GRO" is added as to a typed one.
     std::string name = argument;
     if (name.find('.') == std::string::npos) name += default_format().extensions[0];
@@ -285,8 +289,9 @@ int16_t open_command_line_image(Page& page, const char* argument) {
     ReadProgress reporter = load_progress_reporter(progress);
     Image loaded;
     ImageFacts facts;
-    bool list = false;
-    int16_t read = open_list_file(page, name.c_str(), facts.reason, list);
+    bool list = grey_levels != 0;  // a grey image, like a list, is put in the page as it is read
+    int16_t read = list ? open_grey_file(page, name.c_str(), grey_levels, facts)
+                        : open_list_file(page, name.c_str(), facts.reason, list);
     if (!list) read = read_image_file(name.c_str(), loaded, facts, whole_image(&reporter));
     if (progress.shown) std_print("\n");
     if (read == 0) {
@@ -335,11 +340,13 @@ bool write_image_file(const char* name, const Image& image, const WriteOptions& 
 }
 
 bool write_document_file(const char* name, const Document& document, const WriteOptions& form) {
-    if (document.frame_count() < 2) return write_image_file(name, document.image(), form);
+    const bool grey_png = saves_grey_png(document, name);
+    if (document.frame_count() < 2 && !grey_png) return write_image_file(name, document.image(), form);
     WriteOptions options = form;
     options.file_name = name;
     std::string bytes;
-    if (!frames_file_bytes(format_to_save(name), document.frames(), options, bytes)) {
+    if (!(grey_png ? document_grey_png_bytes(document, bytes)
+                   : frames_file_bytes(format_to_save(name), document.frames(), options, bytes))) {
         if (errno == 0) errno = ENOMEM;
         return false;
     }
@@ -393,7 +400,9 @@ SaveResult save_document_again(Page& page, bool replace_agreed) {
     if (file.name.empty()) return SaveResult::NoFile;
     if (!file.confirmed) return SaveResult::Unconfirmed;
     std::string name = file.name;
-    if (!replace_agreed && what_a_save_drops(name.c_str()) != nullptr) return SaveResult::KeepsOneBit;
+    // A grey page keeps its levels in a PNG.
+    const bool keeps_all = replace_agreed || saves_grey_png(page.document(), name.c_str());
+    if (!keeps_all && what_a_save_drops(name.c_str()) != nullptr) return SaveResult::KeepsOneBit;
     errno = 0;
     const WriteOptions options = file.options;
     if (!write_document_file(name.c_str(), page.document(), options)) {

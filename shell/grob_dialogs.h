@@ -32,9 +32,10 @@ bool place_in_document(Page& page, const Image& loaded);
 // given) when the user left the prompt with Esc or an empty line.
 bool ask_file_name(char name[FILE_NAME_SIZE], bool* left = nullptr);
 
-// Opens the image named on the command line as the document: 0 (also when nothing could be
-// read), -1 after printing why the program cannot start.
-int16_t open_command_line_image(Page& page, const char* argument);
+// Opens the image named on the command line as the document (in grey_levels, 2, 4 or 8,
+// when not 0): 0 (also when nothing could be read), -1 after printing why the program
+// cannot start.
+int16_t open_command_line_image(Page& page, const char* argument, int grey_levels = 0);
 
 // Writes an image to a file in the format of the name's extension (a text GROB for a name of
 // none), in the form the options give. True when the whole file was written; an existing file

@@ -16,6 +16,7 @@
 #include "services/clipboard.h"
 #include "shell/grob_dialogs.h"
 #include "shell/import_screen.h"
+#include "shell/grey_files.h"
 #include "shell/text_screen.h"
 #include "tools/blocks.h"
 #include "tools/region.h"
@@ -140,9 +141,14 @@ void copy_to_clipboard(Page& page) {
     } else {
         bytes = grob_bytes(block, Rect{0, 0, area.width, area.height * document.planes()});
     }
-    // Beside the text, the region as a one-bit PNG for programs that take pictures.
+    // Beside the text, the region as a PNG for programs that take pictures (of a grey page
+    // in its grey).
     std::string png;
-    image_area_bytes(format_of_kind(ImageKind::Png), block, block.bounds(), WriteOptions{}, png);
+    if (document.grey()) {
+        grey_png_bytes(block, document.planes(), png);
+    } else {
+        image_area_bytes(format_of_kind(ImageKind::Png), block, block.bounds(), WriteOptions{}, png);
+    }
     if (bytes.empty() || !clipboard_write_with_picture(bytes, png)) say(page, "The clipboard cannot be written.");
 }
 

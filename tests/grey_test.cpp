@@ -2,6 +2,8 @@
 // the canvas, saves of the planes stacked, undo of a level and the journal of a grey page.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <csignal>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "services/journal.h"
 #include "services/process.h"
 #include "shell/undo.h"
+#include "tests/png_fixtures.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -244,4 +247,66 @@ TEST(GreyDeathTest, AKilledEditorsJournalOfAGreyPageRestoresItGrey) {
     EXPECT_EQ(document.height(), 93);
     EXPECT_EQ(document.level(10, 10), 1);
     EXPECT_EQ(levels_of(document)[10].find_first_not_of('0', 11), std::string::npos);
+}
+
+TEST(Grey, AGreyPageSavesAsAnEightBitGreyPngOfEvenlySpacedShades) {
+    fresh_machine();
+    ScratchDir dir;
+    const std::vector<ScriptStep> painted = press(ALT_G) + press(plain_key('1')) + click(20, 20) +
+                                            press(plain_key('2')) + click(24, 20) + press(plain_key('3')) +
+                                            click(28, 20);
+    ASSERT_EQ(run_program(session(painted + press(CTRL_S), {"4", "GREY.PNG"})), 0);
+    PngFacts png;
+    ASSERT_TRUE(read_png_facts("GREY.PNG", png));
+    EXPECT_EQ(png.bit_depth, 8);
+    EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_GRAY);
+    ASSERT_EQ(png.width, 159);
+    ASSERT_EQ(png.height, 93) << "the grey image's own height";
+    EXPECT_EQ((std::vector<int>{png.rows[10][10], png.rows[10][12], png.rows[10][14], png.rows[10][16]}),
+              (std::vector<int>{170, 85, 0, 255}));
+    EXPECT_EQ(std::count(png.rows[0].begin(), png.rows[0].end(), 255), 159);
+}
+
+TEST(Grey, TheGreyOptionOpensAGrobAsItsPlanesStackedAndAPictureQuantised) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int code;
+        int levels;
+        std::vector<std::string> result;
+    };
+    const std::vector<std::string> picture = {"#..#", ".##.", "#.#.", "..##"};
+    const std::vector<Case> cases = {
+        {"a GROB in 4 levels: two planes", {"--grey", "4", "PIC.GRO"}, 0, 4, {"3012", "0231"}},
+        {"a GROB in 2 levels: as it is", {"--grey", "2", "PIC.GRO"}, 0, 2, {"1001", "0110", "1010", "0011"}},
+        {"a GROB of 4 rows is no 3 planes", {"--grey", "8", "PIC.GRO"}, 1, 2, {}},
+        {"a grey PNG quantised to 4 levels", {"--grey", "4", "SHADES.PNG"}, 0, 4, {"0123"}},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        write_file_bytes("PIC.GRO", grob_bytes(image_of_picture(picture)));
+        PngFixture shades;
+        shades.width = 4;
+        shades.height = 1;
+        shades.colour_type = PNG_COLOR_TYPE_GRAY;
+        shades.samples = {255, 170, 85, 0};
+        ASSERT_TRUE(write_png_fixture("SHADES.PNG", shades));
+        std::string output;
+        ASSERT_EQ(run_program(session({}), c.args, &output), c.code) << c.what << ": " << output;
+        if (c.code != 0) {
+            EXPECT_NE(output.find("PIC.GRO"), std::string::npos) << c.what << ": " << output;
+            continue;
+        }
+        EXPECT_EQ(current_page().document().levels(), c.levels) << c.what;
+        EXPECT_EQ(levels_of(current_page().document()), c.result) << c.what;
+    }
+    // Saved again as it was opened: the same planes, the same file.
+    fresh_machine();
+    ScratchDir dir;
+    const std::string stacked = grob_bytes(image_of_picture(picture));
+    write_file_bytes("PIC.GRO", stacked);
+    ASSERT_EQ(run_program(session(press(CTRL_S)), {"--grey", "4", "PIC.GRO"}), 0);
+    EXPECT_EQ(read_file_bytes("PIC.GRO"), stacked);
+    EXPECT_NE(script_window_title().find("2 - grey 4, level 3 - Veldor"), std::string::npos) << script_window_title();
 }
