@@ -123,6 +123,8 @@ constexpr const char* HELP_REST =
     "  Ctrl+Delete           the frame goes (a list of GROBs saves the frames)\n"
     "  F6                    onion skin: the frame before under the clear cells\n"
     "  F5                    play the frames, 8 a second, until a key\n"
+    "  Alt+G                 grey levels (2, 4 or 8; every frame of the page)\n"
+    "  0 .. 3, 0 .. 7        the pen's level in a grey page of 4 or 8 levels\n"
     "Up to 64 images are open at once, each a page (each IMAGE named opens as one).\n"
     "In a tool the arrows move one cell and Enter presses, then lets go, the button.\n"
     "Alt+X and closing the window ask first when an image has changed since it was\n"

@@ -120,11 +120,11 @@ const KeyCommand KEY_COMMANDS[] = {
          c.page.view().toggle_onion_skin();
          c.page.view().paint_all();
      }},
-    {"grey levels: 2 (one bit), 4 or 8 (every frame)", {extended(0x22)},
+    {"grey levels 2 (one bit), 4 or 8, for every frame", {extended(0x22)},
      [](CommandContext& c, KeyCode) { restoring(c, grey_levels_command); }},
-    {"in a grey page, the pen's level: 0 white .. 3", {plain('0'), plain('1'), plain('2'), plain('3')},
+    {"a grey page's pen level: 0 white, 1, 2, 3 (black of 4)", {plain('0'), plain('1'), plain('2'), plain('3')},
      [](CommandContext& c, KeyCode key) { choose_pen_level(c.page, key.code - '0'); }},
-    {"the pen's level 4 .. 7 black (8 levels)", {plain('4'), plain('5'), plain('6'), plain('7')},
+    {"the pen level 4 .. 7 of 8 levels (7 black)", {plain('4'), plain('5'), plain('6'), plain('7')},
      [](CommandContext& c, KeyCode key) { choose_pen_level(c.page, key.code - '0'); }},
     {"undo", {plain(0x1A)}, [](CommandContext& c, KeyCode) { undo(c.page); }},
     {"redo", {plain(0x19)}, [](CommandContext& c, KeyCode) { redo(c.page); }},

@@ -98,6 +98,9 @@ std::vector<std::string> help_lines(KeyTable keys) {
     char folder[4096];
     lines.push_back(line_of("this folder", showable(::getcwd(folder, sizeof folder) != nullptr ? folder : "?")));
     lines.push_back(line_of("", "images are saved, listed and loaded here"));
+    lines.push_back(line_of("grey page", "one GROB of its planes stacked, the most significant"));
+    lines.push_back(line_of("", "first (width x height x planes); a PNG in 8-bit grey"));
+    lines.push_back(line_of("veldor --grey N", "opens a GROB as N levels stacked, a picture quantised"));
     lines.push_back(line_of("settings", "VELDOR.CFG in this folder"));
     lines.push_back(line_of("recovery file", "VELDOR-RECOVERED.GRO (or -1, -2, ...) in this folder,"));
     lines.push_back(line_of("", "written when a signal or a lost display ends the editor"));
