@@ -310,3 +310,32 @@ TEST(Grey, TheGreyOptionOpensAGrobAsItsPlanesStackedAndAPictureQuantised) {
     EXPECT_EQ(read_file_bytes("PIC.GRO"), stacked);
     EXPECT_NE(script_window_title().find("2 - grey 4, level 3 - Veldor"), std::string::npos) << script_window_title();
 }
+
+TEST(Grey, BlocksOfAGreyPageCarryTheirLevels) {
+    // Two planes stacked, 8 x 2: levels 1 2 3 at the top-left, the rest 0.
+    const std::vector<std::string> stacked = {".##.....", "........", "#.#.....", "........"};
+    struct Case {
+        const char* what;
+        std::vector<ScriptStep> steps;
+        std::vector<std::string> result;
+    };
+    // The first three cells of the top row picked; the block dropped with its top-left at (4,0).
+    auto picked = [](char tool) { return press(plain_key(tool)) + drag(1, 1, 7, 3); };
+    const std::vector<ScriptStep> drop = std::vector<ScriptStep>{at(9, 1, 0, HELD)} + click(9, 1);
+    const std::vector<Case> cases = {
+        {"a copy", picked('c') + drop, {"12301230", "00000000"}},
+        {"a move", picked('m') + drop, {"00001230", "00000000"}},
+        {"a copy mirrored", picked('c') + press(plain_key('x')) + drop, {"12303210", "00000000"}},
+        {"four cells copied inverted: one bit in the pen's level",
+         press(plain_key('c')) + drag(1, 1, 9, 3) + press(plain_key('i')) + drop, {"12300003", "00000000"}},
+        {"the ink lifted by W", press(plain_key('w')) + click(3, 1) + drop, {"00001230", "00000000"}},
+        {"the ink lifted, then Esc", press(plain_key('w')) + click(3, 1) + press(plain_key(27)), {"12300000", "00000000"}},
+    };
+    for (const Case& c : cases) {
+        fresh_machine();
+        ScratchDir dir;
+        write_file_bytes("ROW.GRO", grob_bytes(image_of_picture(stacked)));
+        ASSERT_EQ(run_program(session(press(ALT_G) + press(plain_key('y')) + c.steps, {"4"}), {"ROW.GRO"}), 0);
+        EXPECT_EQ(levels_of(current_page().document()), c.result) << c.what;
+    }
+}

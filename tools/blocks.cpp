@@ -5,6 +5,7 @@
 
 #include "tools/drawing_style.h"
 #include "tools/floating_block.h"
+#include "tools/grey_block.h"
 #include "tools/region.h"
 
 void erase_block(Page& page) {
@@ -16,17 +17,21 @@ void erase_block(Page& page) {
 
 // Copy and move differ only in clearing the source before the paste. The block may be
 // carried to another page: the source is cleared on its own page, the copy laid on the one
-// shown.
+// shown. A grey page's block keeps its levels (without the memory for them, the pen's).
 static void copy_or_move(Page& page, bool move) {
     CapturedRegion block;
     if (pick_and_capture(page, block) != RegionCapture::Captured || block.block.empty()) return;
+    BlockLevels levels;
+    capture_block_levels(page.document(), block.area, levels);
     int x, y;
     PasteMode mode = PasteMode::Ink;
     Page* target = &page;
-    if (float_block(target, block.block, x, y, {}, nullptr, &mode) != 0) return;
+    std::vector<BlockChange> done;
+    if (float_block(target, block.block, x, y, {}, &done, &mode) != 0) return;
+    follow_block_changes(done, levels);
     if (move) page.document().fill(block.area, false);
     if (target == &page) page.view().paint(block.area);
-    lay_block(tool_context(*target), block.block, x, y, mode);
+    lay_block_levels(tool_context(*target), block.block, levels, x, y, mode);
 }
 
 void copy_block(Page& page) { copy_or_move(page, false); }
