@@ -47,10 +47,10 @@ void update_readout(const View& view) {
     the_mouse.poll();
     int column = view.column_at(the_mouse.x() / 2);
     int row = view.row_at(the_mouse.y());
-    char text[16];
-    std::snprintf(text, sizeof text, "%-3d, %-3d", column, row);
     if (column == readout_last_column && row == readout_last_row && readout_refresh != 1) return;
     readout_refresh = 0;
+    char text[16];
+    std::snprintf(text, sizeof text, "%-3d, %-3d", column, row);
     fill_box(130, 190, 180, 196, 0);
     draw_text(140, 191, text);
     readout_last_column = column;

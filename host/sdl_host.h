@@ -36,6 +36,10 @@ struct SdlHost {
     uint16_t shown_text[TEXT_COLUMNS * TEXT_ROWS] = {};
     int shown_cursor = -1;
     bool shown_blink = false;
+    // The graphics screen's 256 colours in the window surface's pixel format, made again
+    // when the DAC shown changes (a format of 0: none made yet).
+    uint32_t graphics_colours[256] = {};
+    Uint32 graphics_colours_format = 0;
     Uint16 key_down_mod = 0;  // the modifiers of the last key press (its text input follows it)
     std::vector<std::string> dropping;  // the files of a drop under way
     ButtonSync button_sync;             // the driver's buttons beside the X server's

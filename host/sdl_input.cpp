@@ -228,9 +228,10 @@ void host_pump(HostPump why) {
             int frame_due_ms = ms_until_next_frame(h);
             // A screen that changed since the last look is something new too: the program drew
             // after its last poll (a readout after a zoom) and may draw more after this one, so
-            // it is shown and the host goes on instead of sleeping with the drawing half done.
+            // it is shown and the host goes on instead of sleeping with the drawing half done,
+            // for one more poll: the next that finds nothing new sleeps.
             if (frame_due_ms == 0 && present_if_changed(h, true)) {
-                h.idle_polls = 0;
+                h.idle_polls = IDLE_POLLS_BEFORE_WAIT - 1;
                 return;
             }
             int due_ms = frame_due_ms > 0 && screen_changed(h) ? earlier(hold_due_ms, frame_due_ms) : hold_due_ms;

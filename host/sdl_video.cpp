@@ -104,16 +104,26 @@ void set_window_icon(SdlHost& h) {
     SDL_FreeSurface(icon);
 }
 
+// The DAC's 256 colours in the surface's format, made once for each DAC shown (and surface
+// format): a pointer's move draws a few rows, and mapping every colour each time was most of it.
+const uint32_t* graphics_colours(SdlHost& h, const SDL_Surface* surface) {
+    if (h.graphics_colours_format != surface->format->format) {
+        const VgaState& v = vga();
+        for (int i = 0; i < 256; ++i) {
+            uint32_t rgb = static_cast<uint32_t>(dac_to_8bit(v.dac[3 * i])) << 16 |
+                           static_cast<uint32_t>(dac_to_8bit(v.dac[3 * i + 1])) << 8 | dac_to_8bit(v.dac[3 * i + 2]);
+            h.graphics_colours[i] = surface_colour(surface, rgb);
+        }
+        h.graphics_colours_format = surface->format->format;
+    }
+    return h.graphics_colours;
+}
+
 // Columns x0..x1 of screen rows y0..y1 at a whole scale: each pixel widened, each row
 // copied down.
-void draw_graphics(SDL_Surface* surface, const SDL_Rect& r, int x0, int x1, int y0, int y1) {
+void draw_graphics(SdlHost& h, SDL_Surface* surface, const SDL_Rect& r, int x0, int x1, int y0, int y1) {
     const VgaState& v = vga();
-    uint32_t colour_of[256];
-    for (int i = 0; i < 256; ++i) {
-        uint32_t rgb = static_cast<uint32_t>(dac_to_8bit(v.dac[3 * i])) << 16 |
-                       static_cast<uint32_t>(dac_to_8bit(v.dac[3 * i + 1])) << 8 | dac_to_8bit(v.dac[3 * i + 2]);
-        colour_of[i] = surface_colour(surface, rgb);
-    }
+    const uint32_t* colour_of = graphics_colours(h, surface);
     int scale = r.w / VGA_WIDTH;
     size_t row_bytes = sizeof(uint32_t) * static_cast<size_t>((x1 - x0 + 1) * scale);
     for (int y = y0; y <= y1; ++y) {
@@ -160,14 +170,25 @@ void draw_text(SdlHost& h, SDL_Surface* surface, const SDL_Rect& r, bool blink_o
     }
 }
 
-// The columns where a screen row differs from the row shown; false when it does not.
+// The columns where a screen row differs from the row shown; false when it does not. The
+// ends are found eight pixels at a time, then within the word that differs.
 bool row_change(const SdlHost& h, int y, int& x0, int& x1) {
+    static_assert(VGA_WIDTH % 8 == 0);
     const uint8_t* now = vga().framebuffer + y * VGA_WIDTH;
     const uint8_t* shown = h.shown_framebuffer + y * VGA_WIDTH;
     if (std::memcmp(now, shown, VGA_WIDTH) == 0) return false;
+    auto word_differs = [&](int x) {
+        uint64_t a, b;
+        std::memcpy(&a, now + x, 8);
+        std::memcpy(&b, shown + x, 8);
+        return a != b;
+    };
     x0 = 0;
+    while (!word_differs(x0)) x0 += 8;
     while (now[x0] == shown[x0]) ++x0;
-    x1 = VGA_WIDTH - 1;
+    x1 = VGA_WIDTH - 8;
+    while (!word_differs(x1)) x1 -= 8;
+    x1 += 7;
     while (now[x1] == shown[x1]) --x1;
     return true;
 }
@@ -176,6 +197,9 @@ bool row_change(const SdlHost& h, int y, int& x0, int& x1) {
 // graphics screen is as shown.
 bool present_changed_rows(SdlHost& h, SDL_Surface* surface, const SDL_Rect& r) {
     if (r.w < VGA_WIDTH || r.h < VGA_HEIGHT) return false;
+    // Most looks find nothing changed: one comparison of the whole screen says so at a
+    // quarter of the cost of the rows' one by one.
+    if (std::memcmp(vga().framebuffer, h.shown_framebuffer, VGA_FRAMEBUFFER_BYTES) == 0) return false;
     int scale = r.w / VGA_WIDTH;
     SDL_Rect rects[VGA_HEIGHT];
     int count = 0;
@@ -191,7 +215,7 @@ bool present_changed_rows(SdlHost& h, SDL_Surface* surface, const SDL_Rect& r) {
             x0 = std::min(x0, rx0);
             x1 = std::max(x1, rx1);
         }
-        draw_graphics(surface, r, x0, x1, y0, y - 1);
+        draw_graphics(h, surface, r, x0, x1, y0, y - 1);
         for (int row = y0; row < y; ++row) {
             std::memcpy(h.shown_framebuffer + row * VGA_WIDTH + x0, vga().framebuffer + row * VGA_WIDTH + x0,
                         static_cast<size_t>(x1 - x0 + 1));
@@ -330,13 +354,14 @@ bool present_if_changed(SdlHost& h, bool at_once) {
     h.shown_mode = v.mode;
     std::memcpy(h.shown_framebuffer, v.framebuffer, sizeof h.shown_framebuffer);
     std::memcpy(h.shown_dac, v.dac, sizeof h.shown_dac);
+    h.graphics_colours_format = 0;
     std::memcpy(h.shown_text, v.text, sizeof h.shown_text);
     h.shown_cursor = cursor;
     h.shown_blink = blink;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     SDL_FillRect(surface, nullptr, surface_colour(surface, 0));
     if (v.mode == 0x13) {
-        if (r.w >= VGA_WIDTH && r.h >= VGA_HEIGHT) draw_graphics(surface, r, 0, VGA_WIDTH - 1, 0, VGA_HEIGHT - 1);
+        if (r.w >= VGA_WIDTH && r.h >= VGA_HEIGHT) draw_graphics(h, surface, r, 0, VGA_WIDTH - 1, 0, VGA_HEIGHT - 1);
     } else {
         draw_text(h, surface, r, blink);
     }
