@@ -15,7 +15,7 @@
 namespace {
 
 const ScriptKey F2 = extended_key(0x3C), F3 = extended_key(0x3D);
-const ScriptKey CTRL_A = plain_key(0x01), CTRL_C = plain_key(0x03), CTRL_S = plain_key(0x13), ESC = plain_key(0x1B);
+const ScriptKey KEY_CTRL_A = plain_key(0x01), CTRL_C = plain_key(0x03), CTRL_S = plain_key(0x13), ESC = plain_key(0x1B);
 
 using Steps = std::vector<ScriptStep>;
 Steps press(ScriptKey key) { return {keys({key}, 2)}; }
@@ -125,7 +125,7 @@ TEST(SaveFormat, TheWholeImagesCopyIsInTheTextFormOfItsFileAndARegionsIsAGrob) {
     script_set_clipboard("");
     Script script;
     script.steps = click_at(20, 20) + press(CTRL_S) + Steps{keys({plain_key('p')}, 2)} + at(300, 170, 0, 3) +
-                   press(CTRL_C) + press(CTRL_A) + at(300, 170, 0, 3) + press(alt_x());
+                   press(CTRL_C) + press(KEY_CTRL_A) + at(300, 170, 0, 3) + press(alt_x());
     script.lines = {"oled.h"};
     EXPECT_EQ(run_program(script), 0);
     EXPECT_EQ(script_clipboard(), read_file_bytes("oled.h"));
