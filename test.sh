@@ -18,6 +18,7 @@ trap 'rm -rf "$logs"' EXIT
 # What the builds need first; the test tools (Xvfb, xdotool, ImageMagick, lintian, ...)
 # install meanwhile.
 "$root/scripts/install-deps.sh" build
+built_deps=$SECONDS
 "$root/scripts/install-deps.sh" test >"$logs/deps" 2>&1 &
 deps=$!
 
@@ -61,9 +62,12 @@ finish() {
   fi
 }
 finish "$plain" "the plain build" "$logs/build-test"
+plain_built=$SECONDS
 finish "$asan" "the sanitizer build" "$logs/build-asan"
+asan_built=$SECONDS
 finish "$deps" "installing the test packages" "$logs/deps"
 cat "$logs/deps"
+tests_start=$SECONDS
 
 # The two builds' tests run side by side, each into its log, shown in turn.
 run_tests "$root/build-test" >"$logs/tests-plain" 2>&1 &
@@ -76,11 +80,16 @@ plain=$!
 asan=$!
 status=0
 wait "$plain" || status=1
+plain_tested=$SECONDS
 wait "$asan" || status=$((status | 2))
+asan_tested=$SECONDS
 echo "== tests: plain build"
 cat "$logs/tests-plain"
 echo "== tests: sanitizer build"
 cat "$logs/tests-asan"
+echo "== seconds from the start: the builds' packages $built_deps, the plain build $plain_built," \
+  "the sanitizer build $asan_built, the tests' packages $tests_start, the plain tests $plain_tested," \
+  "the sanitizer tests $asan_tested"
 if ((status & 1)); then echo "== the plain build's tests failed" >&2; fi
 if ((status & 2)); then echo "== the sanitizer build's tests failed" >&2; fi
 exit $((status != 0))
