@@ -15,6 +15,7 @@
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "host/sdl_host.h"
+#include "host/compose_cache.h"
 #include "services/utf8_text.h"
 #include "veldor_icon.h"
 
@@ -267,8 +268,10 @@ void start_video(SdlHost& h) {
     // is not there, so SDL is told there is none while it starts; children never see it.
     bool no_session_bus = !session_bus_named();
     if (no_session_bus) ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    const bool compose_cache = name_compose_cache();  // libX11 compiles the compose table once
     int started = SDL_Init(SDL_INIT_VIDEO);
     if (no_session_bus) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (compose_cache) ::unsetenv("XCOMPOSECACHE");
     if (started != 0) return;
     const char* driver = SDL_GetCurrentVideoDriver();
     // SDL falls back to its offscreen or dummy drivers without a display: no mouse there.
