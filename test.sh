@@ -9,14 +9,16 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="$(nproc)"
 # The end-to-end cases spend most of their time waiting on the window, so eight run at once
-# in each build whatever the cores; more would only load the machine (their timing checks
-# feel it).
-test_jobs=8
+# in the plain build whatever the cores; more would only load the machine (their timing checks
+# feel it). The sanitizer build's unit tests are slower and want the CPU: twelve at once there
+# where the cores allow.
+plain_test_jobs=8
+asan_test_jobs=$((jobs >= 12 ? 12 : 8))
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
 
-# What the builds need first; the test tools (Xvfb, xdotool, ImageMagick, lintian, ...)
-# install meanwhile.
+# What the builds need first; the program's run-time packages and the test tools (Xvfb,
+# xdotool, ImageMagick, lintian, ...) install meanwhile.
 "$root/scripts/install-deps.sh" build
 built_deps=$SECONDS
 "$root/scripts/install-deps.sh" test >"$logs/deps" 2>&1 &
@@ -26,7 +28,7 @@ deps=$!
 # more, alone in its build (a real window's timing suffers on a loaded machine); one that
 # passes then is named FLAKY below. A unit test's failure, or a second failure, fails the run.
 run_tests() {
-  local dir="$1" failed
+  local dir="$1" test_jobs="$2" failed
   if ctest --test-dir "$dir" --output-on-failure -j"$test_jobs"; then return 0; fi
   failed="$(sed -n 's/^[0-9]*://p' "$dir/Testing/Temporary/LastTestsFailed.log")"
   if [[ -z "$failed" ]] || grep -qv '^e2e\.' <<<"$failed"; then return 1; fi
@@ -70,12 +72,12 @@ cat "$logs/deps"
 tests_start=$SECONDS
 
 # The two builds' tests run side by side, each into its log, shown in turn.
-run_tests "$root/build-test" >"$logs/tests-plain" 2>&1 &
+run_tests "$root/build-test" "$plain_test_jobs" >"$logs/tests-plain" 2>&1 &
 plain=$!
 (
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-  run_tests "$root/build-asan"
+  run_tests "$root/build-asan" "$asan_test_jobs"
 ) >"$logs/tests-asan" 2>&1 &
 asan=$!
 status=0

@@ -5,14 +5,19 @@
 # marked as automatically installed, for apt-get autoremove to take once nothing needs it.
 # Usage: scripts/install-deps.sh [run|package|build|test|fuzz|bench] [--mark-auto]
 #   run: build and run (./run.sh); package: the Debian package (./install.sh); build: the
-#   builds of ./test.sh (the program and its tests, with Ninja); test: ./test.sh; fuzz:
+#   builds of ./test.sh alone (the program and its tests, with Ninja); test: ./test.sh; fuzz:
 #   scripts/fuzz.sh and CI (whose Release build holds the benchmarks); bench: the measuring
 #   scripts in bench/
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 what="${1:-run}"
 mark_auto="${2:-}"
-packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev libfreetype-dev xfonts-base console-setup-linux ckermit xclip wl-clipboard)
+packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev libfreetype-dev)
+if [[ "$what" != build ]]; then
+  # What the program reads or runs as it runs (fonts, Kermit, the clipboard tools), which no
+  # build needs: ./test.sh installs them with the tests' tools, while it builds.
+  packages+=(xfonts-base console-setup-linux ckermit xclip wl-clipboard)
+fi
 if [[ "$what" == package ]]; then
   # The package's build, and for an install by hand `man` and update-mime-database.
   packages+=(dpkg-dev file man-db shared-mime-info)
