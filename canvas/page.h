@@ -33,6 +33,7 @@ struct PageFile {
 struct PageUndo {
     History history;
     std::vector<Image> kept;  // the frames last loaded or wholly saved
+    int kept_planes = 1;      // and their planes
 };
 
 // What the title shows besides the image's size and the zoom.

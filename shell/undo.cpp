@@ -8,12 +8,13 @@
 #include "image/history.h"
 
 namespace {
-void keep(PageUndo& s, const std::vector<Image>& frames) {
+void keep(PageUndo& s, const std::vector<Image>& frames, int planes) {
     std::vector<Image> copy(frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         if (!copy[i].assign(frames[i])) return;
     }
     s.kept = std::move(copy);
+    s.kept_planes = planes;
 }
 }  // namespace
 
@@ -21,7 +22,7 @@ void undo_start(Page& page) {
     PageUndo& s = page.undo();
     page.document().take_changed();
     s.history.start(page.document());
-    keep(s, page.document().frames());
+    keep(s, page.document().frames(), page.document().planes());
     title_note_changed(page, false);
 }
 
@@ -81,13 +82,13 @@ void undo_note_saved(Page& page, Rect area) {
     // With frames or grey planes only a save of all of it (the whole image) keeps the page.
     if (s.history.state_frames().size() > 1 || s.history.state_planes() > 1)
         all_inside = area == Rect{0, 0, b.width, b.height / s.history.state_planes()};
-    if (all_inside) keep(s, s.history.state_frames());
+    if (all_inside) keep(s, s.history.state_frames(), s.history.state_planes());
     title_note_changed(page, image_changed(page));
 }
 
 void undo_note_loaded(Page& page) {
     PageUndo& s = page.undo();
-    if (s.history.started()) keep(s, s.history.state_frames());
+    if (s.history.started()) keep(s, s.history.state_frames(), s.history.state_planes());
     title_note_changed(page, image_changed(page));
 }
 
@@ -95,7 +96,7 @@ bool image_changed(const Page& page) {
     const PageUndo& s = page.undo();
     if (!s.history.started()) return false;
     const std::vector<Image>& now = s.history.state_frames();
-    if (now.size() != s.kept.size()) return true;
+    if (now.size() != s.kept.size() || s.history.state_planes() != s.kept_planes) return true;
     for (size_t i = 0; i < now.size(); ++i) {
         if (!(now[i] == s.kept[i])) return true;
     }

@@ -339,3 +339,31 @@ TEST(Grey, BlocksOfAGreyPageCarryTheirLevels) {
         EXPECT_EQ(levels_of(current_page().document()), c.result) << c.what;
     }
 }
+
+TEST(Grey, AltGTurnsEveryFrameGreyAndAnImageSizeKeepsTheLevels) {
+    fresh_machine();
+    ScratchDir dir;
+    // A dot on frame 1 at (10,10), one on frame 2 at (12,10); then grey, then 20 x 20.
+    const std::vector<ScriptStep> steps =
+        click(21, 21) + press(extended_key(0x52)) + click(25, 21) + press(ALT_G) + press(extended_key(0x17));
+    ASSERT_EQ(run_program(session(steps, {"4", "20x20"})), 0);
+    const Document& grey = current_page().document();
+    ASSERT_EQ(grey.frame_count(), 2);
+    EXPECT_EQ(grey.levels(), 4);
+    EXPECT_EQ(grey.height(), 20);
+    EXPECT_EQ(grey.image().height(), 40) << "two planes of 20 rows";
+    EXPECT_EQ((std::vector<int>{grey.frame_level(0, 10, 10), grey.frame_level(0, 12, 10), grey.frame_level(1, 12, 10)}),
+              (std::vector<int>{3, 0, 3}));
+    fresh_machine();
+    ASSERT_EQ(run_program(session(steps + press(CTRL_Z) + press(CTRL_Z), {"4", "20x20"})), 0);
+    const Document& back = current_page().document();
+    EXPECT_EQ(back.levels(), 2);
+    EXPECT_EQ(back.height(), 93);
+    EXPECT_EQ(back.frame_level(1, 12, 10), 1);
+
+    // Planes taken as they lie change no bit, but the page is no longer what its file holds.
+    fresh_machine();
+    write_file_bytes("PIC.GRO", grob_bytes(image_of_picture({"#..#", ".##.", "#.#.", "..##"})));
+    ASSERT_EQ(run_program(session(press(ALT_G) + press(plain_key('y')), {"4"}), {"PIC.GRO"}), 0);
+    EXPECT_EQ(script_window_title().rfind("*PIC.GRO", 0), 0u) << script_window_title();
+}
