@@ -166,9 +166,6 @@ TEST(LiveView, ABurstOfChangesGivesAtMostTwoTransfersAndTheLastState) {
 
 TEST(LiveView, ACutLineEndsItWithItsReasonAndALineThatIsNoneStartsNothing) {
     if (!ServerLine::usable()) GTEST_SKIP() << "kermit or socat is not installed";
-    // A second a packet, not four: where Kermit waits out its retries on the cut line, they
-    // end within a few seconds.
-    EnvSetting shorter("VELDOR_TIMEOUT_SCALE", "0.25");
     ServerLine server;
     LiveView view;
     ASSERT_TRUE(live_view_start(view, line_of(server.line()), steady_ms())) << view.reason;
