@@ -93,11 +93,14 @@ int16_t read_headers(const uint8_t* bytes, size_t count, Bitmap& b, std::string*
         b.red.set(0xFF0000), b.green.set(0xFF00), b.blue.set(0xFF);
     }
     if (b.compression == BITFIELDS || b.compression == ALPHABITFIELDS) {
+        // The masks follow the first 40 bytes of the header; those the header has no room
+        // for come after it.
         const uint8_t* masks = info + 40;
-        if (info_bytes == 40) {
-            size_t mask_bytes = b.compression == ALPHABITFIELDS ? 16 : 12;
-            if (count < after + mask_bytes) return refuse(reason, "the bit fields are cut short");
-            after += mask_bytes;
+        size_t mask_bytes = b.compression == ALPHABITFIELDS || info_bytes >= 56 ? 16 : 12;
+        size_t in_header = info_bytes - 40;
+        if (in_header < mask_bytes) {
+            if (count < after + (mask_bytes - in_header)) return refuse(reason, "the bit fields are cut short");
+            after += mask_bytes - in_header;
         }
         b.red.set(u32(masks)), b.green.set(u32(masks + 4)), b.blue.set(u32(masks + 8));
         if (b.compression == ALPHABITFIELDS || info_bytes >= 56) b.alpha.set(u32(masks + 12));

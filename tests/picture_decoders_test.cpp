@@ -256,6 +256,12 @@ std::string bitmap(int width, int height, int bits, uint32_t compression, const 
     return "BM" + u32(offset + static_cast<uint32_t>(pixels.size())) + u32(0) + u32(offset) + info + extra + pixels;
 }
 
+// The bitmap with its information header's size put at another value.
+std::string header_of(uint32_t size, std::string file) {
+    for (int i = 0; i < 4; ++i) file[14 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    return file;
+}
+
 const std::string BLACK_WHITE_PALETTE("\0\0\0\0\xFF\xFF\xFF\0", 8);
 
 }  // namespace
@@ -282,6 +288,8 @@ TEST(PictureDecoders, BitmapsOfEveryLayoutAreRead) {
         {"runs cut short", bitmap(4, 2, 8, 1, BLACK_WHITE_PALETTE, bytes_of("\x02")), {}},
         {"pixels cut short", bitmap(8, 8, 24, 0, "", S(10, '\0')), {}},
         {"over the limits", bitmap(20000, 20000, 24, 0, "", S(4, '\0')), {}},
+        // A 52-byte header holds three masks; the alpha mask that should follow it is not there.
+        {"alpha mask cut short after a 52-byte header", header_of(52, bitmap(1, 1, 32, 6, masks565, "")), {}},
     };
     for (const Case& c : cases) {
         Decoded got = decode_bytes(read_bmp_bytes, c.bytes);
