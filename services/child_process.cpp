@@ -108,6 +108,7 @@ struct ChildFiles {
     const char* terminal_name;  // Terminal: the pseudo-terminal to open
     int input = -1;             // Pipes: the read end of its standard input
     int output = -1;            // Pipes: the write end of its standard output and error
+    int handed = -1;            // a descriptor it gets as CHILD_HANDED_FD, or -1
 };
 
 // In the new process: its own session, its standard files, nothing else open, and the
@@ -139,9 +140,20 @@ struct ChildFiles {
     } else if (error == 0) {
         if (::dup2(files.input, 0) < 0 || ::dup2(files.output, 1) < 0 || ::dup2(files.output, 2) < 0) error = errno;
     }
+    int first_closed = 3;
+    if (error == 0 && files.handed >= 0) {
+        if (error_fd == CHILD_HANDED_FD) error_fd = ::fcntl(error_fd, F_DUPFD_CLOEXEC, CHILD_HANDED_FD + 1);
+        if (files.handed == CHILD_HANDED_FD) {
+            if (::fcntl(CHILD_HANDED_FD, F_SETFD, 0) < 0) error = errno;
+        } else if (::dup2(files.handed, CHILD_HANDED_FD) < 0) {
+            error = errno;
+        }
+        first_closed = CHILD_HANDED_FD + 1;
+    }
     if (error == 0) {
-        // error_fd (above 2, closed on exec) is the only one left beside the standard three.
-        ::close_range(3, static_cast<unsigned>(error_fd) - 1, 0);
+        // error_fd (above 2, closed on exec) is the only one left beside the standard three
+        // and the one handed on.
+        if (error_fd > first_closed) ::close_range(static_cast<unsigned>(first_closed), static_cast<unsigned>(error_fd) - 1, 0);
         ::close_range(static_cast<unsigned>(error_fd) + 1, ~0U, 0);
         ::execvp(argv[0], const_cast<char* const*>(argv));
         error = errno;
@@ -189,7 +201,7 @@ void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NON
 
 }  // namespace
 
-ChildStart child_start(ChildProcess& child, const char* const* argv, ChildLink link) {
+ChildStart child_start(ChildProcess& child, const char* const* argv, ChildLink link, int handed_fd) {
     untrack(&child);  // a record used before is listed once at most
     child = ChildProcess{};
     // A child that stops reading its input fails the write, it does not end the program.
@@ -203,6 +215,7 @@ ChildStart child_start(ChildProcess& child, const char* const* argv, ChildLink l
     if (!open_link(link, terminal_name, sizeof terminal_name, files, output, input, input_pipe, output_pipe)) {
         return ChildStart::Failed;
     }
+    files.handed = handed_fd;
     auto close_ours = [&] {
         ::close(output);
         if (input != output) ::close(input);

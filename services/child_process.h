@@ -26,10 +26,13 @@ constexpr int CHILD_GRACE_MS = 100;
 
 // Starts argv[0] (looked up on PATH) with argv, no shell, in a new session and process
 // group, with PDEATHSIG set so that it ends should the program die, and no descriptor
-// but its three standard ones. Both ends our side keeps are non-blocking, and the output
+// but its three standard ones and, when handed_fd is one (≥ 0), that one as its
+// descriptor 3 (CHILD_HANDED_FD; the caller still owns and closes its own). Both ends our side keeps are non-blocking, and the output
 // end and the child's end are watched by a sleeping host: it wakes when the child writes
 // or ends, the moment it does. NotFound: there is no such program.
-ChildStart child_start(ChildProcess& child, const char* const* argv, ChildLink link = ChildLink::Terminal);
+constexpr int CHILD_HANDED_FD = 3;
+ChildStart child_start(ChildProcess& child, const char* const* argv, ChildLink link = ChildLink::Terminal,
+                       int handed_fd = -1);
 
 // Waits up to wait_ms for output of the child (or its end, or a terminating signal) and reads
 // what came, at most size bytes; returns the count (0 when nothing came). Notices the

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
+
+// The device numbers of the Unix 98 pseudo-terminals' slave ends (/dev/pts/N).
+constexpr unsigned UNIX98_PTY_SLAVE_FIRST = 136;
+constexpr unsigned UNIX98_PTY_SLAVE_KINDS = 8;
 
 constexpr long ACCEPTED_SPEEDS[] = {1200, 2400, 4800, 9600, 19200};
 
@@ -185,11 +191,10 @@ bool serial_line_usable(const char* device, char reason[SEND_REASON_SIZE]) {
 
 void kermit_line_commands(char* out, int size, const SerialLine& line, int timeout_s, int retry_limit) {
     std::snprintf(out, static_cast<size_t>(size),
-                  "set exit warning off, set modem type none, set carrier-watch off, "
-                  "set line %s, if fail exit %d, set speed %ld, if fail exit %d, "
+                  "set speed %ld, if fail exit %d, "
                   "set flow none, set parity none, set transfer mode manual, set file type binary, "
                   "set transfer display crt, set send timeout %d fixed, set retry-limit %d, ",
-                  line.device, KERMIT_LINE_NOT_OPENED, line.speed, KERMIT_LINE_NOT_OPENED, timeout_s, retry_limit);
+                  line.speed, KERMIT_LINE_NOT_OPENED, timeout_s, retry_limit);
 }
 
 void kermit_display_take(KermitDisplay& display, const char* bytes, int count) {
@@ -267,9 +272,37 @@ int transfer_timeout_ms(int ms) { return static_cast<int>(ms * timeout_scale() +
 
 int transfer_timeout_s(int s) { return std::max(1, static_cast<int>(s * timeout_scale() + 0.5)); }
 
-bool kermit_start(ChildProcess& kermit, const char* commands, char reason[SEND_REASON_SIZE]) {
-    const char* argv[] = {"kermit", "-Y", "-H", "-C", commands, nullptr};
-    ChildStart started = child_start(kermit, argv);
+namespace {
+// A Unix 98 pseudo-terminal's slave end (/dev/pts/N), by its device number.
+bool pseudo_terminal(int fd) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+    unsigned kind = major(info.st_rdev);
+    return kind >= UNIX98_PTY_SLAVE_FIRST && kind < UNIX98_PTY_SLAVE_FIRST + UNIX98_PTY_SLAVE_KINDS;
+}
+}  // namespace
+
+bool kermit_start(ChildProcess& kermit, const char* device, const char* commands, char reason[SEND_REASON_SIZE]) {
+    // Opened without waiting for a carrier and without becoming our controlling terminal.
+    int line_fd = ::open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (line_fd < 0) {
+        std::snprintf(reason, SEND_REASON_SIZE, "Cannot open %.80s: %s", device, std::strerror(errno));
+        return false;
+    }
+    char line_name[SERIAL_DEVICE_SIZE];
+    if (pseudo_terminal(line_fd)) {
+        ::fcntl(line_fd, F_SETFL, ::fcntl(line_fd, F_GETFL) & ~O_NONBLOCK);  // Kermit reads it as it opens its own
+        std::snprintf(line_name, sizeof line_name, "%d", CHILD_HANDED_FD);
+    } else {
+        ::close(line_fd);
+        line_fd = -1;
+        copy_text(line_name, SERIAL_DEVICE_SIZE, device);
+    }
+    std::string all = std::string("set exit warning off, set modem type none, set carrier-watch off, set line ") +
+                      line_name + ", if fail exit " + std::to_string(KERMIT_LINE_NOT_OPENED) + ", " + commands;
+    const char* argv[] = {"kermit", "-Y", "-H", "-C", all.c_str(), nullptr};
+    ChildStart started = child_start(kermit, argv, ChildLink::Terminal, line_fd);
+    if (line_fd >= 0) ::close(line_fd);  // Kermit has its own
     if (started == ChildStart::Started) return true;
     copy_text(reason, SEND_REASON_SIZE,
               started == ChildStart::NotFound ? "kermit not found: install the ckermit package"

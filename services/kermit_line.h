@@ -50,8 +50,9 @@ bool kermit_plain_path(const char* text);
 // serial device at all (a plain file, a folder, /dev/null). Checked before Kermit starts.
 bool serial_line_usable(const char* device, char reason[SEND_REASON_SIZE]);
 
-// The Kermit commands that set up the line and a binary transfer with the given packet
-// timeout (seconds) and retry limit, each followed by ", ".
+// The Kermit commands that set up the line's speed and a binary transfer with the given
+// packet timeout (seconds) and retry limit, each followed by ", ". kermit_start opens the
+// line itself before them.
 void kermit_line_commands(char* out, int size, const SerialLine& line, int timeout_s, int retry_limit);
 
 // Removes the lock file that a Kermit ended by KILL left for the line (UUCP style, in
@@ -105,8 +106,15 @@ bool kermit_transfer_checks(const char* name, const char* device, char reason[SE
 int transfer_timeout_ms(int ms);
 int transfer_timeout_s(int s);
 
-// Starts C-Kermit with the command list. False with the reason when it cannot be started.
-bool kermit_start(ChildProcess& kermit, const char* commands, char reason[SEND_REASON_SIZE]);
+// Opens the line and starts C-Kermit on it with the command list. A pseudo-terminal is
+// handed to Kermit open (as CHILD_HANDED_FD), so that Kermit takes no UUCP lock on it: a
+// pseudo-terminal's number is soon another's, and a lock left by a Kermit ended by KILL
+// names a process number that may by then be another live process's, which would keep
+// every later Kermit off that number's line. Opening it here also makes sure that a line
+// gone since its check is not reached again by its name once the number is another
+// pseudo-terminal's (even Kermit's own terminal). A real serial line is named to Kermit,
+// which locks it. False with the reason when the line cannot be opened or Kermit started.
+bool kermit_start(ChildProcess& kermit, const char* device, const char* commands, char reason[SEND_REASON_SIZE]);
 
 // Waits up to wait_ms for what Kermit writes, then takes all that is there into the display.
 void kermit_read(ChildProcess& kermit, KermitDisplay& display, int wait_ms);

@@ -184,7 +184,7 @@ bool receive_job_start(ReceiveJob& job, const char* name, const SerialLine& line
     if (job.folder_fd >= 0) ::flock(job.folder_fd, LOCK_EX | LOCK_NB);
     char commands[1024];
     kermit_commands(commands, sizeof commands, line, job.folder, job.get ? name : "");
-    if (!kermit_start(job.kermit, commands, job.reason)) {
+    if (!kermit_start(job.kermit, job.line_device, commands, job.reason)) {
         receive_job_discard(job);
         return false;
     }

@@ -74,7 +74,7 @@ bool send_job_start(SendJob& job, const char* bytes, long count, const char* nam
     }
     char commands[1024];
     kermit_commands(commands, sizeof commands, line, name, job.data_path);
-    if (!kermit_start(job.kermit, commands, job.reason)) {
+    if (!kermit_start(job.kermit, job.line_device, commands, job.reason)) {
         remove_files(job);
         return false;
     }

@@ -66,7 +66,7 @@ bool start_transfer(LiveView& view, const std::string& bytes) {
                   "exit 0",
                   LIVE_VIEW_NAME, view.data_path, host_command_for_kermit().c_str());
     view.display = KermitDisplay{};
-    if (!kermit_start(view.kermit, commands, view.reason)) {
+    if (!kermit_start(view.kermit, view.line.device, commands, view.reason)) {
         remove_files(view);
         return false;
     }

@@ -28,10 +28,17 @@ unsigned steady_ms() {
     return static_cast<unsigned>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::string& folder, const std::string& path) {
+// The program, in a process group of its own, with `handed` (when named) open as its
+// descriptor 3.
+pid_t spawn(const std::vector<std::string>& args, const std::string& folder, const std::string& path,
+            const std::string& handed = "") {
     pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
+        if (!handed.empty()) {
+            int fd = ::open(handed.c_str(), O_RDWR | O_NOCTTY);
+            if (fd < 0 || (fd != 3 && ::dup2(fd, 3) != 3)) ::_exit(127);
+        }
         if (::chdir(folder.c_str()) != 0) ::_exit(127);
         ::setenv("PATH", path.c_str(), 1);
         int null = ::open("/dev/null", O_RDWR);
@@ -74,11 +81,13 @@ public:
         for (int i = 0; i < 250 && !(std::filesystem::exists(line_) && std::filesystem::exists(far_line)); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (!serving) return;  // nothing answers on the far end
+        // The server is handed its line open, so that it leaves no lock on it when it is
+        // ended by KILL: a later pseudo-terminal of that number would be kept from Kermit
+        // once the lock's process number is another live process's.
         server_ = spawn({"kermit", "-Y", "-H", "-C",
-                         "set line " + far_line +
-                             ", set speed 9600, set flow none, set carrier-watch off, set file type binary, "
-                             "enable host, server"},
-                        dir_.file("far"), dir_.file("bin") + ":/usr/bin:/bin");
+                         "set line 3, set speed 9600, set flow none, set carrier-watch off, set file type binary, "
+                         "enable host, server"},
+                        dir_.file("far"), dir_.file("bin") + ":/usr/bin:/bin", far_line);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the server opens its line
     }
     ~ServerLine() {
@@ -140,6 +149,27 @@ TEST(LiveView, TheServerGetsTheVariableAndTheCommandThatShowsIt) {
     EXPECT_EQ(server.received(), object_of(picture));
     EXPECT_EQ(server.host_log(), "PICT STO { } PVIEW\n") << "the far end ran VELDORLV with the rest of the command";
     live_view_stop(view);
+}
+
+TEST(LiveView, ALockOnThePseudoTerminalNamingALiveProcessDoesNotKeepItOff) {
+    if (!ServerLine::usable()) GTEST_SKIP() << "kermit or socat is not installed";
+    ServerLine server;
+    // The lock a Kermit ended by KILL leaves, once its process number is another's: this one's.
+    std::string lock = "/var/lock/LCK.." + std::filesystem::canonical(server.line()).filename().string();
+    if (std::filesystem::exists(lock)) GTEST_SKIP() << lock << " is there already";
+    FILE* file = std::fopen(lock.c_str(), "w");
+    if (file == nullptr) GTEST_SKIP() << "cannot write " << lock;
+    std::fprintf(file, "%10d\n", static_cast<int>(::getpid()));
+    std::fclose(file);
+    LiveView view;
+    ASSERT_TRUE(live_view_start(view, line_of(server.line()), steady_ms())) << view.reason;
+    const std::vector<std::string> picture = {"##", "#."};
+    pass_until_idle(view, [&] { return object_of(picture); });
+    EXPECT_TRUE(view.on) << view.reason;
+    EXPECT_EQ(server.received(), object_of(picture));
+    live_view_stop(view);
+    EXPECT_TRUE(std::filesystem::exists(lock)) << "a lock that is not ours is left alone";
+    std::filesystem::remove(lock);
 }
 
 TEST(LiveView, ABurstOfChangesGivesAtMostTwoTransfersAndTheLastState) {

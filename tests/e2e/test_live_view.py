@@ -51,11 +51,17 @@ class LiveView(XserverTest):
         while not (os.path.exists(self.line) and os.path.exists(far_line)):
             self.assertLess(time.monotonic(), deadline, "socat made no pseudo-terminal pair")
             time.sleep(0.02)
+        # The server is handed its line open, so that it leaves no lock on it when it is
+        # killed: a later pseudo-terminal of that number would be kept from Kermit once the
+        # lock's process number is another live process's.
+        far_fd = os.open(far_line, os.O_RDWR | os.O_NOCTTY)
         server = subprocess.Popen(
-            ["kermit", "-Y", "-H", "-C", f"set line {far_line}, set speed 9600, set flow none, set carrier-watch off, "
+            ["kermit", "-Y", "-H", "-C", f"set line {far_fd}, set speed 9600, set flow none, set carrier-watch off, "
              "set file type binary, enable host, server"],
             cwd=self.far, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            pass_fds=(far_fd,),
             env={**os.environ, "PATH": bin_folder + ":" + os.environ.get("PATH", "/usr/bin:/bin")})
+        os.close(far_fd)
         self.addCleanup(lambda: (server.kill(), server.wait(timeout=10)))
         time.sleep(0.3)
 

@@ -32,12 +32,17 @@ class Calculator:
         with open(os.path.join(self.folder, name), "wb") as f:
             f.write(data)
 
+    HANDED = object()  # in args: the line's descriptor number, the line handed open
+
     def _start(self, args, on_line=True):
         if self.proc is not None:
             self.proc.wait(timeout=10)
         fd = os.open(self.pair.calculator, os.O_RDWR | os.O_NOCTTY)
+        handed = self.HANDED in args
+        args = [str(fd) if a is self.HANDED else a for a in args]
         self.proc = subprocess.Popen(args, cwd=self.folder, stdin=fd if on_line else subprocess.DEVNULL,
-                                     stdout=fd if on_line else subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     stdout=fd if on_line else subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     pass_fds=(fd,) if handed else ())
         os.close(fd)
 
     def send(self, *names):
@@ -52,8 +57,9 @@ class Calculator:
         self.proc.send_signal(signal.SIGSTOP)
 
     def serve(self):
-        """C-Kermit in server mode, as SERVER on the calculator."""
-        self._start(["kermit", "-Y", "-l", self.pair.calculator, "-b", "9600", "-C",
+        """C-Kermit in server mode, as SERVER on the calculator. It is handed its line open,
+        so that it leaves no lock on it when it is killed."""
+        self._start(["kermit", "-Y", "-l", self.HANDED, "-b", "9600", "-C",
                      "set carrier-watch off, set flow none, set parity none, set transfer mode manual, "
                      "set file type binary, set file names literal", "-x"], on_line=False)
         time.sleep(0.3)

@@ -27,7 +27,9 @@ def grob_text(width, height, rows):
 
 
 def kermits_on(line):
-    """Process ids of the kermit programs talking on the line."""
+    """Process ids of the kermit programs talking on the line: named in their commands, or
+    holding it open (a pseudo-terminal is handed to Kermit open)."""
+    device = os.path.realpath(line)
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -35,9 +37,13 @@ def kermits_on(line):
                 args = f.read().split(b"\0")
             with open(f"/proc/{pid}/stat") as f:
                 state = f.read().rsplit(")", 1)[1].split()[0]
+            if not args[0].endswith(b"kermit") or state == "Z":
+                continue
+            named = line.encode() in b" ".join(args)
+            held = any(os.readlink(f"/proc/{pid}/fd/{fd}") == device for fd in os.listdir(f"/proc/{pid}/fd"))
         except OSError:
             continue
-        if args[0].endswith(b"kermit") and line.encode() in b" ".join(args) and state != "Z":
+        if named or held:
             found.append(int(pid))
     return found
 
