@@ -282,9 +282,19 @@ bool pseudo_terminal(int fd) {
 }
 }  // namespace
 
-bool kermit_start(ChildProcess& kermit, const char* device, const char* commands, char reason[SEND_REASON_SIZE]) {
+int kermit_hold_line(const char* device) {
+    int fd = ::open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && !pseudo_terminal(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool kermit_start(ChildProcess& kermit, const char* device, const char* commands, char reason[SEND_REASON_SIZE],
+                  int held_fd) {
     // Opened without waiting for a carrier and without becoming our controlling terminal.
-    int line_fd = ::open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int line_fd = held_fd >= 0 ? held_fd : ::open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (line_fd < 0) {
         std::snprintf(reason, SEND_REASON_SIZE, "Cannot open %.80s: %s", device, std::strerror(errno));
         return false;
@@ -302,7 +312,7 @@ bool kermit_start(ChildProcess& kermit, const char* device, const char* commands
                       line_name + ", if fail exit " + std::to_string(KERMIT_LINE_NOT_OPENED) + ", " + commands;
     const char* argv[] = {"kermit", "-Y", "-H", "-C", all.c_str(), nullptr};
     ChildStart started = child_start(kermit, argv, ChildLink::Terminal, line_fd);
-    if (line_fd >= 0) ::close(line_fd);  // Kermit has its own
+    if (line_fd >= 0 && line_fd != held_fd) ::close(line_fd);  // Kermit has its own
     if (started == ChildStart::Started) return true;
     copy_text(reason, SEND_REASON_SIZE,
               started == ChildStart::NotFound ? "kermit not found: install the ckermit package"

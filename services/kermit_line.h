@@ -114,7 +114,14 @@ int transfer_timeout_s(int s);
 // gone since its check is not reached again by its name once the number is another
 // pseudo-terminal's (even Kermit's own terminal). A real serial line is named to Kermit,
 // which locks it. False with the reason when the line cannot be opened or Kermit started.
-bool kermit_start(ChildProcess& kermit, const char* device, const char* commands, char reason[SEND_REASON_SIZE]);
+// held_fd, when one (≥ 0), is the line kermit_hold_line opened, handed on as it is.
+bool kermit_start(ChildProcess& kermit, const char* device, const char* commands, char reason[SEND_REASON_SIZE],
+                  int held_fd = -1);
+
+// The line opened to be kept for several Kermit runs, when it is a pseudo-terminal: a line
+// whose other end goes away then stays gone, where its name could later lead to another
+// pseudo-terminal of the same number. -1 for any other line or one that cannot be opened.
+int kermit_hold_line(const char* device);
 
 // Waits up to wait_ms for what Kermit writes, then takes all that is there into the display.
 void kermit_read(ChildProcess& kermit, KermitDisplay& display, int wait_ms);

@@ -66,7 +66,7 @@ bool start_transfer(LiveView& view, const std::string& bytes) {
                   "exit 0",
                   LIVE_VIEW_NAME, view.data_path, host_command_for_kermit().c_str());
     view.display = KermitDisplay{};
-    if (!kermit_start(view.kermit, view.line.device, commands, view.reason)) {
+    if (!kermit_start(view.kermit, view.line.device, commands, view.reason, view.held_fd)) {
         remove_files(view);
         return false;
     }
@@ -106,6 +106,7 @@ bool live_view_start(LiveView& view, const SerialLine& line, unsigned now_ms) {
     view.transfers = 0;
     if (!kermit_transfer_checks(LIVE_VIEW_NAME, line.device, view.reason)) return false;
     view.line = line;
+    view.held_fd = kermit_hold_line(line.device);
     view.on = true;
     view.changed = true;
     view.first_ms = view.last_ms = now_ms - LIVE_VIEW_QUIET_MS;  // the image as it is, at once
@@ -151,6 +152,8 @@ void live_view_stop(LiveView& view) {
         remove_files(view);
         view.sending = false;
     }
+    if (view.held_fd >= 0) ::close(view.held_fd);
+    view.held_fd = -1;
     wake_standing_clear(WAKE_KEY);
     view.on = false;
     view.changed = false;

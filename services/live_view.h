@@ -28,6 +28,7 @@ struct LiveView {
     KermitDisplay display;
     char folder[SERIAL_DEVICE_SIZE] = "";  // the private folder holding the file sent
     char data_path[SERIAL_DEVICE_SIZE + 16] = "";
+    int held_fd = -1;    // a pseudo-terminal line, held open while on: each transfer takes that one
     long transfers = 0;  // transfers begun since the start
     char reason[SEND_REASON_SIZE] = "";
 };
